@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+namespace razidoziv {
+
+enum class TextId {
+    txtCompany,
+    txtTitle,
+    txtScanFirst,
+    txtExit,
+    txtScanModule,
+    txtSerial,
+    txtVersion,
+    txtScanCom,
+    txtInfoOk,
+    txtInfoError,
+    txtNotFound,
+    txtCustomer,
+    txtClearRegister,
+    txtClearOk,
+    txtClearError,
+};
+
+inline constexpr int LanguageEnglish = 0;
+inline constexpr int LanguageChineseGB = 1;
+inline constexpr int LanguageChineseBIG5 = 2;
+
+// Builds the table once; Text() before it returns empty strings.
+void BuildTextTable();
+void ReleaseTextTable();
+
+// The text in the language's own encoding: ASCII, GB2312 or Big5 bytes.
+const std::string& Text(TextId id, int language);
+int LanguageIndexOf(const std::string& name);
+
+// The language's bytes as UTF-8, for the screen.
+std::string DecodeText(const std::string& bytes, int language);
+
+// Status lines, in the language's encoding.
+std::string ScanningLine(int language);
+std::string SerialPlaceholder(int language);
+std::string VersionPlaceholder(int language);
+std::string CustomerPlaceholder(int language);
+std::string PortLine(int language, int port);
+std::string SerialLine(int language, const std::string& serial);
+std::string VersionLine(int language, const std::string& version);
+std::string CustomerLine(int language, const std::string& customer);
+std::string InfoOkLine(int language, int port);
+std::string InfoErrorLine(int language, int port);
+
+}  // namespace razidoziv

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace razidoziv {
+
+inline constexpr std::string_view CmdSerial = "S01";
+inline constexpr std::string_view CmdVersion = "V01";
+inline constexpr std::string_view CmdCustomer = "G06";
+inline constexpr std::string_view CmdClear = "F06********************************";
+inline constexpr int SerialReplyLength = 15;
+
+inline constexpr std::size_t SerialFieldLength = 8;
+inline constexpr std::size_t VersionFieldLength = 8;
+inline constexpr std::size_t CustomerFieldLength = 30;
+
+// Characters from position 5 of a reply (position 1 is the start byte), as far as it reaches.
+std::string ReplyField(const std::string& reply, std::size_t length);
+
+// S01 answered with a checked reply of exactly 15 bytes.
+bool RequestSerial();
+bool RequestVersion();
+bool RequestCustomer();
+bool RequestClear();
+
+// Fields of LastReply, read right after the transaction that brought it.
+std::string SerialNumberField();
+std::string VersionField();
+std::string CustomerField();
+
+}  // namespace razidoziv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "LineSettings.h"
+
+namespace razidoziv {
+
+// Why a device could not be opened as a port.
+enum class OpenFailure {
+    None,
+    NoDevice,      // no such path, or the port number has no device
+    NotATerminal,  // the path exists but is not a serial device
+    AccessDenied,  // no permission (typically not in the dialout group)
+    Busy,          // another program holds it
+    Other,
+};
+
+// What the port needs of the operating system's serial device. The system's own is
+// made by MakeSystemSerialDevice; tests put doubles in its place.
+class SerialDevice {
+public:
+    virtual ~SerialDevice() = default;
+    // Opens an existing serial device for reading and writing, exclusively, and saves its
+    // settings to be put back by Close.
+    virtual bool Open(const std::string& path) = 0;
+    virtual OpenFailure LastOpenFailure() const = 0;
+    // Raw bytes both ways; a read waits about 1 ms when nothing is there.
+    virtual void ApplyWorkingMode() = 0;
+    virtual void ApplyLineSettings(const LineSettings& settings) = 0;
+    virtual void Write(const std::uint8_t* bytes, std::size_t count) = 0;
+    // One read of at most one byte; true when a byte came back.
+    virtual bool ReadByte(std::uint8_t& value) = 0;
+    // Puts the saved settings back, releases the device and closes it.
+    virtual void Close() = 0;
+};
+
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
+
+// The device behind port COMn; empty when that port has no device.
+std::string DevicePathOf(int portNumber);
+
+}  // namespace razidoziv
