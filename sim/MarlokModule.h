@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LineSettings.h"
+
+namespace razidoziv::sim {
+
+// Switches that make the simulated module misbehave, for tests.
+struct ModuleFaults {
+    // Commands ("S01", "V01", "G06", "F06") left unanswered: -1 always, N the first N times.
+    std::map<std::string, int> silent;
+    bool wrongChecksum = false;
+    bool lowerCaseDigits = false;
+    int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply
+    std::string noise;           // bytes sent before each reply
+    unsigned delayMs = 0;        // pause before each reply
+    int hangUpAfterFrames = -1;  // hang up once this many frames have come in; -1 never
+};
+
+struct ModuleConfig {
+    std::string serial = "MK200417";
+    std::string version = "03.20-01";
+    std::string customer = "TELQUIN DEMO CUSTOMER 00000001";  // padded to 32 with blanks
+    LineSettings line{19200, 'e', 8, 1};
+    bool compareSpeedOnly = false;  // a pseudo-terminal cannot show parity, data or stop bits
+    ModuleFaults faults;
+};
+
+// One frame the module received, with the line settings it saw then.
+struct ReceivedFrame {
+    std::string payload;
+    LineSettings seen;
+    bool answered = false;
+};
+
+// What to do with the line after a frame.
+struct ModuleAnswer {
+    std::vector<std::uint8_t> bytes;  // noise and reply, in order; empty: say nothing
+    unsigned delayMs = 0;
+    bool hangUp = false;
+};
+
+// The module's protocol, free of any transport: bytes in, answers out.
+class MarlokModule {
+public:
+    explicit MarlokModule(ModuleConfig config);
+
+    // Takes bytes from the line as they came at the given settings; one answer per whole
+    // frame completed by them.
+    std::vector<ModuleAnswer> Receive(const std::uint8_t* bytes, std::size_t count,
+                                      const LineSettings& seen);
+
+    const std::string& customerRegister() const { return register_; }
+    const std::vector<ReceivedFrame>& log() const { return log_; }
+    ModuleConfig& config() { return config_; }
+
+private:
+    ModuleAnswer Answer(const std::string& payload, const LineSettings& seen);
+
+    ModuleConfig config_;
+    std::string register_;
+    std::vector<std::uint8_t> pending_;
+    std::map<std::string, int> silencedSoFar_;
+    std::vector<ReceivedFrame> log_;
+    int framesIn_ = 0;
+};
+
+}  // namespace razidoziv::sim

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MarlokModule.h"
+
+namespace razidoziv::sim {
+
+// Plays a MarlokModule on the master side of a pseudo-terminal, on a thread of its own.
+// It keeps the terminal side open itself, so the tool may open and close it at will, and
+// reads the line settings from it when a frame comes in.
+class PtyModule {
+public:
+    explicit PtyModule(ModuleConfig config);
+    ~PtyModule();  // stops
+
+    bool Start(std::string& error);
+    void Stop();
+    // Ends the pseudo-terminal as a module pulled out would; the tool's reads then fail.
+    void HangUp();
+
+    const std::string& TerminalPath() const { return terminalPath_; }
+    // Makes linkPath a symbolic link to the terminal, replacing what was there.
+    bool LinkAs(const std::string& linkPath);
+
+    std::vector<ReceivedFrame> Log();
+    std::string CustomerRegister();
+    // Changes the module while it runs.
+    template <typename F>
+    void Configure(F change) {
+        std::lock_guard lock(mutex_);
+        change(module_.config());
+    }
+
+private:
+    void Serve();
+
+    std::mutex mutex_;
+    MarlokModule module_;
+    int master_ = -1;
+    int terminal_ = -1;
+    std::string terminalPath_;
+    std::vector<std::string> links_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace razidoziv::sim
