@@ -1,0 +1,13 @@
+# Debian package of the tool and the simulated module: cpack -G DEB in the build folder.
+set(CPACK_PACKAGE_NAME "razidoziv")
+set(CPACK_PACKAGE_VENDOR "TELQUIN")
+set(CPACK_PACKAGE_CONTACT "TELQUIN support <support@telquin.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TELQUIN MARLOK-F Module Clear: scan a MARLOK-F module and clear its customer register")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR "DEB")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
