@@ -1,0 +1,77 @@
+#include "Clear.h"
+
+#include "Commands.h"
+#include "Procedure.h"
+#include "ProgramState.h"
+#include "SerialPort.h"
+#include "Settings.h"
+#include "Texts.h"
+
+namespace razidoziv {
+
+namespace {
+
+constexpr int ClearTries = 2;
+
+// Step 1: no input while the clear runs; the indicator does not blink.
+void Begin(ModuleView& view) {
+    view.SetHourglass(true);
+    view.SetWindowEnabled(false);
+    view.ProcessPendingEvents();
+}
+
+// Step 2: without a complete scan there is no known module to clear.
+void AskForScanFirst(ModuleView& view) {
+    ShowIndicator(view, false);
+    view.SetCaption(Panel::Msg, Text(TextId::txtScanFirst, LanguageIndex));
+    SoundOutcome(view, false);
+}
+
+// Each try checks that a module still answers before the register is written.
+bool SendClear() {
+    for (int i = 0; i < ClearTries; ++i) {
+        PauseBeforeCommand();
+        if (!RequestSerial()) continue;
+        PauseBeforeCommand();
+        if (RequestClear()) return true;
+    }
+    return false;
+}
+
+// Steps 3 and 4: on the port and line setting the scan used.
+bool ClearOnScannedPort(ModuleView& view) {
+    view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
+    if (!OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) return false;
+    const bool done = SendClear();
+    CloseCommPort();
+    return done;
+}
+
+// Step 5.
+void Report(ModuleView& view, bool done) {
+    ShowIndicator(view, done);
+    const TextId line = done ? TextId::txtClearOk : TextId::txtClearError;
+    view.SetCaption(Panel::Msg, Text(line, LanguageIndex));
+    SoundOutcome(view, done);
+}
+
+// Step 6.
+void End(ModuleView& view) {
+    view.SetWindowEnabled(true);
+    view.SetHourglass(false);
+}
+
+}  // namespace
+
+void ClearCustomerRegister(ModuleView& view) {
+    ViewEventPump pump(view);
+    Begin(view);
+    if (ModuleReady) {
+        Report(view, ClearOnScannedPort(view));
+    } else {
+        AskForScanFirst(view);
+    }
+    End(view);
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "SerialDevice.h"
+
+namespace razidoziv {
+
+// A port whose device exists but could not be opened, and why.
+struct PassedOverPort {
+    int port = 0;
+    std::string device;
+    OpenFailure reason = OpenFailure::Other;
+};
+
+// The ports a scan passed over although something was there. When the scan finds nothing,
+// they tell the operator the likely cause: no permission, or another program holds the port.
+class PassedOverPorts {
+  public:
+    // Notes a failed open; an absent device is no news, and a port is noted once.
+    void Note(int port, const std::string& device, OpenFailure reason);
+    bool empty() const { return ports_.empty(); }
+    const std::vector<PassedOverPort>& ports() const { return ports_; }
+
+    // One line per port in the language (0, 1, 2), UTF-8; empty when nothing was noted.
+    std::string Hint(int language) const;
+
+  private:
+    std::vector<PassedOverPort> ports_;
+};
+
+}  // namespace razidoziv
