@@ -7,7 +7,7 @@ namespace razidoziv {
 // Millisecond time and pauses for the link. Monotonic, so that differences never wrap;
 // tests and the fuzzer put a scripted clock in its place.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::uint64_t NowMs() = 0;
     virtual void SleepMs(unsigned ms) = 0;

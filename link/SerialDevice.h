@@ -22,7 +22,7 @@ enum class OpenFailure {
 // What the port needs of the operating system's serial device. The system's own is
 // made by MakeSystemSerialDevice; tests put doubles in its place.
 class SerialDevice {
-public:
+  public:
     virtual ~SerialDevice() = default;
     // Opens an existing serial device for reading and writing, exclusively, and saves its
     // settings to be put back by Close.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct ModuleFaults {
     bool lowerCaseDigits = false;
     int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply
     std::string noise;           // bytes sent before each reply
+    std::string trailer;         // bytes sent right after each reply
     unsigned delayMs = 0;        // pause before each reply
-    int hangUpAfterFrames = -1;  // hang up once this many frames have come in; -1 never
+    // Hang up once this many frames have come in, halfway through the answer to the last
+    // one, as a module pulled out while it replies; -1 never.
+    int hangUpAfterFrames = -1;
 };
 
 struct ModuleConfig {
@@ -47,7 +51,7 @@ struct ModuleAnswer {
 
 // The module's protocol, free of any transport: bytes in, answers out.
 class MarlokModule {
-public:
+  public:
     explicit MarlokModule(ModuleConfig config);
 
     // Takes bytes from the line as they came at the given settings; one answer per whole
@@ -59,8 +63,11 @@ public:
     const std::vector<ReceivedFrame>& log() const { return log_; }
     ModuleConfig& config() { return config_; }
 
-private:
+  private:
     ModuleAnswer Answer(const std::string& payload, const LineSettings& seen);
+    std::optional<std::string> ReplyPayload(const std::string& payload);
+    bool LineMatches(const LineSettings& seen) const;
+    bool Silenced(const std::string& payload);
 
     ModuleConfig config_;
     std::string register_;

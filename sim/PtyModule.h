@@ -14,14 +14,17 @@ namespace razidoziv::sim {
 // It keeps the terminal side open itself, so the tool may open and close it at will, and
 // reads the line settings from it when a frame comes in.
 class PtyModule {
-public:
+  public:
     explicit PtyModule(ModuleConfig config);
     ~PtyModule();  // stops
 
     bool Start(std::string& error);
     void Stop();
     // Ends the pseudo-terminal as a module pulled out would; the tool's reads then fail.
+    // Start may be called again afterwards: the module is plugged in anew.
     void HangUp();
+    // True once the module hung up, on request or by its fault switch, until it starts again.
+    bool HungUp() const { return hungUp_; }
 
     const std::string& TerminalPath() const { return terminalPath_; }
     // Makes linkPath a symbolic link to the terminal, replacing what was there.
@@ -36,8 +39,12 @@ public:
         change(module_.config());
     }
 
-private:
+  private:
     void Serve();
+    void TakeBytes(const std::uint8_t* bytes, std::size_t count);
+    bool Deliver(const ModuleAnswer& answer);
+    bool WriteToLine(const std::vector<std::uint8_t>& bytes);
+    void CloseEnds();
 
     std::mutex mutex_;
     MarlokModule module_;
@@ -47,6 +54,7 @@ private:
     std::vector<std::string> links_;
     std::thread thread_;
     std::atomic<bool> running_{false};
+    std::atomic<bool> hungUp_{false};
 };
 
 }  // namespace razidoziv::sim

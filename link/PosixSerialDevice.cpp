@@ -1,0 +1,203 @@
+// The serial device of a POSIX system: a terminal device driven through termios, locked
+// with flock and TIOCEXCL so no other program shares it while the tool has it open.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "SerialDevice.h"
+
+namespace razidoziv {
+namespace {
+
+OpenFailure FailureOfOpenError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+            return OpenFailure::NoDevice;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return OpenFailure::AccessDenied;
+        case EBUSY:
+            return OpenFailure::Busy;
+        case EISDIR:
+            return OpenFailure::NotATerminal;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+speed_t SpeedConstant(unsigned baud) {
+    switch (baud) {
+        case 4800:
+            return B4800;
+        case 9600:
+            return B9600;
+        case 19200:
+            return B19200;
+        case 38400:
+            return B38400;
+        case 57600:
+            return B57600;
+        case 115200:
+            return B115200;
+        default:
+            return B0;
+    }
+}
+
+tcflag_t SizeFlag(int dataBits) {
+    switch (dataBits) {
+        case 5:
+            return CS5;
+        case 6:
+            return CS6;
+        case 7:
+            return CS7;
+        default:
+            return CS8;
+    }
+}
+
+class PosixSerialDevice final : public SerialDevice {
+  public:
+    ~PosixSerialDevice() override { Close(); }
+
+    bool Open(const std::string& path) override;
+    OpenFailure LastOpenFailure() const override { return failure_; }
+    void ApplyWorkingMode() override;
+    void ApplyLineSettings(const LineSettings& settings) override;
+    void Write(const std::uint8_t* bytes, std::size_t count) override;
+    bool ReadByte(std::uint8_t& value) override;
+    void Close() override;
+
+  private:
+    bool Fail(OpenFailure failure);
+    bool TakeExclusive();
+
+    int fd_ = -1;
+    bool locked_ = false;
+    bool exclusive_ = false;
+    bool saved_ = false;
+    termios savedSettings_{};
+    OpenFailure failure_ = OpenFailure::None;
+};
+
+bool PosixSerialDevice::Fail(OpenFailure failure) {
+    Close();
+    failure_ = failure;
+    return false;
+}
+
+bool PosixSerialDevice::Open(const std::string& path) {
+    Close();
+    failure_ = OpenFailure::None;
+    // Only a character device can be a serial line; anything else is never opened for writing.
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return Fail(FailureOfOpenError(errno));
+    if (!S_ISCHR(info.st_mode)) return Fail(OpenFailure::NotATerminal);
+    // Non-blocking only for the open itself, so that it never waits for carrier detect.
+    fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return Fail(FailureOfOpenError(errno));
+    if (tcgetattr(fd_, &savedSettings_) != 0) {
+        return Fail(errno == ENOTTY ? OpenFailure::NotATerminal : OpenFailure::Other);
+    }
+    if (!TakeExclusive()) return false;
+    saved_ = true;
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(OpenFailure::Other);
+    return true;
+}
+
+// flock binds every program including root's, TIOCEXCL keeps out those that do not lock.
+bool PosixSerialDevice::TakeExclusive() {
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        return Fail(errno == EWOULDBLOCK ? OpenFailure::Busy : OpenFailure::Other);
+    }
+    locked_ = true;
+    if (ioctl(fd_, TIOCEXCL) != 0)
+        return Fail(errno == EBUSY ? OpenFailure::Busy : OpenFailure::Other);
+    exclusive_ = true;
+    return true;
+}
+
+void PosixSerialDevice::ApplyWorkingMode() {
+    termios mode{};
+    if (fd_ < 0 || tcgetattr(fd_, &mode) != 0) return;
+    mode.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR |
+                               ICRNL | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
+    mode.c_cflag |= CLOCAL | CREAD;
+    // Reads return at once with what is there; ReadByte's poll supplies the 1 ms wait.
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    tcsetattr(fd_, TCSANOW, &mode);
+}
+
+void PosixSerialDevice::ApplyLineSettings(const LineSettings& settings) {
+    termios mode{};
+    const speed_t speed = SpeedConstant(settings.baud);
+    if (fd_ < 0 || speed == B0 || tcgetattr(fd_, &mode) != 0) return;
+    cfsetispeed(&mode, speed);
+    cfsetospeed(&mode, speed);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+    mode.c_cflag |= SizeFlag(settings.dataBits);
+    if (settings.parity == 'e' || settings.parity == 'o') mode.c_cflag |= PARENB;
+    if (settings.parity == 'o') mode.c_cflag |= PARODD;
+    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
+    tcsetattr(fd_, TCSANOW, &mode);
+}
+
+void PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (fd_ < 0) return;
+    while (count > 0) {
+        const ssize_t written = write(fd_, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return;
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+}
+
+bool PosixSerialDevice::ReadByte(std::uint8_t& value) {
+    const auto start = std::chrono::steady_clock::now();
+    pollfd waiting{fd_, POLLIN, 0};
+    if (fd_ >= 0 && poll(&waiting, 1, 1) > 0 && (waiting.revents & POLLIN) != 0) {
+        if (read(fd_, &value, 1) == 1) return true;
+    }
+    // A hung-up line answers poll at once; the empty read must still take its millisecond.
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(1));
+    return false;
+}
+
+void PosixSerialDevice::Close() {
+    if (fd_ < 0) return;
+    // A line that hung up refuses the settings; nothing more can be done about it then.
+    if (saved_) tcsetattr(fd_, TCSANOW, &savedSettings_);
+    if (exclusive_) ioctl(fd_, TIOCNXCL);
+    if (locked_) flock(fd_, LOCK_UN);
+    close(fd_);
+    fd_ = -1;
+    locked_ = exclusive_ = saved_ = false;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialDevice> MakeSystemSerialDevice() {
+    return std::make_unique<PosixSerialDevice>();
+}
+
+}  // namespace razidoziv

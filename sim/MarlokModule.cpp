@@ -1,0 +1,122 @@
+#include "MarlokModule.h"
+
+#include <cctype>
+#include <utility>
+
+namespace razidoziv::sim {
+namespace {
+
+constexpr std::uint8_t Start = 0x0F;
+constexpr std::uint8_t End = 0x0D;
+constexpr std::size_t RegisterLength = 32;
+constexpr std::size_t FieldLength = 8;
+
+// The module keeps its own frame code rather than borrowing the tool's, so that a fault in
+// the tool's frames cannot hide behind the same fault in its counterpart.
+std::string SumDigits(const std::string& payload, bool lowerCase, bool wrong) {
+    std::uint8_t sum = Start;
+    for (char c : payload) sum ^= static_cast<std::uint8_t>(c);
+    if (wrong) sum ^= 0x01;
+    const char* digits = lowerCase ? "0123456789abcdef" : "0123456789ABCDEF";
+    return {digits[sum >> 4], digits[sum & 0x0F]};
+}
+
+bool SumMatches(const std::string& payload, std::uint8_t high, std::uint8_t low) {
+    const std::string digits = SumDigits(payload, false, false);
+    return static_cast<std::uint8_t>(digits[0]) == high &&
+           static_cast<std::uint8_t>(digits[1]) == low;
+}
+
+std::string Fit(std::string text, std::size_t length) {
+    text.resize(length, ' ');
+    return text;
+}
+
+std::string CommandOf(const std::string& payload) {
+    return payload.substr(0, 3);
+}
+
+}  // namespace
+
+MarlokModule::MarlokModule(ModuleConfig config)
+    : config_(std::move(config)), register_(Fit(config_.customer, RegisterLength)) {}
+
+std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::size_t count,
+                                                const LineSettings& seen) {
+    std::vector<ModuleAnswer> answers;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t value = bytes[i];
+        if (value == Start) pending_.clear();  // a start byte always begins a new frame
+        if (pending_.empty() && value != Start) continue;
+        pending_.push_back(value);
+        if (value != End) continue;
+        std::vector<std::uint8_t> frame;
+        frame.swap(pending_);
+        if (frame.size() < 4) continue;
+        std::string payload(frame.begin() + 1, frame.end() - 3);
+        if (!SumMatches(payload, frame[frame.size() - 3], frame[frame.size() - 2])) {
+            log_.push_back({std::move(payload), seen, false});
+            continue;
+        }
+        answers.push_back(Answer(payload, seen));
+    }
+    return answers;
+}
+
+ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen) {
+    ++framesIn_;
+    const ModuleFaults& faults = config_.faults;
+    std::optional<std::string> reply;
+    if (LineMatches(seen)) reply = ReplyPayload(payload);
+    if (reply && Silenced(payload)) reply.reset();
+    log_.push_back({payload, seen, reply.has_value()});
+
+    ModuleAnswer answer;
+    answer.delayMs = faults.delayMs;
+    if (!reply) return answer;
+    std::string bytes = faults.noise;
+    std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
+                        SumDigits(*reply, faults.lowerCaseDigits, faults.wrongChecksum) +
+                        std::string(1, static_cast<char>(End));
+    if (framesIn_ == faults.hangUpAfterFrames) {
+        answer.hangUp = true;
+        frame.resize(frame.size() / 2);
+    } else {
+        frame += faults.trailer;
+    }
+    bytes += frame;
+    answer.bytes.assign(bytes.begin(), bytes.end());
+    return answer;
+}
+
+bool MarlokModule::LineMatches(const LineSettings& seen) const {
+    if (config_.compareSpeedOnly) return seen.baud == config_.line.baud;
+    return seen == config_.line;
+}
+
+bool MarlokModule::Silenced(const std::string& payload) {
+    const auto rule = config_.faults.silent.find(CommandOf(payload));
+    if (rule == config_.faults.silent.end()) return false;
+    if (rule->second < 0) return true;
+    int& silencedSoFar = silencedSoFar_[rule->first];
+    if (silencedSoFar >= rule->second) return false;
+    ++silencedSoFar;
+    return true;
+}
+
+std::optional<std::string> MarlokModule::ReplyPayload(const std::string& payload) {
+    if (payload == "S01") {
+        const int fieldLength = config_.faults.serialReplyLength - 7;
+        if (fieldLength < 0) return std::nullopt;
+        return "S01" + Fit(config_.serial, static_cast<std::size_t>(fieldLength));
+    }
+    if (payload == "V01") return "V01" + Fit(config_.version, FieldLength);
+    if (payload == "G06") return "G06" + register_;
+    if (payload.size() == 3 + RegisterLength && CommandOf(payload) == "F06") {
+        register_ = payload.substr(3);
+        return std::string("F06OK");
+    }
+    return std::nullopt;
+}
+
+}  // namespace razidoziv::sim

@@ -1,0 +1,210 @@
+#include "PtyModule.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
+
+namespace razidoziv::sim {
+namespace {
+
+constexpr int PollStepMs = 10;  // how soon the thread notices Stop
+
+unsigned BaudOf(speed_t speed) {
+    switch (speed) {
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        default:
+            return 0;
+    }
+}
+
+int DataBitsOf(tcflag_t flags) {
+    switch (flags & CSIZE) {
+        case CS5:
+            return 5;
+        case CS6:
+            return 6;
+        case CS7:
+            return 7;
+        default:
+            return 8;
+    }
+}
+
+LineSettings LineOf(int terminal) {
+    termios mode{};
+    if (tcgetattr(terminal, &mode) != 0) return {};
+    LineSettings line;
+    line.baud = BaudOf(cfgetospeed(&mode));
+    line.parity = (mode.c_cflag & PARENB) == 0 ? 'n' : ((mode.c_cflag & PARODD) != 0 ? 'o' : 'e');
+    line.dataBits = DataBitsOf(mode.c_cflag);
+    line.stopBits = (mode.c_cflag & CSTOPB) != 0 ? 2 : 1;
+    return line;
+}
+
+bool KeepFromChildren(int fd) {
+    return fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+}  // namespace
+
+PtyModule::PtyModule(ModuleConfig config) : module_(std::move(config)) {}
+
+PtyModule::~PtyModule() {
+    Stop();
+}
+
+bool PtyModule::Start(std::string& error) {
+    if (running_) {
+        error = "the module is already running";
+        return false;
+    }
+    if (thread_.joinable()) thread_.join();
+    CloseEnds();
+    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) {
+        error = std::string("openpty: ") + std::strerror(errno);
+        return false;
+    }
+    // The terminal starts raw, so settings the tool saves and puts back never echo the
+    // module's own replies back to it.
+    termios mode{};
+    tcgetattr(terminal_, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(terminal_, TCSANOW, &mode);
+    const int flags = fcntl(master_, F_GETFL);
+    if (!KeepFromChildren(master_) || !KeepFromChildren(terminal_) ||
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) {
+        error = std::string("fcntl: ") + std::strerror(errno);
+        CloseEnds();
+        return false;
+    }
+    terminalPath_ = ttyname(terminal_);
+    for (const std::string& link : std::vector<std::string>(links_)) LinkAs(link);
+    hungUp_ = false;
+    running_ = true;
+    thread_ = std::thread(&PtyModule::Serve, this);
+    return true;
+}
+
+void PtyModule::Stop() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    CloseEnds();
+    for (const std::string& link : links_) unlink(link.c_str());
+    links_.clear();
+}
+
+void PtyModule::HangUp() {
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+    CloseEnds();
+    hungUp_ = true;
+}
+
+bool PtyModule::LinkAs(const std::string& linkPath) {
+    unlink(linkPath.c_str());
+    if (symlink(terminalPath_.c_str(), linkPath.c_str()) != 0) return false;
+    if (std::find(links_.begin(), links_.end(), linkPath) == links_.end()) {
+        links_.push_back(linkPath);
+    }
+    return true;
+}
+
+std::vector<ReceivedFrame> PtyModule::Log() {
+    std::lock_guard lock(mutex_);
+    return module_.log();
+}
+
+std::string PtyModule::CustomerRegister() {
+    std::lock_guard lock(mutex_);
+    return module_.customerRegister();
+}
+
+void PtyModule::Serve() {
+    std::uint8_t buffer[4096];
+    while (running_) {
+        pollfd waiting{master_, POLLIN, 0};
+        const int ready = poll(&waiting, 1, PollStepMs);
+        if (ready <= 0) continue;
+        const ssize_t count = read(master_, buffer, sizeof buffer);
+        if (count > 0) {
+            TakeBytes(buffer, static_cast<std::size_t>(count));
+        } else if ((waiting.revents & (POLLHUP | POLLERR)) != 0) {
+            // Nothing to read on a line in trouble: wait instead of spinning.
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+        }
+    }
+}
+
+void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
+    const LineSettings seen = LineOf(terminal_);
+    std::vector<ModuleAnswer> answers;
+    {
+        std::lock_guard lock(mutex_);
+        answers = module_.Receive(bytes, count, seen);
+    }
+    for (const ModuleAnswer& answer : answers) {
+        if (!Deliver(answer)) return;
+    }
+}
+
+// False once the module has hung up.
+bool PtyModule::Deliver(const ModuleAnswer& answer) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
+    while (running_ && std::chrono::steady_clock::now() < due) {
+        std::this_thread::sleep_until(std::min(
+            due, std::chrono::steady_clock::now() + std::chrono::milliseconds(PollStepMs)));
+    }
+    WriteToLine(answer.bytes);
+    if (!answer.hangUp) return true;
+    CloseEnds();
+    hungUp_ = true;
+    running_ = false;
+    return false;
+}
+
+bool PtyModule::WriteToLine(const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size() && running_) {
+        const ssize_t written = write(master_, bytes.data() + done, bytes.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd room{master_, POLLOUT, 0};
+            poll(&room, 1, PollStepMs);
+        } else {
+            return false;
+        }
+    }
+    return done == bytes.size();
+}
+
+void PtyModule::CloseEnds() {
+    if (master_ >= 0) close(master_);
+    if (terminal_ >= 0) close(terminal_);
+    master_ = terminal_ = -1;
+}
+
+}  // namespace razidoziv::sim

@@ -1,0 +1,203 @@
+// marlok-sim: plays a MARLOK-F module on a pseudo-terminal until SIGINT or SIGTERM.
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "LineSettings.h"
+#include "PtyModule.h"
+
+namespace {
+
+using razidoziv::sim::ModuleConfig;
+
+constexpr const char* Usage = R"(Usage: marlok-sim [--link PATH] [options]
+
+Plays a MARLOK-F module on the master side of a pseudo-terminal. It answers S01, V01,
+G06 and F06 frames until it gets SIGINT or SIGTERM, and keeps serving while a tool opens
+and closes the terminal again and again.
+
+  --link PATH         make PATH a symbolic link to the terminal (removed at the end),
+                      e.g. $RAZIDOZIV_PORT_DIR/COM5
+  --line SETTINGS     line the module answers on (default 19200,e,8,1). On a Linux
+                      pseudo-terminal only the speed can select: the terminal always reports
+                      8 data bits and no parity, so those parts are not compared.
+  --serial TEXT       serial number, 8 characters (default MK200417)
+  --version TEXT      version, 8 characters (default 03.20-01)
+  --customer TEXT     customer register, padded to 32 characters
+  --log               print every frame received, with the speed it came at
+
+Faults, for tests:
+  --silent CMD[:N]    leave CMD (S01, V01, G06, F06) unanswered, always or the first N times
+  --wrong-checksum    reply with a wrong checksum
+  --lower-case        reply with lower-case checksum digits
+  --serial-length N   make the S01 reply 14 or 16 bytes long instead of 15
+  --noise TEXT        send TEXT before every reply
+  --trailer TEXT      send TEXT after every reply
+  --delay MS          wait MS milliseconds before every reply
+  --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
+                      in again a second later
+  --help              show this text
+)";
+
+struct Options {
+    ModuleConfig config;
+    std::string link;
+    bool log = false;
+};
+
+bool ReadSilent(const std::string& value, ModuleConfig& config) {
+    const std::size_t colon = value.find(':');
+    const std::string command = value.substr(0, colon);
+    int times = -1;
+    if (colon != std::string::npos) {
+        times = std::atoi(value.c_str() + colon + 1);
+        if (times <= 0) return false;
+    }
+    if (command != "S01" && command != "V01" && command != "G06" && command != "F06") return false;
+    config.faults.silent[command] = times;
+    return true;
+}
+
+bool ReadValue(const std::string& name, const std::string& value, Options& options) {
+    ModuleConfig& config = options.config;
+    if (name == "--link") {
+        options.link = value;
+    } else if (name == "--line") {
+        const std::optional<razidoziv::LineSettings> line = razidoziv::ParseLineSettings(value);
+        if (!line) return false;
+        config.line = *line;
+    } else if (name == "--serial") {
+        config.serial = value;
+    } else if (name == "--version") {
+        config.version = value;
+    } else if (name == "--customer") {
+        config.customer = value;
+    } else if (name == "--silent") {
+        return ReadSilent(value, config);
+    } else if (name == "--serial-length") {
+        config.faults.serialReplyLength = std::atoi(value.c_str());
+        return config.faults.serialReplyLength >= 14 && config.faults.serialReplyLength <= 16;
+    } else if (name == "--noise") {
+        config.faults.noise = value;
+    } else if (name == "--trailer") {
+        config.faults.trailer = value;
+    } else if (name == "--delay") {
+        config.faults.delayMs = static_cast<unsigned>(std::atoi(value.c_str()));
+    } else if (name == "--hang-up-after") {
+        config.faults.hangUpAfterFrames = std::atoi(value.c_str());
+        return config.faults.hangUpAfterFrames > 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Exit code 0 to go on; otherwise the code to end with.
+int ReadOptions(int argc, char** argv, Options& options) {
+    options.config.compareSpeedOnly = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (name == "--help") {
+            std::fputs(Usage, stdout);
+            return -1;
+        }
+        if (name == "--log") {
+            options.log = true;
+        } else if (name == "--wrong-checksum") {
+            options.config.faults.wrongChecksum = true;
+        } else if (name == "--lower-case") {
+            options.config.faults.lowerCaseDigits = true;
+        } else if (i + 1 >= argc || !ReadValue(name, argv[i + 1], options)) {
+            std::fprintf(stderr, "marlok-sim: bad option %s (see --help)\n", name.c_str());
+            return 2;
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            shown += escaped;
+        }
+    }
+    return shown;
+}
+
+void PrintNewFrames(razidoziv::sim::PtyModule& module, std::size_t& printed) {
+    const std::vector<razidoziv::sim::ReceivedFrame> log = module.Log();
+    for (; printed < log.size(); ++printed) {
+        const auto& frame = log[printed];
+        std::printf("frame \"%s\" at %u baud: %s\n", Printable(frame.payload).c_str(),
+                    frame.seen.baud, frame.answered ? "answered" : "not answered");
+    }
+    std::fflush(stdout);
+}
+
+int Serve(razidoziv::sim::PtyModule& module, const Options& options, const sigset_t& stopSignals) {
+    std::size_t printed = 0;
+    const timespec step{0, 100 * 1000 * 1000};
+    while (sigtimedwait(&stopSignals, nullptr, &step) < 0) {
+        if (options.log) PrintNewFrames(module, printed);
+        if (!module.HungUp()) continue;
+        std::printf("marlok-sim: hung up; plugged in again in 1 s\n");
+        std::fflush(stdout);
+        const timespec pause{1, 0};
+        if (sigtimedwait(&stopSignals, nullptr, &pause) >= 0) break;
+        std::string error;
+        if (!module.Start(error)) {
+            std::fprintf(stderr, "marlok-sim: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("marlok-sim: module on %s\n", module.TerminalPath().c_str());
+    }
+    if (options.log) PrintNewFrames(module, printed);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int code = ReadOptions(argc, argv, options); code != 0) return code < 0 ? 0 : code;
+
+    // Blocked before the module's thread starts, so only sigtimedwait below sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    razidoziv::sim::PtyModule module(options.config);
+    std::string error;
+    if (!module.Start(error)) {
+        std::fprintf(stderr, "marlok-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.link.empty() && !module.LinkAs(options.link)) {
+        std::fprintf(stderr, "marlok-sim: cannot link %s: %s\n", options.link.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    std::printf("marlok-sim: module on %s%s%s, answering at %u baud\n",
+                module.TerminalPath().c_str(), options.link.empty() ? "" : ", linked as ",
+                options.link.c_str(), options.config.line.baud);
+    std::fflush(stdout);
+    const int code = Serve(module, options, stopSignals);
+    module.Stop();
+    return code;
+}
