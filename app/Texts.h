@@ -26,15 +26,17 @@ inline constexpr int LanguageEnglish = 0;
 inline constexpr int LanguageChineseGB = 1;
 inline constexpr int LanguageChineseBIG5 = 2;
 
-// Builds the table once; Text() before it returns empty strings.
-void BuildTextTable();
+// Builds the table once, converting the written texts to each language's encoding; false if a
+// text did not convert (it stays empty). Text() before it returns empty strings.
+bool BuildTextTable();
 void ReleaseTextTable();
 
 // The text in the language's own encoding: ASCII, GB2312 or Big5 bytes.
 const std::string& Text(TextId id, int language);
 int LanguageIndexOf(const std::string& name);
 
-// The language's bytes as UTF-8, for the screen.
+// The language's bytes as UTF-8, for the screen; a byte the encoding does not know shows as
+// U+FFFD. English bytes are read as the Western code page (CP1252).
 std::string DecodeText(const std::string& bytes, int language);
 
 // Status lines, in the language's encoding.

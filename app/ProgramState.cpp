@@ -1,0 +1,7 @@
+#include "ProgramState.h"
+
+namespace razidoziv {
+
+bool ModuleReady = false;
+
+}  // namespace razidoziv

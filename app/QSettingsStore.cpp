@@ -1,0 +1,79 @@
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "SettingsLocation.h"
+#include "SettingsStore.h"
+
+namespace razidoziv {
+
+namespace {
+
+// The key is one settings file; its values stand at the top level. The file keeps text only,
+// so an integer is a text that reads as a 32-bit decimal number.
+class QSettingsStore final : public SettingsStore {
+  public:
+    bool Open(bool create) override {
+        PrepareSystemSettingsLocation();
+        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::SystemScope,
+                                                "TELQUIN", "RaziDoziv");
+        settings_->setFallbacksEnabled(false);
+        if (create) return true;
+        const QFileInfo file(settings_->fileName());
+        return file.isFile() && file.isReadable() && settings_->status() == QSettings::NoError;
+    }
+
+    bool ValueExists(const std::string& name) override { return settings_->contains(Key(name)); }
+
+    bool ReadInteger(const std::string& name, int& value) override {
+        const QVariant stored = settings_->value(Key(name));
+        if (stored.typeId() == QMetaType::QStringList) return false;
+        bool ok = false;
+        const int number = stored.toString().trimmed().toInt(&ok, 10);
+        if (ok) value = number;
+        return ok;
+    }
+
+    bool ReadString(const std::string& name, std::string& value) override {
+        const QVariant stored = settings_->value(Key(name));
+        // Commas typed into the file without quotes make a list of what is one text.
+        if (stored.typeId() == QMetaType::QStringList) {
+            value = stored.toStringList().join(',').toStdString();
+        } else {
+            value = stored.toString().toStdString();
+        }
+        return true;
+    }
+
+    bool WriteInteger(const std::string& name, int value) override {
+        settings_->setValue(Key(name), value);
+        return true;
+    }
+
+    bool WriteString(const std::string& name, const std::string& value) override {
+        settings_->setValue(Key(name), QString::fromStdString(value));
+        return true;
+    }
+
+    bool Close() override {
+        settings_->sync();
+        const bool stored = settings_->status() == QSettings::NoError;
+        settings_.reset();
+        return stored;
+    }
+
+  private:
+    static QString Key(const std::string& name) { return QString::fromStdString(name); }
+
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> MakeSystemSettingsStore() {
+    return std::make_unique<QSettingsStore>();
+}
+
+}  // namespace razidoziv

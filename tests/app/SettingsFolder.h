@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace razidoziv::test {
+
+// A private folder that stands first in XDG_CONFIG_DIRS while it lives, so the machine-wide
+// settings land there and never in the machine's own folder.
+class SettingsFolder {
+  public:
+    SettingsFolder() {
+        if (const char* old = std::getenv("XDG_CONFIG_DIRS")) oldDirs_ = old;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "razidoziv-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make a settings folder";
+            return;
+        }
+        path_ = pattern;
+        // A second folder that must stay untouched: only the first one is the store.
+        std::filesystem::create_directory(path_ / "second");
+        const std::string dirs = path_.string() + ":" + (path_ / "second").string();
+        setenv("XDG_CONFIG_DIRS", dirs.c_str(), 1);
+    }
+    ~SettingsFolder() {
+        if (oldDirs_) {
+            setenv("XDG_CONFIG_DIRS", oldDirs_->c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_DIRS");
+        }
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path file() const { return path_ / "TELQUIN" / "RaziDoziv.conf"; }
+    std::filesystem::path secondFile() const {
+        return path_ / "second" / "TELQUIN" / "RaziDoziv.conf";
+    }
+
+    // Writes the settings file as an administrator would with a text editor.
+    void Write(const std::string& text) const {
+        std::filesystem::create_directories(file().parent_path());
+        std::ofstream out(file(), std::ios::binary | std::ios::trunc);
+        out << text;
+        ASSERT_TRUE(out.good()) << "cannot write " << file();
+    }
+
+    std::string Read() const {
+        std::ifstream in(file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    std::filesystem::path path_;
+    std::optional<std::string> oldDirs_;
+};
+
+}  // namespace razidoziv::test
