@@ -12,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "PosixTermios.h"
 #include "SerialDevice.h"
 
 namespace razidoziv {
@@ -34,38 +35,6 @@ OpenFailure FailureOfOpenError(int error) {
             return OpenFailure::NotATerminal;
         default:
             return OpenFailure::Other;
-    }
-}
-
-speed_t SpeedConstant(unsigned baud) {
-    switch (baud) {
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return B0;
-    }
-}
-
-tcflag_t SizeFlag(int dataBits) {
-    switch (dataBits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        default:
-            return CS8;
     }
 }
 
@@ -114,6 +83,9 @@ bool PosixSerialDevice::Open(const std::string& path) {
     }
     if (!TakeExclusive()) return false;
     saved_ = true;
+    // A port opens with empty buffers, as the Windows driver gives it; a terminal that some
+    // other program keeps open would otherwise hand over bytes from before.
+    tcflush(fd_, TCIOFLUSH);
     const int flags = fcntl(fd_, F_GETFL);
     if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(OpenFailure::Other);
     return true;
@@ -134,31 +106,14 @@ bool PosixSerialDevice::TakeExclusive() {
 void PosixSerialDevice::ApplyWorkingMode() {
     termios mode{};
     if (fd_ < 0 || tcgetattr(fd_, &mode) != 0) return;
-    mode.c_iflag &=
-        ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR |
-                               ICRNL | IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-    mode.c_cflag |= CLOCAL | CREAD;
-    // Reads return at once with what is there; ReadByte's poll supplies the 1 ms wait.
-    mode.c_cc[VMIN] = 0;
-    mode.c_cc[VTIME] = 0;
+    SetWorkingMode(mode);
     tcsetattr(fd_, TCSANOW, &mode);
 }
 
 void PosixSerialDevice::ApplyLineSettings(const LineSettings& settings) {
     termios mode{};
-    const speed_t speed = SpeedConstant(settings.baud);
-    if (fd_ < 0 || speed == B0 || tcgetattr(fd_, &mode) != 0) return;
-    cfsetispeed(&mode, speed);
-    cfsetospeed(&mode, speed);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
-    mode.c_cflag |= SizeFlag(settings.dataBits);
-    if (settings.parity == 'e' || settings.parity == 'o') mode.c_cflag |= PARENB;
-    if (settings.parity == 'o') mode.c_cflag |= PARODD;
-    if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
-    tcsetattr(fd_, TCSANOW, &mode);
+    if (fd_ < 0 || tcgetattr(fd_, &mode) != 0) return;
+    if (SetLineSettings(mode, settings)) tcsetattr(fd_, TCSANOW, &mode);
 }
 
 void PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {

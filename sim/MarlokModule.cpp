@@ -1,6 +1,5 @@
 #include "MarlokModule.h"
 
-#include <cctype>
 #include <utility>
 
 namespace razidoziv::sim {
@@ -56,6 +55,7 @@ std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::
         std::string payload(frame.begin() + 1, frame.end() - 3);
         if (!SumMatches(payload, frame[frame.size() - 3], frame[frame.size() - 2])) {
             log_.push_back({std::move(payload), seen, false});
+            answers.emplace_back();  // a frame with a wrong sum is not answered
             continue;
         }
         answers.push_back(Answer(payload, seen));
@@ -66,25 +66,24 @@ std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::
 ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen) {
     ++framesIn_;
     const ModuleFaults& faults = config_.faults;
+    // A silenced command is ignored altogether: it has no effect on the register either.
     std::optional<std::string> reply;
-    if (LineMatches(seen)) reply = ReplyPayload(payload);
-    if (reply && Silenced(payload)) reply.reset();
+    if (LineMatches(seen) && !Silenced(payload)) reply = ReplyPayload(payload);
     log_.push_back({payload, seen, reply.has_value()});
 
     ModuleAnswer answer;
     answer.delayMs = faults.delayMs;
+    answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
-    std::string bytes = faults.noise;
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
                         SumDigits(*reply, faults.lowerCaseDigits, faults.wrongChecksum) +
                         std::string(1, static_cast<char>(End));
-    if (framesIn_ == faults.hangUpAfterFrames) {
-        answer.hangUp = true;
+    if (answer.hangUp) {
         frame.resize(frame.size() / 2);
     } else {
         frame += faults.trailer;
     }
-    bytes += frame;
+    const std::string bytes = faults.noise + frame;
     answer.bytes.assign(bytes.begin(), bytes.end());
     return answer;
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,6 +173,7 @@ void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
 
 // False once the module has hung up.
 bool PtyModule::Deliver(const ModuleAnswer& answer) {
+    if (answer.bytes.empty() && !answer.hangUp) return true;
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
     while (running_ && std::chrono::steady_clock::now() < due) {
         std::this_thread::sleep_until(std::min(
@@ -179,10 +181,25 @@ bool PtyModule::Deliver(const ModuleAnswer& answer) {
     }
     WriteToLine(answer.bytes);
     if (!answer.hangUp) return true;
+    // A hang-up throws away what the terminal has not yet read; a module pulled out
+    // mid-reply has still sent the bytes before, so they are let through first.
+    AwaitTerminalRead();
     CloseEnds();
     hungUp_ = true;
     running_ = false;
     return false;
+}
+
+void PtyModule::AwaitTerminalRead() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    bool arrived = false;
+    while (running_ && std::chrono::steady_clock::now() < end) {
+        int waiting = 0;
+        if (ioctl(terminal_, FIONREAD, &waiting) != 0) return;
+        if (waiting > 0) arrived = true;
+        if (arrived && waiting == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool PtyModule::WriteToLine(const std::vector<std::uint8_t>& bytes) {

@@ -44,6 +44,7 @@ class PtyModule {
     void TakeBytes(const std::uint8_t* bytes, std::size_t count);
     bool Deliver(const ModuleAnswer& answer);
     bool WriteToLine(const std::vector<std::uint8_t>& bytes);
+    void AwaitTerminalRead();
     void CloseEnds();
 
     std::mutex mutex_;

@@ -6,7 +6,7 @@ namespace razidoziv::test {
 
 // A private folder of port links, named by RAZIDOZIV_PORT_DIR while it lives.
 class PortFolder {
-public:
+  public:
     PortFolder();   // creates the folder and sets RAZIDOZIV_PORT_DIR; asserts on failure
     ~PortFolder();  // removes it and unsets the variable
 
@@ -15,7 +15,7 @@ public:
     // COMn becomes a link to target.
     void Link(int port, const std::string& target);
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Commands.h"
+#include "FakeSerialDevice.h"
+#include "Frame.h"
+#include "LinkStateGuard.h"
+#include "ScriptedClock.h"
+#include "SerialPort.h"
+#include "SimulatedPort.h"
+
+namespace razidoziv {
+namespace {
+
+TEST(CommandPayloads, AreTheFourCommands) {
+    EXPECT_EQ(CmdSerial, "S01");
+    EXPECT_EQ(CmdVersion, "V01");
+    EXPECT_EQ(CmdCustomer, "G06");
+    EXPECT_EQ(CmdClear, "F06" + std::string(32, '*'));
+}
+
+struct FieldCase {
+    const char* name;
+    std::string reply;
+    std::size_t length;
+    std::string field;
+};
+
+class ReplyFields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(ReplyFields, CutFromPositionFiveAsFarAsTheReplyReaches) {
+    EXPECT_EQ(ReplyField(GetParam().reply, GetParam().length), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyFields,
+    ::testing::Values(FieldCase{"Serial", "\x0FS01MK2004175B\r", 8, "MK200417"},
+                      FieldCase{"ShortVersionTakesDigitsAndEnd", "\x0FV013.221\r", 8, "3.221\r"},
+                      FieldCase{"CustomerIsFirstThirtyOfThirtyTwo",
+                                "\x0FG06ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
+                                "7A\r",
+                                30, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123"},
+                      FieldCase{"JustFiveCharacters", "\x0FV01A", 8, "A"},
+                      FieldCase{"FourCharactersGiveNothing", "\x0FV01", 8, ""},
+                      FieldCase{"EmptyReply", "", 8, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CommandsOnModule : public ::testing::Test {
+  protected:
+    void StartModule(sim::ModuleConfig config = test::SimulatedPort::DefaultConfig()) {
+        port_.Start(std::move(config));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1"));
+    }
+
+    test::LinkStateGuard guard_;
+    test::SimulatedPort port_;
+};
+
+struct SerialLengthCase {
+    const char* name;
+    int length;
+    bool found;
+};
+
+class SerialReplyLength : public CommandsOnModule,
+                          public ::testing::WithParamInterface<SerialLengthCase> {};
+
+// A checked reply of the wrong size does not count as the module.
+TEST_P(SerialReplyLength, OnlyFifteenBytesCount) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.serialReplyLength = GetParam().length;
+    StartModule(config);
+    EXPECT_EQ(RequestSerial(), GetParam().found);
+    EXPECT_EQ(ReplyLength, GetParam().length);
+    EXPECT_TRUE(VerifyReply());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SerialReplyLength,
+                         ::testing::Values(SerialLengthCase{"Fourteen", 14, false},
+                                           SerialLengthCase{"Fifteen", 15, true},
+                                           SerialLengthCase{"Sixteen", 16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CommandsOnModule, ScanFieldsThenClearChangesTheCustomer) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.serial = "SN123456";
+    config.version = "V9.87-65";
+    config.customer = "ACME CONVERSION WORKS, SITE 0042";
+    StartModule(config);
+
+    ASSERT_TRUE(RequestSerial());
+    EXPECT_EQ(SerialNumberField(), "SN123456");
+    ASSERT_TRUE(RequestVersion());
+    EXPECT_EQ(VersionField(), "V9.87-65");
+    ASSERT_TRUE(RequestCustomer());
+    EXPECT_EQ(CustomerField(), "ACME CONVERSION WORKS, SITE 00");
+
+    ASSERT_TRUE(RequestClear());
+    EXPECT_EQ(port_.module().CustomerRegister(), std::string(32, '*'));
+    ASSERT_TRUE(RequestCustomer());
+    EXPECT_EQ(CustomerField(), std::string(30, '*'));
+}
+
+TEST_F(CommandsOnModule, UnansweredCommandFails) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.silent["F06"] = 1;
+    StartModule(config);
+    EXPECT_FALSE(RequestClear());
+    EXPECT_NE(port_.module().CustomerRegister(), std::string(32, '*'));
+    EXPECT_TRUE(RequestClear());
+}
+
+// A version reply with fewer than 8 characters: the field runs into the digits and end byte.
+TEST(CommandsScripted, ShortVersionReplyShowsDigitsAndEndByte) {
+    test::LinkStateGuard guard;
+    test::PortFolder folder;
+    test::ScriptedClock clock;
+    UseClock(&clock);
+    auto owned = std::make_unique<test::FakeSerialDevice>(clock);
+    owned->QueueInput(BuildFrame("V013.2"), 9);
+    UseSerialDevice(std::move(owned));
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    ASSERT_TRUE(RequestVersion());
+    const std::vector<std::uint8_t> frame = BuildFrame("V013.2");
+    EXPECT_EQ(VersionField(), std::string(frame.begin() + 4, frame.end()));
+    EXPECT_EQ(VersionField().size(), 6u);
+}
+
+}  // namespace
+}  // namespace razidoziv

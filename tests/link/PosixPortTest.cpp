@@ -1,0 +1,215 @@
+// The system's serial device on real pseudo-terminals and other files, through OpenCommPort.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Frame.h"
+#include "LinkStateGuard.h"
+#include "PortFolder.h"
+#include "PtyPair.h"
+#include "SerialPort.h"
+
+namespace razidoziv {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr int Port = 7;
+
+// Everything a careless open would carry over: line editing, CR to LF, XON/XOFF, echo,
+// output processing, signals, 9600 baud.
+termios HostileSettings(termios mode) {
+    mode.c_iflag |= ICRNL | IXON | IXOFF | ISTRIP | BRKINT;
+    mode.c_oflag |= OPOST | ONLCR;
+    mode.c_lflag |= ICANON | ECHO | ECHOE | ISIG | IEXTEN;
+    mode.c_cc[VMIN] = 1;
+    cfsetispeed(&mode, B9600);
+    cfsetospeed(&mode, B9600);
+    return mode;
+}
+
+void ExpectSameSettings(const termios& actual, const termios& expected) {
+    EXPECT_EQ(actual.c_iflag, expected.c_iflag);
+    EXPECT_EQ(actual.c_oflag, expected.c_oflag);
+    EXPECT_EQ(actual.c_lflag, expected.c_lflag);
+    EXPECT_EQ(actual.c_cflag, expected.c_cflag);
+    EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
+    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc " << i;
+}
+
+class PosixPort : public ::testing::Test {
+  protected:
+    void LinkPty() {
+        pty_.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        folder_.Link(Port, pty_.terminalPath());
+    }
+
+    void SeedHostileSettings() {
+        pty_.SetTerminalSettings(HostileSettings(pty_.TerminalSettings()));
+        seeded_ = pty_.TerminalSettings();
+        ASSERT_NE(seeded_.c_lflag & ICANON, 0u);
+    }
+
+    test::LinkStateGuard guard_;
+    test::PortFolder folder_;
+    test::PtyPair pty_;
+    termios seeded_{};
+};
+
+TEST_F(PosixPort, AbsentDeviceFails) {
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_FALSE(CommPort.isOpen);
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NoDevice);
+    EXPECT_EQ(CommPort.path, folder_.PortPath(Port));
+}
+
+TEST_F(PosixPort, RegularFileIsRefusedAndLeftAlone) {
+    const std::string file = folder_.path() + "/not-a-port";
+    std::ofstream(file) << "content";
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    folder_.Link(Port, file);
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NotATerminal);
+    struct stat after {};
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(PosixPort, CharacterDeviceThatIsNoTerminalIsRefused) {
+    folder_.Link(Port, "/dev/null");
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NotATerminal);
+}
+
+TEST_F(PosixPort, DirectoryIsRefused) {
+    folder_.Link(Port, folder_.path());
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NotATerminal);
+}
+
+// Another process takes the lock first; it is let go through a pipe.
+TEST_F(PosixPort, DeviceLockedByAnotherProcessIsBusy) {
+    LinkPty();
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(pipe(locked), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int fd = open(pty_.terminalPath().c_str(), O_RDWR | O_NOCTTY);
+        const char ok = (fd >= 0 && flock(fd, LOCK_EX) == 0) ? 'y' : 'n';
+        (void)!write(locked[1], &ok, 1);
+        char done = 0;
+        (void)!read(release[0], &done, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(locked[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::Busy);
+    ASSERT_EQ(write(release[1], "x", 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
+    EXPECT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+}
+
+TEST_F(PosixPort, OpenPortIsExclusiveAndReleasedAtClose) {
+    LinkPty();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+    auto other = MakeSystemSerialDevice();
+    EXPECT_FALSE(other->Open(pty_.terminalPath()));
+    EXPECT_EQ(other->LastOpenFailure(), OpenFailure::Busy);
+    CloseCommPort();
+    ASSERT_TRUE(other->Open(pty_.terminalPath()));
+    other->Close();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(OpenCommPort(Port, "19200,e,8,1")) << round;
+        CloseCommPort();
+    }
+}
+
+TEST_F(PosixPort, WorkingModeWhileOpenAndSettingsPutBackAfterClose) {
+    LinkPty();
+    SeedHostileSettings();
+    ASSERT_TRUE(OpenCommPort(Port, "57600,e,8,2"));
+    const termios working = pty_.TerminalSettings();
+    EXPECT_EQ(working.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(working.c_iflag & (ICRNL | IXON | IXOFF | ISTRIP), 0u);
+    EXPECT_EQ(working.c_oflag & OPOST, 0u);
+    EXPECT_EQ(working.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(cfgetospeed(&working), B57600);
+    EXPECT_NE(working.c_cflag & CSTOPB, 0u);
+    CloseCommPort();
+    ExpectSameSettings(pty_.TerminalSettings(), seeded_);
+}
+
+TEST_F(PosixPort, RejectedSettingsKeepThePreviousSpeed) {
+    LinkPty();
+    SeedHostileSettings();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,x,8,1"));
+    EXPECT_TRUE(CommPort.isOpen);
+    const termios working = pty_.TerminalSettings();
+    EXPECT_EQ(cfgetospeed(&working), B9600);
+    EXPECT_EQ(working.c_lflag & ICANON, 0u);
+}
+
+// Bytes that a terminal in its usual state would translate, swallow or act on.
+TEST_F(PosixPort, ControlBytesPassUnchangedBothWays) {
+    LinkPty();
+    SeedHostileSettings();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+    const Bytes bytes = {0x0D, 0x0F, 0x11, 0x13, 0x7F, 0x0A, 0x03, 0x1A, 0x04, 0x00, 0xFF, 0x15};
+
+    SendBlock(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(pty_.ReadFromMaster(bytes.size() + 1, 200), bytes);
+
+    pty_.WriteToMaster(bytes);
+    Bytes received;
+    std::uint8_t value = 0;
+    for (int i = 0; i < 500 && received.size() < bytes.size(); ++i) {
+        if (ReadByte(value)) received.push_back(value);
+    }
+    EXPECT_EQ(received, bytes);
+    EXPECT_TRUE(pty_.ReadFromMaster(1, 50).empty()) << "the terminal echoed";
+}
+
+TEST_F(PosixPort, FrameGoesOutByteForByte) {
+    LinkPty();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+    LastReply = "kept";
+    EXPECT_FALSE(Transact("G06"));
+    EXPECT_EQ(pty_.ReadFromMaster(8, 200), BuildFrame("G06"));
+    EXPECT_EQ(LastReply, "kept");
+}
+
+TEST_F(PosixPort, EmptyReadsTakeAboutAMillisecondEvenAfterAHangUp) {
+    LinkPty();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+    std::uint8_t value = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(ReadByte(value));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+
+    pty_.HangUp();  // the other end goes away: reads now fail at once underneath
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(ReadByte(value));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    CloseCommPort();
+}
+
+}  // namespace
+}  // namespace razidoziv

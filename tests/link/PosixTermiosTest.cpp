@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PosixTermios.h"
+
+namespace razidoziv {
+namespace {
+
+struct LineMapping {
+    const char* name;
+    LineSettings line;
+    speed_t speed;
+    tcflag_t size;
+    bool parity;
+    bool odd;
+    bool twoStopBits;
+};
+
+class TermiosLineSettings : public ::testing::TestWithParam<LineMapping> {};
+
+// Starts from the opposite of what is expected, so a flag left alone shows.
+TEST_P(TermiosLineSettings, SetsSpeedAndFrameBits) {
+    const LineMapping& row = GetParam();
+    termios mode{};
+    cfsetispeed(&mode, B1200);
+    cfsetospeed(&mode, B1200);
+    mode.c_cflag = (row.size == CS8 ? CS5 : CS8) | (row.parity ? 0 : PARENB) |
+                   (row.odd ? 0 : PARODD) | (row.twoStopBits ? 0 : CSTOPB) | CREAD | CLOCAL;
+    ASSERT_TRUE(SetLineSettings(mode, row.line));
+    EXPECT_EQ(cfgetospeed(&mode), row.speed);
+    EXPECT_EQ(cfgetispeed(&mode), row.speed);
+    EXPECT_EQ(mode.c_cflag & CSIZE, row.size);
+    EXPECT_EQ((mode.c_cflag & PARENB) != 0, row.parity);
+    EXPECT_EQ((mode.c_cflag & PARODD) != 0, row.odd);
+    EXPECT_EQ((mode.c_cflag & CSTOPB) != 0, row.twoStopBits);
+    EXPECT_EQ(mode.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TermiosLineSettings,
+    ::testing::Values(
+        LineMapping{"N48", {4800, 'n', 8, 1}, B4800, CS8, false, false, false},
+        LineMapping{"E96", {9600, 'e', 8, 1}, B9600, CS8, true, false, false},
+        LineMapping{"E192", {19200, 'e', 8, 1}, B19200, CS8, true, false, false},
+        LineMapping{"O384Seven", {38400, 'o', 7, 1}, B38400, CS7, true, true, false},
+        LineMapping{"N576SixTwo", {57600, 'n', 6, 2}, B57600, CS6, false, false, true},
+        LineMapping{"E1152FiveTwo", {115200, 'e', 5, 2}, B115200, CS5, true, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TermiosLineSettingsSpeed, UnknownSpeedLeavesModeAlone) {
+    termios mode{};
+    cfsetospeed(&mode, B9600);
+    mode.c_cflag |= CS7 | PARENB;
+    const termios before = mode;
+    EXPECT_FALSE(SetLineSettings(mode, {12345, 'n', 8, 1}));
+    EXPECT_EQ(mode.c_cflag, before.c_cflag);
+    EXPECT_EQ(cfgetospeed(&mode), B9600);
+}
+
+TEST(TermiosWorkingMode, RawBothWaysAndKeepsTheLine) {
+    termios mode{};
+    cfsetispeed(&mode, B9600);
+    cfsetospeed(&mode, B9600);
+    mode.c_iflag = BRKINT | ICRNL | INLCR | IGNCR | IXON | IXOFF | ISTRIP | PARMRK | INPCK;
+    mode.c_oflag = OPOST | ONLCR;
+    mode.c_lflag = ICANON | ECHO | ECHOE | ECHONL | ISIG | IEXTEN;
+    mode.c_cflag |= CS7 | PARENB | PARODD | CSTOPB | CRTSCTS;
+    mode.c_cc[VMIN] = 1;
+    mode.c_cc[VTIME] = 5;
+    SetWorkingMode(mode);
+    EXPECT_EQ(mode.c_iflag, 0u);
+    EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+    EXPECT_EQ(mode.c_lflag, 0u);
+    EXPECT_EQ(mode.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
+    EXPECT_EQ(mode.c_cflag & (CSIZE | PARENB | PARODD | CSTOPB),
+              static_cast<tcflag_t>(CS7 | PARENB | PARODD | CSTOPB));
+    EXPECT_EQ(cfgetospeed(&mode), B9600);
+    EXPECT_EQ(mode.c_cc[VMIN], 0);
+    EXPECT_EQ(mode.c_cc[VTIME], 0);
+}
+
+}  // namespace
+}  // namespace razidoziv

@@ -1,0 +1,139 @@
+// OpenCommPort and the other port functions over a scripted device; port numbers to devices.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+
+#include "FakeSerialDevice.h"
+#include "LinkStateGuard.h"
+#include "PortFolder.h"
+#include "ScriptedClock.h"
+#include "SerialPort.h"
+
+namespace razidoziv {
+namespace {
+
+class CommPortSteps : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseClock(&clock_);
+        auto owned = std::make_unique<test::FakeSerialDevice>(clock_);
+        device_ = owned.get();
+        UseSerialDevice(std::move(owned));
+    }
+
+    test::LinkStateGuard guard_;
+    test::PortFolder folder_;
+    test::ScriptedClock clock_;
+    test::FakeSerialDevice* device_ = nullptr;
+};
+
+TEST_F(CommPortSteps, OpensTheDeviceOfTheNumberAndAppliesModeThenLine) {
+    ASSERT_TRUE(OpenCommPort(12, "57600,e,8,1"));
+    EXPECT_EQ(device_->openedPaths, std::vector<std::string>{folder_.PortPath(12)});
+    EXPECT_EQ(device_->workingModeCount, 1);
+    EXPECT_EQ(device_->appliedSettings, (std::vector<LineSettings>{{57600, 'e', 8, 1}}));
+    EXPECT_TRUE(CommPort.isOpen);
+    EXPECT_EQ(CommPort.portNumber, 12);
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::None);
+    CloseCommPort();
+    EXPECT_EQ(device_->closeCount, 1);
+    EXPECT_FALSE(CommPort.isOpen);
+}
+
+TEST_F(CommPortSteps, RejectedSettingsLeaveTheLineAndStillOpen) {
+    EXPECT_TRUE(OpenCommPort(3, "19200,e,8"));
+    EXPECT_EQ(device_->workingModeCount, 1);
+    EXPECT_TRUE(device_->appliedSettings.empty());
+    EXPECT_TRUE(CommPort.isOpen);
+}
+
+TEST_F(CommPortSteps, FailedOpenLeavesNoPortAndNeedsNoClose) {
+    device_->FailOpen(OpenFailure::Busy);
+    EXPECT_FALSE(OpenCommPort(4, "19200,e,8,1"));
+    EXPECT_FALSE(CommPort.isOpen);
+    EXPECT_EQ(CommPort.path, folder_.PortPath(4));
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::Busy);
+    EXPECT_EQ(device_->workingModeCount, 0);
+    CloseCommPort();
+    EXPECT_EQ(device_->closeCount, 0);
+}
+
+TEST_F(CommPortSteps, NumberWithoutADeviceNeverReachesTheDevice) {
+    EXPECT_FALSE(OpenCommPort(0, "19200,e,8,1"));
+    EXPECT_FALSE(OpenCommPort(-3, "19200,e,8,1"));
+    EXPECT_TRUE(device_->openedPaths.empty());
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NoDevice);
+}
+
+TEST_F(CommPortSteps, OpeningAgainClosesThePortFirst) {
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    ASSERT_TRUE(OpenCommPort(2, "19200,e,8,1"));
+    EXPECT_EQ(device_->closeCount, 1);
+    EXPECT_EQ(CommPort.portNumber, 2);
+}
+
+TEST_F(CommPortSteps, WritesPauseOneMillisecondPerByteAndFivePerBlock) {
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    const std::uint8_t block[] = {'S', '0', '1'};
+    SendByte(0x0F);
+    SendBlock(block, 3);
+    SendByte(0x0D);
+    EXPECT_EQ(device_->writes,
+              (std::vector<std::vector<std::uint8_t>>{{0x0F}, {'S', '0', '1'}, {0x0D}}));
+    EXPECT_EQ(clock_.sleeps(), (std::vector<unsigned>{1, 5, 1}));
+}
+
+TEST_F(CommPortSteps, ReadByteHandsOverOneByteAtATime) {
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    device_->QueueInput("AB");
+    std::uint8_t value = 0;
+    ASSERT_TRUE(ReadByte(value));
+    EXPECT_EQ(value, 'A');
+    ASSERT_TRUE(ReadByte(value));
+    EXPECT_EQ(value, 'B');
+    EXPECT_FALSE(ReadByte(value));
+}
+
+TEST_F(CommPortSteps, ReadWithoutAPortStillTakesItsMillisecond) {
+    std::uint8_t value = 0;
+    EXPECT_FALSE(ReadByte(value));
+    EXPECT_EQ(clock_.now(), 1u);
+}
+
+struct PortName {
+    const char* name;
+    int port;
+    const char* path;
+};
+
+class SystemPortNames : public ::testing::TestWithParam<PortName> {};
+
+TEST_P(SystemPortNames, MapsToTheSystemDevice) {
+    const char* saved = std::getenv("RAZIDOZIV_PORT_DIR");
+    const std::string keep = saved != nullptr ? saved : "";
+    unsetenv("RAZIDOZIV_PORT_DIR");
+    EXPECT_EQ(DevicePathOf(GetParam().port), GetParam().path);
+    if (saved != nullptr) setenv("RAZIDOZIV_PORT_DIR", keep.c_str(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, SystemPortNames,
+    ::testing::Values(PortName{"Com1", 1, "/dev/ttyS0"}, PortName{"Com4", 4, "/dev/ttyS3"},
+                      PortName{"Com5", 5, "/dev/ttyUSB0"}, PortName{"Com12", 12, "/dev/ttyUSB7"},
+                      PortName{"Com13", 13, "/dev/ttyACM0"}, PortName{"Com16", 16, "/dev/ttyACM3"},
+                      PortName{"Com17", 17, ""}, PortName{"Com0", 0, ""},
+                      PortName{"Negative", -1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortFolderNames, EveryNumberIsALinkInTheFolderAndNothingElse) {
+    test::PortFolder folder;
+    EXPECT_EQ(DevicePathOf(1), folder.path() + "/COM1");
+    EXPECT_EQ(DevicePathOf(5), folder.path() + "/COM5");
+    EXPECT_EQ(DevicePathOf(40), folder.path() + "/COM40");
+    EXPECT_EQ(DevicePathOf(0), "");
+}
+
+}  // namespace
+}  // namespace razidoziv

@@ -1,0 +1,189 @@
+// Transact on a real pseudo-terminal, with the simulated module on its other end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "Frame.h"
+#include "LinkStateGuard.h"
+#include "SerialPort.h"
+#include "SimulatedPort.h"
+
+namespace razidoziv {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+const std::string SerialReply = "\x0FS01MK2004175B\r";
+// Nine milliseconds of pauses and the 250 ms limit, at the least; the top is generous.
+constexpr auto LimitLow = Ms(259);
+constexpr auto LimitHigh = Ms(750);
+// Fewer empty reads than this means the transaction did not sit out the limit.
+constexpr int AtOnceReads = 100;
+
+class TransactPty : public ::testing::Test {
+  protected:
+    void StartModule(sim::ModuleConfig config = test::SimulatedPort::DefaultConfig()) {
+        port_.Start(std::move(config));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1"));
+        SetEventPump([this] { ++pumped_; });
+        LastReply = "previous";
+    }
+
+    bool TimedTransact(std::string_view command) {
+        pumped_ = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const bool result = Transact(command);
+        took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
+        return result;
+    }
+
+    test::LinkStateGuard guard_;
+    test::SimulatedPort port_;
+    int pumped_ = 0;
+    Ms took_{0};
+};
+
+TEST_F(TransactPty, GoodReply) {
+    StartModule();
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 15);
+    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_LT(pumped_, AtOnceReads);
+    const auto log = port_.module().Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].payload, "S01");
+    EXPECT_EQ(log[0].seen.baud, 19200u);
+    EXPECT_TRUE(log[0].answered);
+}
+
+TEST_F(TransactPty, LowerCaseDigitsFailAtOnce) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.lowerCaseDigits = true;
+    StartModule(config);
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_LT(pumped_, AtOnceReads);
+    EXPECT_EQ(ReplyLength, 15);
+    EXPECT_EQ(LastReply, "\x0FS01MK2004175b\r");
+}
+
+TEST_F(TransactPty, BytesAfterTheEndByteStayForTheNextRead) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.trailer = "Z\x0F\r";
+    StartModule(config);
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(LastReply, SerialReply);
+    std::string rest;
+    std::uint8_t value = 0;
+    for (int i = 0; i < 50 && rest.size() < 3; ++i) {
+        if (ReadByte(value)) rest += static_cast<char>(value);
+    }
+    EXPECT_EQ(rest, "Z\x0F\r");
+}
+
+TEST_F(TransactPty, NoiseFirstRunsIntoTheLimit) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.noise = "~~";
+    StartModule(config);
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_GE(took_, LimitLow);
+    EXPECT_LT(took_, LimitHigh);
+    EXPECT_EQ(ReplyLength, 17);
+    EXPECT_EQ(LastReply, "previous");
+}
+
+TEST_F(TransactPty, ZeroByteInsideThePayload) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.serial = std::string(
+        "MK20\0"
+        "417",
+        8);
+    StartModule(config);
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 15);
+    EXPECT_EQ(LastReply, "\x0FS01MK20");
+}
+
+TEST_F(TransactPty, NoModuleAnswerFailsAfterALittleOverTheLimit) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.silent["S01"] = -1;
+    StartModule(config);
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_GE(took_, LimitLow);
+    EXPECT_LT(took_, LimitHigh);
+    EXPECT_EQ(ReplyLength, 0);
+    EXPECT_EQ(LastReply, "previous");
+    // The window went on being served while the transaction waited.
+    EXPECT_GE(pumped_, 50);
+    ASSERT_EQ(port_.module().Log().size(), 1u);
+    EXPECT_FALSE(port_.module().Log()[0].answered);
+}
+
+TEST_F(TransactPty, ModuleAtAnotherSpeedDoesNotAnswer) {
+    StartModule();
+    ASSERT_TRUE(OpenCommPort(port_.port(), "9600,n,8,1"));
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_GE(took_, LimitLow);
+    const auto log = port_.module().Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].seen.baud, 9600u);
+}
+
+struct FloodCase {
+    const char* name;
+    std::size_t noise;
+    bool answered;
+    int replyLength;
+};
+
+class TransactPtyFlood : public TransactPty, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(TransactPtyFlood, MoreThanABufferWithoutAFrame) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.noise = std::string(GetParam().noise, 'x');
+    StartModule(config);
+    EXPECT_EQ(TimedTransact("S01"), GetParam().answered);
+    EXPECT_EQ(ReplyLength, GetParam().replyLength);
+    EXPECT_EQ(LastReply, GetParam().answered ? SerialReply : "previous");
+}
+
+INSTANTIATE_TEST_SUITE_P(Noise, TransactPtyFlood,
+                         ::testing::Values(FloodCase{"StartByteWrapsToIndexZero", 1024, true, 15},
+                                           FloodCase{"StartByteWrapsPastIndexZero", 1030, false,
+                                                     21}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The module is pulled out halfway through its second reply.
+TEST_F(TransactPty, ReplyCutOffByAHangUp) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.hangUpAfterFrames = 2;
+    StartModule(config);
+    ASSERT_TRUE(TimedTransact("S01"));
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 7);
+    EXPECT_EQ(std::string(ReplyBuffer.begin(), ReplyBuffer.begin() + 7), SerialReply.substr(0, 7));
+    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_GE(took_, LimitLow);
+    EXPECT_LT(took_, LimitHigh);
+    // Each failed read still took its millisecond: no spinning through the limit.
+    EXPECT_LE(pumped_, 300);
+    EXPECT_TRUE(port_.module().HungUp());
+    // Putting the settings back fails on a line that is gone; closing goes through anyway.
+    CloseCommPort();
+    EXPECT_FALSE(CommPort.isOpen);
+}
+
+TEST_F(TransactPty, ModuleServesAcrossRepeatedOpensAndCloses) {
+    StartModule();
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1")) << round;
+        EXPECT_TRUE(Transact("V01")) << round;
+        EXPECT_EQ(LastReply, "\x0FV0103.20-015B\r");
+        CloseCommPort();
+    }
+    EXPECT_EQ(port_.module().Log().size(), 3u);
+}
+
+}  // namespace
+}  // namespace razidoziv

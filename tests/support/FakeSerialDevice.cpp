@@ -1,0 +1,50 @@
+#include "FakeSerialDevice.h"
+
+namespace razidoziv::test {
+
+void FakeSerialDevice::QueueInput(std::string_view bytes, std::uint64_t fromMs) {
+    for (char c : bytes) input_.push_back({static_cast<std::uint8_t>(c), fromMs});
+}
+
+void FakeSerialDevice::QueueInput(const std::vector<std::uint8_t>& bytes, std::uint64_t fromMs) {
+    for (std::uint8_t value : bytes) input_.push_back({value, fromMs});
+}
+
+std::vector<std::uint8_t> FakeSerialDevice::Written() const {
+    std::vector<std::uint8_t> all;
+    for (const auto& write : writes) all.insert(all.end(), write.begin(), write.end());
+    return all;
+}
+
+bool FakeSerialDevice::Open(const std::string& path) {
+    openedPaths.push_back(path);
+    if (openFailure_ != OpenFailure::None) return false;
+    open = true;
+    return true;
+}
+
+void FakeSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    writes.emplace_back(bytes, bytes + count);
+    writeTimesMs.push_back(clock_.NowMs());
+    if (onWrite) onWrite(*this, writes.back());
+}
+
+bool FakeSerialDevice::ReadByte(std::uint8_t& value) {
+    if (reads++ == 0) firstReadMs = clock_.NowMs();
+    if (!input_.empty() && input_.front().fromMs <= clock_.NowMs()) {
+        value = input_.front().value;
+        input_.pop_front();
+        if (byteReadCostMs > 0) clock_.SleepMs(byteReadCostMs);
+        return true;
+    }
+    ++emptyReads;
+    clock_.SleepMs(1);
+    return false;
+}
+
+void FakeSerialDevice::Close() {
+    ++closeCount;
+    open = false;
+}
+
+}  // namespace razidoziv::test

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Clock.h"
+#include "SerialDevice.h"
+
+namespace razidoziv::test {
+
+// A serial device played by the test. It records what the link does with it and hands out
+// the bytes the test queued, each from a given time of the clock on. An empty read costs
+// 1 ms of that clock, as the real device's wait does.
+class FakeSerialDevice final : public SerialDevice {
+  public:
+    explicit FakeSerialDevice(Clock& clock) : clock_(clock) {}
+
+    // Script.
+    void FailOpen(OpenFailure failure) { openFailure_ = failure; }
+    void QueueInput(std::string_view bytes, std::uint64_t fromMs = 0);
+    void QueueInput(const std::vector<std::uint8_t>& bytes, std::uint64_t fromMs = 0);
+    // Runs after every write with that write's bytes; may queue input.
+    std::function<void(FakeSerialDevice&, const std::vector<std::uint8_t>&)> onWrite;
+    // Clock time a read that brings a byte takes (0: none; a slow but steady stream otherwise).
+    unsigned byteReadCostMs = 0;
+
+    // What happened.
+    std::vector<std::string> openedPaths;
+    int closeCount = 0;
+    int workingModeCount = 0;
+    std::vector<LineSettings> appliedSettings;
+    std::vector<std::vector<std::uint8_t>> writes;  // one entry per write call
+    std::vector<std::uint64_t> writeTimesMs;
+    std::uint64_t firstReadMs = 0;
+    int reads = 0;
+    int emptyReads = 0;
+    bool open = false;
+
+    std::vector<std::uint8_t> Written() const;  // every byte written, in order
+    std::size_t UnreadCount() const { return input_.size(); }
+
+    bool Open(const std::string& path) override;
+    OpenFailure LastOpenFailure() const override { return openFailure_; }
+    void ApplyWorkingMode() override { ++workingModeCount; }
+    void ApplyLineSettings(const LineSettings& settings) override {
+        appliedSettings.push_back(settings);
+    }
+    void Write(const std::uint8_t* bytes, std::size_t count) override;
+    bool ReadByte(std::uint8_t& value) override;
+    void Close() override;
+
+  private:
+    struct Incoming {
+        std::uint8_t value;
+        std::uint64_t fromMs;
+    };
+
+    Clock& clock_;
+    OpenFailure openFailure_ = OpenFailure::None;
+    std::deque<Incoming> input_;
+};
+
+}  // namespace razidoziv::test

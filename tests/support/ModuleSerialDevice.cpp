@@ -1,0 +1,80 @@
+#include "ModuleSerialDevice.h"
+
+namespace razidoziv::test {
+
+sim::MarlokModule& ModuleSerialDevice::AddModule(const std::string& path, sim::ModuleConfig config,
+                                                 LineSettings startLine) {
+    Place& place = places_[path];
+    place.module = std::make_unique<sim::MarlokModule>(std::move(config));
+    place.line = startLine;
+    place.hungUp = false;
+    return *place.module;
+}
+
+sim::MarlokModule* ModuleSerialDevice::ModuleAt(const std::string& path) {
+    const auto found = places_.find(path);
+    return found == places_.end() ? nullptr : found->second.module.get();
+}
+
+void ModuleSerialDevice::SetOpenFailure(const std::string& path, OpenFailure failure) {
+    failures_[path] = failure;
+}
+
+LineSettings ModuleSerialDevice::LineAt(const std::string& path) const {
+    const auto found = places_.find(path);
+    return found == places_.end() ? LineSettings{} : found->second.line;
+}
+
+bool ModuleSerialDevice::Open(const std::string& path) {
+    openedPaths.push_back(path);
+    openPath_.clear();
+    input_.clear();
+    const auto failure = failures_.find(path);
+    const auto place = places_.find(path);
+    if (failure != failures_.end() && failure->second != OpenFailure::None) {
+        failure_ = failure->second;
+    } else if (place == places_.end() || place->second.hungUp) {
+        failure_ = OpenFailure::NoDevice;
+    } else {
+        failure_ = OpenFailure::None;
+        openPath_ = path;
+        return true;
+    }
+    return false;
+}
+
+void ModuleSerialDevice::ApplyLineSettings(const LineSettings& settings) {
+    if (!openPath_.empty()) places_[openPath_].line = settings;
+}
+
+void ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (openPath_.empty()) return;
+    Place& place = places_[openPath_];
+    if (place.hungUp) return;
+    for (const sim::ModuleAnswer& answer : place.module->Receive(bytes, count, place.line)) {
+        const std::uint64_t from = clock_.NowMs() + answer.delayMs;
+        for (std::uint8_t value : answer.bytes) input_.push_back({value, from});
+        if (answer.hangUp) {
+            place.hungUp = true;
+            break;
+        }
+    }
+}
+
+bool ModuleSerialDevice::ReadByte(std::uint8_t& value) {
+    if (!input_.empty() && input_.front().fromMs <= clock_.NowMs()) {
+        value = input_.front().value;
+        input_.pop_front();
+        return true;
+    }
+    clock_.SleepMs(1);
+    return false;
+}
+
+void ModuleSerialDevice::Close() {
+    ++closeCount;
+    openPath_.clear();
+    input_.clear();
+}
+
+}  // namespace razidoziv::test

@@ -1,0 +1,42 @@
+#include "PortFolder.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace razidoziv::test {
+
+PortFolder::PortFolder() {
+    // The constructor cannot return early, so the checks run in a function that can.
+    [this] {
+        std::error_code error;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        ASSERT_FALSE(error) << "no temporary folder: " << error.message();
+        std::string pattern = (base / "razidoziv-ports-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
+        path_ = pattern;
+        ASSERT_EQ(setenv("RAZIDOZIV_PORT_DIR", path_.c_str(), 1), 0);
+    }();
+}
+
+PortFolder::~PortFolder() {
+    unsetenv("RAZIDOZIV_PORT_DIR");
+    if (path_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string PortFolder::PortPath(int port) const {
+    return path_ + "/COM" + std::to_string(port);
+}
+
+void PortFolder::Link(int port, const std::string& target) {
+    const std::string link = PortPath(port);
+    unlink(link.c_str());
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0) << "cannot link " << link;
+}
+
+}  // namespace razidoziv::test

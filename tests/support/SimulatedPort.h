@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "PortFolder.h"
+#include "PtyModule.h"
+
+namespace razidoziv::test {
+
+// A simulated module on a pseudo-terminal, linked as COMn in a private port folder, so the
+// tool reaches it through OpenCommPort(n, ...) exactly as it reaches a real one.
+class SimulatedPort {
+  public:
+    // The module of the tests: answers at 19200 baud; on a pseudo-terminal only the speed
+    // can be compared.
+    static sim::ModuleConfig DefaultConfig();
+
+    SimulatedPort() = default;
+    ~SimulatedPort();  // stops the module, then removes the folder
+    SimulatedPort(const SimulatedPort&) = delete;
+    SimulatedPort& operator=(const SimulatedPort&) = delete;
+
+    // Asserts on failure; callers check HasFatalFailure().
+    void Start(sim::ModuleConfig config = DefaultConfig(), int port = 5);
+
+    sim::PtyModule& module() { return *module_; }
+    PortFolder& folder() { return *folder_; }
+    int port() const { return port_; }
+
+  private:
+    std::unique_ptr<PortFolder> folder_;
+    std::unique_ptr<sim::PtyModule> module_;
+    int port_ = 0;
+};
+
+}  // namespace razidoziv::test
