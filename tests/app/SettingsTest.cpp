@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +100,11 @@ struct LoadCase {
     const char* languageName;
     int languageIndex;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SettingsLoadTest : public SettingsFileTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -277,6 +283,11 @@ struct FolderCase {
     const char* dirs;  // nullptr: unset
     const char* expected;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SettingsFolderNameTest : public ::testing::TestWithParam<FolderCase> {
   protected:

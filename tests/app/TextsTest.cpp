@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Texts.h"
@@ -54,6 +55,11 @@ struct TextCase {
     const char* simplified;
     const char* traditional;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TextTableTest : public TextsTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -113,6 +119,11 @@ struct LineCase {
     int language;
     const char* expected;
 };
+
+// Test names and failure reports show the case by its name.
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ComposedLineTest : public TextsTest, public ::testing::WithParamInterface<LineCase> {};
 

@@ -1,0 +1,84 @@
+#include "Controls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+namespace razidoziv {
+
+namespace {
+
+constexpr int BorderWidth = 1;
+constexpr int BevelWidth = 1;
+constexpr int TextMargin = 2;
+constexpr int SmallestPixelSize = 9;
+
+}  // namespace
+
+TPanel::TPanel(QWidget* parent, const QColor& background, const QColor& text, const QFont& font,
+               bool loweredInnerBevel)
+    : QLabel(parent), background_(background), text_(text), loweredInnerBevel_(loweredInnerBevel) {
+    setFont(font);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignCenter);
+}
+
+QRect TPanel::TextArea() const {
+    int inset = BorderWidth + TextMargin;
+    if (loweredInnerBevel_) inset += 2 * BevelWidth;
+    return rect().adjusted(inset, inset, -inset, -inset);
+}
+
+QFont TPanel::FittedFont() const {
+    QFont fitted = font();
+    const int width = TextArea().width();
+    while (fitted.pixelSize() > SmallestPixelSize &&
+           QFontMetrics(fitted).horizontalAdvance(text()) > width) {
+        fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    return fitted;
+}
+
+void TPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect outer = rect();
+    painter.fillRect(outer, background_);
+    painter.setPen(QPen(Qt::black, BorderWidth));
+    painter.drawRect(outer.adjusted(0, 0, -1, -1));
+    if (loweredInnerBevel_) {
+        // One pixel of spacing, then the bevel: dark above and left, light below and right.
+        const QRect bevel = outer.adjusted(2, 2, -3, -3);
+        painter.setPen(background_.darker(180));
+        painter.drawLine(bevel.topLeft(), bevel.topRight());
+        painter.drawLine(bevel.topLeft(), bevel.bottomLeft());
+        painter.setPen(background_.lighter(170));
+        painter.drawLine(bevel.bottomLeft(), bevel.bottomRight());
+        painter.drawLine(bevel.topRight(), bevel.bottomRight());
+    }
+    painter.setFont(FittedFont());
+    painter.setPen(text_);
+    painter.drawText(TextArea(), Qt::AlignCenter, text());
+}
+
+TShape::TShape(QWidget* parent, const QColor& brush) : QWidget(parent), brush_(brush) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TShape::SetBrushColor(const QColor& brush) {
+    if (brush == brush_) return;
+    brush_ = brush;
+    update();
+}
+
+void TShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int diameter = std::min(width(), height());
+    const QRectF circle((width() - diameter) / 2.0 + 0.5, (height() - diameter) / 2.0 + 0.5,
+                        diameter - 1.0, diameter - 1.0);
+    painter.setPen(QPen(Qt::black, 1.0));
+    painter.setBrush(brush_);
+    painter.drawEllipse(circle);
+}
+
+}  // namespace razidoziv

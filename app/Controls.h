@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+namespace razidoziv {
+
+// A panel: a coloured box with a single border and centred text, optionally with a lowered
+// bevel inside a spacing (pnMsg). It paints its own colours, so a disabled window leaves it
+// as readable as before.
+class TPanel : public QLabel {
+  public:
+    TPanel(QWidget* parent, const QColor& background, const QColor& text, const QFont& font,
+           bool loweredInnerBevel);
+
+    QColor Color() const { return background_; }
+    QColor TextColor() const { return text_; }
+    // The part of the panel the caption is drawn in, inside border and bevels.
+    QRect TextArea() const;
+    // The font the caption is drawn in: the panel's own, or for a value longer than the
+    // panel (a customer register of wide capitals), a smaller size that fits.
+    QFont FittedFont() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor background_;
+    QColor text_;
+    bool loweredInnerBevel_;
+};
+
+// The indicator: a circle with a thin black outline, centred in its box.
+class TShape : public QWidget {
+  public:
+    TShape(QWidget* parent, const QColor& brush);
+
+    QColor BrushColor() const { return brush_; }
+    void SetBrushColor(const QColor& brush);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    QColor brush_;
+};
+
+// A timer with a number of its own for its handler to keep state in.
+class TTimer : public QTimer {
+  public:
+    using QTimer::QTimer;
+    int tag = 0;
+};
+
+}  // namespace razidoziv

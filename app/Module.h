@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <string>
+
+#include "Controls.h"
+#include "ModuleView.h"
+
+namespace razidoziv {
+
+// The program's one window: four panels and an indicator for the operator, Scan and Clear,
+// Exit, and the three language buttons. The scan and the clear work on it through ModuleView.
+class TfrmModule : public QWidget, public ModuleView {
+    Q_OBJECT
+
+  public:
+    explicit TfrmModule(QWidget* parent = nullptr);
+    ~TfrmModule() override;
+
+    // Components, in declaration order.
+    QPushButton* btnScan;
+    TPanel* pnSerial;
+    TPanel* pnVersion;
+    QPushButton* btnClear;
+    TPanel* pnMsg;
+    TShape* shComm;
+    TTimer* tmrBusy;
+    QPushButton* btnExit;
+    QPushButton* btnEng;
+    QPushButton* btnGB;
+    QPushButton* btnBIG5;
+    TPanel* pnTELQUIN;
+    TPanel* pnCustomer;
+
+    // Event handlers.
+    void btnScanClick();
+    void FormCreate();
+    void tmrBusyTimer();
+    void btnClearClick();
+    void btnExitClick();
+    void btnEngClick();
+    void btnGBClick();
+    void btnBIG5Click();
+    void FormShow();
+
+    // Runs a procedure on the window; no close takes the window away until it returns.
+    void RunProcedure(void (*procedure)(ModuleView&));
+    bool ProcedureRunning() const { return procedureRunning_; }
+
+    // ModuleView.
+    void SetCaption(Panel panel, const std::string& text) override;
+    void SetIndicator(IndicatorColour colour) override;
+    void SetBusy(bool on) override;
+    void SetWindowEnabled(bool enabled) override;
+    void SetHourglass(bool on) override;
+    void ProcessPendingEvents() override;
+    void Tone(int frequencyHz, int durationMs) override;
+    void SetMsgHint(const std::string& text) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateComponents();
+    void ConnectHandlers();
+    void SwitchLanguage(int index, const char* name);
+    void CentreOnScreen();
+
+    bool exitPressed_ = false;
+    bool procedureRunning_ = false;
+    bool hourglass_ = false;
+    QPointer<QWidget> focusBeforeDisable_;
+};
+
+// The window, while it exists.
+extern TfrmModule* frmModule;
+
+}  // namespace razidoziv

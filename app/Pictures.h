@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QIcon>
+
+namespace razidoziv {
+
+// The pictures of the window, built into the program from resources/pictures.qrc.
+QIcon MagnifierPicture();    // 16 x 16, btnScan
+QIcon ModulePicture();       // 32 x 32, btnClear
+QIcon SimplifiedPicture();   // 34 x 16, 簡体, btnGB
+QIcon TraditionalPicture();  // 34 x 16, 繁體, btnBIG5
+QIcon ProgramIcon();         // the module at 16, 32 and 48 pixels
+
+}  // namespace razidoziv

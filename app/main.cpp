@@ -1,0 +1,41 @@
+#include <QString>
+#include <exception>
+
+#include "Application.h"
+#include "Module.h"
+#include "Pictures.h"
+#include "Texts.h"
+
+namespace {
+
+// The program's name on the desktop, the same in every language. It is not a display name:
+// Qt would add that to every window caption.
+const char ApplicationTitle[] = "TELQUIN MARLOK-F Module Clear";
+
+int RunWindow() {
+    razidoziv::TfrmModule window;
+    window.show();
+    return razidoziv::TApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    razidoziv::BuildTextTable();
+    razidoziv::TApplication app(argc, argv);
+    razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));
+    razidoziv::TApplication::setWindowIcon(razidoziv::ProgramIcon());
+    int exitCode = 0;
+    try {
+        RunWindow();
+    } catch (const std::exception& error) {
+        razidoziv::TApplication::ShowException(QString::fromLocal8Bit(error.what()));
+        exitCode = 1;
+    } catch (...) {
+        razidoziv::TApplication::ShowException(QStringLiteral("Unknown exception."));
+        exitCode = 1;
+    }
+    razidoziv::ReleaseTextTable();
+    return exitCode;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "../app/SettingsFolder.h"
+#include "Module.h"
+#include "PortFolder.h"
+#include "ProgramState.h"
+#include "Settings.h"
+#include "Texts.h"
+
+namespace razidoziv::test {
+
+// A window as the program opens it, with the machine-wide settings in a private folder and
+// the serial ports in another (empty unless a test plugs a module in).
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(settings.path().empty());
+        ASSERT_FALSE(ports.path().empty());
+        ResetSettingsState();
+        ModuleReady = true;  // the window's creation must clear it
+    }
+    void TearDown() override {
+        window.reset();
+        ResetSettingsState();
+        ModuleReady = false;
+    }
+
+    void Open() {
+        window = std::make_unique<TfrmModule>();
+        window->show();
+        QCoreApplication::processEvents();
+    }
+
+    // A language's text as the screen shows it.
+    static QString Shown(const std::string& bytes, int language) {
+        return QString::fromStdString(DecodeText(bytes, language));
+    }
+    static QString Shown(TextId id, int language) { return Shown(Text(id, language), language); }
+
+    SettingsFolder settings;
+    PortFolder ports;
+    std::unique_ptr<TfrmModule> window;
+};
+
+}  // namespace razidoziv::test

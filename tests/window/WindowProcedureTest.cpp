@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <string>
+
+#include "PtyModule.h"
+#include "WindowFixture.h"
+
+namespace razidoziv::test {
+namespace {
+
+// The window's buttons run the real scan and clear against a simulated module on COM3.
+class WindowProcedureTest : public WindowTest {
+  protected:
+    void PlugModule(int port) {
+        sim::ModuleConfig config;
+        config.compareSpeedOnly = true;
+        module = std::make_unique<sim::PtyModule>(config);
+        std::string error;
+        ASSERT_TRUE(module->Start(error)) << error;
+        ASSERT_TRUE(module->LinkAs(ports.PortPath(port)));
+    }
+    void TearDown() override {
+        WindowTest::TearDown();
+        if (module) module->Stop();
+    }
+
+    void ExpectIdle() {
+        EXPECT_TRUE(window->isEnabled());
+        EXPECT_FALSE(window->tmrBusy->isActive());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(window->ProcedureRunning());
+    }
+
+    std::unique_ptr<sim::PtyModule> module;
+};
+
+TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
+    PlugModule(3);
+    settings.Write("[General]\nScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n");
+    Open();
+    window->btnScan->click();
+    EXPECT_EQ(window->pnMsg->text(), "Get Module Info Ok. (COM : #3)");
+    EXPECT_EQ(window->pnSerial->text(), "S/N : MK200417");
+    EXPECT_EQ(window->pnVersion->text(), "VER : 03.20-01");
+    EXPECT_EQ(window->pnCustomer->text(), "Customer : TELQUIN DEMO CUSTOMER 00000001");
+    EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
+    EXPECT_TRUE(ModuleReady);
+    ExpectIdle();
+
+    window->btnClear->click();
+    EXPECT_EQ(window->pnMsg->text(), "Clear Customer Register Ok");
+    EXPECT_EQ(window->pnCustomer->text(), "Customer : ******************************");
+    EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
+    EXPECT_EQ(module->CustomerRegister(), std::string(32, '*'));
+    ExpectIdle();
+}
+
+TEST_F(WindowProcedureTest, ScanWithoutModuleInSimplifiedChineseEndsRed) {
+    settings.Write("[General]\nLanguageFlag=ChineseGB\n");
+    Open();
+    window->SetIndicator(IndicatorColour::Yellow);
+    window->btnScan->click();
+    EXPECT_EQ(window->pnMsg->text(), "模组没有连线");
+    EXPECT_EQ(window->pnSerial->text(), "序号 : ________");
+    EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
+    EXPECT_FALSE(ModuleReady);
+    ExpectIdle();
+}
+
+TEST_F(WindowProcedureTest, ClearBeforeAnyScanAsksForAScan) {
+    settings.Write("[General]\nLanguageFlag=ChineseBIG5\n");
+    Open();
+    window->SetCaption(Panel::Msg, Text(TextId::txtNotFound, LanguageIndex));
+    window->btnClear->click();
+    EXPECT_EQ(window->pnMsg->text(), "請先掃描模組!");
+    EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
+    ExpectIdle();
+}
+
+}  // namespace
+}  // namespace razidoziv::test
