@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
+#include "Application.h"
 #include "Texts.h"
 
 namespace {
 
-// One application object for the whole test program, as in the real one; the text table is
+// One application object for the whole test program, the real one's kind; the text table is
 // built before it, as at the program's start.
 class WindowEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
         ASSERT_TRUE(razidoziv::BuildTextTable());
-        app_ = new QApplication(argc_, argv_);
+        app_ = new razidoziv::TApplication(argc_, argv_);
     }
     void TearDown() override {
         delete app_;
@@ -24,7 +23,7 @@ class WindowEnvironment : public ::testing::Environment {
     int argc_ = 1;
     char name_[13] = "window_tests";
     char* argv_[2] = {name_, nullptr};
-    QApplication* app_ = nullptr;
+    razidoziv::TApplication* app_ = nullptr;
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
