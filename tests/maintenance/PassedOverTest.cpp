@@ -1,0 +1,158 @@
+// When the scan finds nothing, the message panel's tooltip names the ports that were there
+// but could not be opened, and why.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "MaintenanceFixture.h"
+#include "ProgramState.h"
+#include "Scan.h"
+#include "Texts.h"
+
+namespace razidoziv::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using PassedOverTest = MaintenanceTest;
+
+// Holds a device the way another program would: open, with an exclusive lock.
+class HeldDevice {
+  public:
+    explicit HeldDevice(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_NOCTTY)) {}
+    ~HeldDevice() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Lock() { return fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+  private:
+    int fd_;
+};
+
+TEST_F(PassedOverTest, PortHeldByAnotherProgramIsNamedAsBusy) {
+    sim::PtyModule& module = PlugModule(2);
+    HeldDevice holder(module.TerminalPath());
+    ASSERT_TRUE(holder.Lock());
+
+    ScanModule(view);
+
+    const std::string hint =
+        "Ports passed over:\nCOM2 (" + module.TerminalPath() +
+        "): busy; another program holds it (a modem manager, a braille driver or a terminal)";
+    const Lines lines = view.Lines();
+    EXPECT_EQ(Lines(lines.end() - 6, lines.end()),
+              (Lines{"Busy off", "Indicator red", "Msg: Module Not Find", "Hint: " + hint,
+                     "Tone 300 300", "Default cursor"}));
+    EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
+    EXPECT_TRUE(module.Log().empty());
+}
+
+// Reasons as a device reports them, in each language: COM2 stored and refused, COM6 busy,
+// COM9 no terminal, COM11 some other failure; every other port has no device.
+struct ReasonCase {
+    const char* name;
+    int language;
+    const char* hint;  // with DEV standing for the port folder
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PassedOverReasonTest : public MaintenanceTest,
+                             public ::testing::WithParamInterface<ReasonCase> {};
+
+std::string WithFolder(std::string text, const std::string& folder) {
+    for (std::size_t at = text.find("DEV"); at != std::string::npos; at = text.find("DEV", at)) {
+        text.replace(at, 3, folder);
+    }
+    return text;
+}
+
+TEST_P(PassedOverReasonTest, HintNamesPortDeviceAndReasonInTheLanguage) {
+    const ReasonCase& c = GetParam();
+    ModuleSerialDevice& device = UseModuleDevices();
+    device.SetOpenFailure(ports.PortPath(2), OpenFailure::AccessDenied);
+    device.SetOpenFailure(ports.PortPath(6), OpenFailure::Busy);
+    device.SetOpenFailure(ports.PortPath(9), OpenFailure::NotATerminal);
+    device.SetOpenFailure(ports.PortPath(11), OpenFailure::Other);
+    KnowPlace(2, "19200,e,8,1", 5);
+    LanguageIndex = c.language;
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Hint(), WithFolder(c.hint, ports.path()));
+    EXPECT_EQ(view.Caption(Panel::Msg), Text(TextId::txtNotFound, c.language));
+    EXPECT_EQ(view.HintCalls(), 2);  // removed at the start, set at the end
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, PassedOverReasonTest,
+    ::testing::Values(
+        ReasonCase{"english", 0,
+                   "Ports passed over:\n"
+                   "COM2 (DEV/COM2): permission denied; add your user to the dialout group "
+                   "(sudo adduser $USER dialout) and log in again\n"
+                   "COM6 (DEV/COM6): busy; another program holds it (a modem manager, a braille "
+                   "driver or a terminal)\n"
+                   "COM9 (DEV/COM9): not a serial device\n"
+                   "COM11 (DEV/COM11): could not be opened"},
+        ReasonCase{"simplified", 1,
+                   "以下串口未能打开：\n"
+                   "COM2 (DEV/COM2): 没有权限，请将用户加入 dialout 组 (sudo adduser $USER "
+                   "dialout) 后重新登录\n"
+                   "COM6 (DEV/COM6): 被占用，另一个程序正在使用它 "
+                   "(如调制解调器管理程序、盲文驱动程序或终端)\n"
+                   "COM9 (DEV/COM9): 不是串口设备\n"
+                   "COM11 (DEV/COM11): 无法打开"},
+        ReasonCase{"traditional", 2,
+                   "以下串口未能開啟：\n"
+                   "COM2 (DEV/COM2): 沒有權限，請將使用者加入 dialout 群組 (sudo adduser $USER "
+                   "dialout) 後重新登入\n"
+                   "COM6 (DEV/COM6): 被佔用，另一個程式正在使用它 "
+                   "(如數據機管理程式、點字驅動程式或終端機)\n"
+                   "COM9 (DEV/COM9): 不是串口裝置\n"
+                   "COM11 (DEV/COM11): 無法開啟"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PassedOverTest, NextScanStartsWithoutTheHint) {
+    ModuleSerialDevice& device = UseModuleDevices();
+    device.SetOpenFailure(ports.PortPath(2), OpenFailure::AccessDenied);
+    ScanModule(view);
+    ASSERT_FALSE(view.Hint().empty());
+
+    device.AddModule(ports.PortPath(2), sim::ModuleConfig{});  // the operator fixed the access
+    device.SetOpenFailure(ports.PortPath(2), OpenFailure::None);
+    view = ViewRecorder{};
+    ScanModule(view);
+
+    EXPECT_EQ(view.Lines()[2], "Hint: ");
+    EXPECT_EQ(view.HintCalls(), 1);
+    EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #2)");
+}
+
+TEST_F(PassedOverTest, NoHintWhenTheModuleWasFoundButCouldNotBeRead) {
+    ModuleSerialDevice& device = UseModuleDevices();
+    device.SetOpenFailure(ports.PortPath(2), OpenFailure::Busy);
+    sim::ModuleConfig config;
+    config.faults.silent = {{"G06", -1}};
+    device.AddModule(ports.PortPath(5), config);
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Error. (COM : #5)");
+    EXPECT_EQ(view.Hint(), "");
+    EXPECT_EQ(view.HintCalls(), 1);
+}
+
+TEST_F(PassedOverTest, AbsentPortsAreNoReason) {
+    UseModuleDevices();
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
+    EXPECT_EQ(view.Hint(), "");
+}
+
+}  // namespace
+}  // namespace razidoziv::test
