@@ -13,14 +13,14 @@ namespace {
 
 constexpr int ClearTries = 2;
 
-// Step 1: no input while the clear runs; the indicator does not blink.
+// No input while the clear runs; the indicator does not blink.
 void Begin(ModuleView& view) {
     view.SetHourglass(true);
     view.SetWindowEnabled(false);
     view.ProcessPendingEvents();
 }
 
-// Step 2: without a complete scan there is no known module to clear.
+// Without a complete scan there is no known module to clear.
 void AskForScanFirst(ModuleView& view) {
     ShowIndicator(view, false);
     view.SetCaption(Panel::Msg, Text(TextId::txtScanFirst, LanguageIndex));
@@ -38,7 +38,7 @@ bool SendClear() {
     return false;
 }
 
-// Steps 3 and 4: on the port and line setting the scan used.
+// On the port and line setting the scan used; the register is not read back.
 bool ClearOnScannedPort(ModuleView& view) {
     view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
     if (!OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) return false;
@@ -47,7 +47,6 @@ bool ClearOnScannedPort(ModuleView& view) {
     return done;
 }
 
-// Step 5.
 void Report(ModuleView& view, bool done) {
     ShowIndicator(view, done);
     const TextId line = done ? TextId::txtClearOk : TextId::txtClearError;
@@ -55,7 +54,6 @@ void Report(ModuleView& view, bool done) {
     SoundOutcome(view, done);
 }
 
-// Step 6.
 void End(ModuleView& view) {
     view.SetWindowEnabled(true);
     view.SetHourglass(false);

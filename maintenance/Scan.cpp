@@ -22,7 +22,7 @@ constexpr int InfoTries = 2;
 constexpr int FirstSweepPort = 1;
 constexpr int LastSweepPort = 16;
 
-// Phase 1: the window shows that a scan runs and forgets what the last one found.
+// The window shows that a scan runs and forgets what the last one found.
 void Prepare(ModuleView& view) {
     view.SetHourglass(true);
     view.ProcessPendingEvents();
@@ -50,7 +50,7 @@ bool AskForSerial(int tries) {
     return false;
 }
 
-// Phase 2: the place where the module was found last time.
+// First the place where the module was found last time.
 bool TryLastKnownPlace(ModuleView& view, PassedOverPorts& passedOver) {
     const int port = ScanSettings.commNo;
     if (port <= 0) return false;
@@ -81,7 +81,7 @@ bool SweepPort(ModuleView& view, int port, PassedOverPorts& passedOver) {
     return false;
 }
 
-// Phase 3: every port from the first, every line setting.
+// Then every port from the first, with every line setting.
 bool Sweep(ModuleView& view, PassedOverPorts& passedOver) {
     for (int port = FirstSweepPort; port <= LastSweepPort; ++port) {
         if (SweepPort(view, port, passedOver)) return true;
@@ -105,7 +105,7 @@ bool ReadVersionAndCustomer(ModuleView& view) {
     return false;
 }
 
-// Phase 4: the module answered; show its serial number and read the rest.
+// The module answered: its serial number, then version and customer from a reopened port.
 void ReadModule(ModuleView& view) {
     view.SetCaption(Panel::Serial, SerialLine(LanguageIndex, SerialNumberField()));
     bool info = false;
@@ -119,7 +119,7 @@ void ReadModule(ModuleView& view) {
     SoundOutcome(view, info);
 }
 
-// Phase 4': no module; ports that were there but would not open are named in the hint.
+// No module: ports that were there but would not open are named in the hint.
 void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver) {
     view.SetBusy(false);
     ShowIndicator(view, false);
