@@ -105,8 +105,8 @@ std::vector<std::uint8_t> BuildFrame(std::string_view payload) {
     return frame;
 }
 
-void SetEventPump(std::function<void()> pump) {
-    eventPump = std::move(pump);
+std::function<void()> SetEventPump(std::function<void()> pump) {
+    return std::exchange(eventPump, std::move(pump));
 }
 
 void ProcessPendingEvents() {

@@ -28,7 +28,8 @@ bool Transact(std::string_view command);
 std::vector<std::uint8_t> BuildFrame(std::string_view payload);
 
 // Lets pending window events run while a transaction waits; does nothing until set.
-void SetEventPump(std::function<void()> pump);
+// Returns the pump it replaces.
+std::function<void()> SetEventPump(std::function<void()> pump);
 void ProcessPendingEvents();
 
 // Empties the reply state (start of the program, tests).

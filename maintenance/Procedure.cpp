@@ -1,5 +1,7 @@
 #include "Procedure.h"
 
+#include <utility>
+
 #include "Clock.h"
 #include "Frame.h"
 
@@ -17,12 +19,11 @@ void SoundOutcome(ModuleView& view, bool ok) {
     view.Tone(ok ? ToneOkHz : ToneFailHz, ToneMs);
 }
 
-ViewEventPump::ViewEventPump(ModuleView& view) {
-    SetEventPump([&view] { view.ProcessPendingEvents(); });
-}
+ViewEventPump::ViewEventPump(ModuleView& view)
+    : previous_(SetEventPump([&view] { view.ProcessPendingEvents(); })) {}
 
 ViewEventPump::~ViewEventPump() {
-    SetEventPump({});
+    SetEventPump(std::move(previous_));
 }
 
 }  // namespace razidoziv

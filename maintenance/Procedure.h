@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ModuleView.h"
 
 namespace razidoziv {
@@ -24,6 +26,9 @@ class ViewEventPump {
     ~ViewEventPump();
     ViewEventPump(const ViewEventPump&) = delete;
     ViewEventPump& operator=(const ViewEventPump&) = delete;
+
+  private:
+    std::function<void()> previous_;
 };
 
 }  // namespace razidoziv
