@@ -1,7 +1,5 @@
 #include "MaintenanceFixture.h"
 
-#include <stdlib.h>
-
 #include "LinkStateGuard.h"
 #include "ProgramState.h"
 #include "SerialPort.h"
@@ -9,35 +7,8 @@
 
 namespace razidoziv::test {
 
-StoreFolder::StoreFolder() {
-    if (const char* old = std::getenv("XDG_CONFIG_DIRS")) oldDirs_ = old;
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "razidoziv-store-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
-    setenv("XDG_CONFIG_DIRS", pattern.c_str(), 1);
-}
-
-StoreFolder::~StoreFolder() {
-    if (oldDirs_) {
-        setenv("XDG_CONFIG_DIRS", oldDirs_->c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_DIRS");
-    }
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-}
-
-bool StoreFolder::HoldsAnyFile() const {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
-        if (entry.is_regular_file()) return true;
-    }
-    return false;
-}
-
 void MaintenanceTest::SetUp() {
-    ASSERT_TRUE(store.ok()) << "cannot make a settings folder";
+    ASSERT_FALSE(store.path().empty()) << "cannot make a settings folder";
     ASSERT_TRUE(BuildTextTable());
     ResetSettingsState();
     ResetLinkState();

@@ -13,27 +13,10 @@
 #include "PtyModule.h"
 #include "ScriptedClock.h"
 #include "Settings.h"
+#include "SettingsFolder.h"
 #include "ViewRecorder.h"
 
 namespace razidoziv::test {
-
-// A private folder first in XDG_CONFIG_DIRS while it lives, so the machine-wide settings the
-// procedures write land there and nowhere else.
-class StoreFolder {
-  public:
-    StoreFolder();
-    ~StoreFolder();
-    StoreFolder(const StoreFolder&) = delete;
-    StoreFolder& operator=(const StoreFolder&) = delete;
-
-    bool ok() const { return !path_.empty(); }
-    // True when any file was written below the folder.
-    bool HoldsAnyFile() const;
-
-  private:
-    std::filesystem::path path_;
-    std::optional<std::string> oldDirs_;
-};
 
 // English texts, settings at their defaults, no module ready, the link as a fresh program has
 // it; ports in a private folder, settings in a private store, a recording window.
@@ -54,7 +37,7 @@ class MaintenanceTest : public ::testing::Test {
     ModuleSerialDevice& UseModuleDevices();
 
     PortFolder ports;
-    StoreFolder store;
+    SettingsFolder store;  // the machine-wide settings the procedures write land here
     ViewRecorder view;
     std::vector<std::unique_ptr<sim::PtyModule>> modules;
     ScriptedClock clock;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../app/SettingsFolder.h"
+#include "SettingsFolder.h"
 #include "Module.h"
 #include "PortFolder.h"
 #include "ProgramState.h"

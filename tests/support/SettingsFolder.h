@@ -59,6 +59,15 @@ class SettingsFolder {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // True when any file was written below the folder.
+    bool HoldsAnyFile() const {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, error)) {
+            if (entry.is_regular_file()) return true;
+        }
+        return false;
+    }
+
   private:
     std::filesystem::path path_;
     std::optional<std::string> oldDirs_;
