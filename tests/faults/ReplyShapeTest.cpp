@@ -1,0 +1,230 @@
+// Replies of every awkward shape on a real pseudo-terminal: paced, split, run together, too
+// long, noise only, late.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "FaultFixture.h"
+#include "Frame.h"
+#include "SerialPort.h"
+#include "SimulatedPort.h"
+
+namespace razidoziv::test {
+namespace {
+
+using Ms = std::chrono::milliseconds;
+
+const std::string SerialReply = "\x0FS01MK2004175B\r";
+const Bytes SerialBytes(SerialReply.begin(), SerialReply.end());
+// The 9 ms of pauses and the 250 ms limit at the least; a generous top.
+constexpr auto LimitLow = Ms(259);
+constexpr auto LimitHigh = Ms(1500);
+constexpr auto AtOnce = Ms(200);
+
+// The frame of a payload, summed here rather than by the code under test.
+std::string Framed(const std::string& payload) {
+    unsigned sum = 0x0F;
+    for (unsigned char c : payload) sum ^= c;
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", sum);
+    return "\x0F" + payload + digits + "\r";
+}
+
+Bytes BytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+class ReplyShapeTest : public ScriptedLineTest {
+  protected:
+    bool TimedTransact(std::string_view command) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool result = Transact(command);
+        took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
+        return result;
+    }
+
+    Ms took_{0};
+};
+
+struct PaceCase {
+    const char* name;
+    int everyMs;
+    bool whole;
+};
+
+class PacedReplyTest : public ReplyShapeTest, public ::testing::WithParamInterface<PaceCase> {};
+
+// Time is read only after an empty read, so a reply trickling in one byte at a time has 250 ms
+// from the request for all of it: 14 gaps of 10 ms fit, 14 of 20 ms do not.
+TEST_P(PacedReplyTest, OneByteAtATime) {
+    script_.Start({OneByteEvery(SerialBytes, GetParam().everyMs)});
+    OpenPort();
+    const bool result = TimedTransact("S01");
+    if (GetParam().whole) {
+        EXPECT_TRUE(result);
+        EXPECT_EQ(ReplyLength, 15);
+        EXPECT_EQ(LastReply, SerialReply);
+        EXPECT_LT(took_, Ms(250));
+    } else {
+        EXPECT_FALSE(result);
+        EXPECT_GE(ReplyLength, 10);
+        EXPECT_LT(ReplyLength, 15);
+        EXPECT_EQ(LastReply, "previous");
+        EXPECT_GE(took_, LimitLow);
+        EXPECT_LT(took_, LimitHigh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pace, PacedReplyTest,
+                         ::testing::Values(PaceCase{"every_10ms", 10, true},
+                                           PaceCase{"every_20ms", 20, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SplitReplyTest : public ReplyShapeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SplitReplyTest, TwoPiecesMakeOneReply) {
+    script_.Start({SplitAt(SerialBytes, static_cast<std::size_t>(GetParam()), 30)});
+    OpenPort();
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 15);
+    EXPECT_EQ(LastReply, SerialReply);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SplitReplyTest, ::testing::Range(1, 15),
+                         [](const auto& info) { return "at_" + std::to_string(info.param); });
+
+// Only the first frame is taken; the second waits in the port and answers the next request at
+// once, whatever that request was.
+TEST_F(ReplyShapeTest, TwoFramesRunTogether) {
+    const std::string version = Framed("V0103.20-01");
+    script_.Start({Whole(BytesOf(SerialReply + version))});
+    OpenPort();
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_TRUE(TimedTransact("G06"));
+    EXPECT_LT(took_, AtOnce);
+    EXPECT_EQ(ReplyLength, static_cast<int>(version.size()));
+    EXPECT_EQ(LastReply, version);
+}
+
+// Only the buffer's first byte and the byte just read decide that a frame is whole.
+TEST_F(ReplyShapeTest, StartByteInsideThePayload) {
+    const std::string reply = Framed(
+        "S01MK\x0F"
+        "00417");
+    ASSERT_EQ(reply.size(), 15u);
+    script_.Start({Whole(BytesOf(reply))});
+    OpenPort();
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 15);
+    EXPECT_EQ(LastReply, reply);
+}
+
+struct SizeCase {
+    const char* name;
+    std::size_t frameLength;
+    bool result;
+    int replyLength;
+    enum { Frame, Empty, Previous } lastReply;
+    bool atOnce;
+};
+
+class LongFrameTest : public ReplyShapeTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// The buffer holds 1024 bytes and the count goes back to 0 when it reaches 1024:
+// - 1023 bytes: the end byte lands at index 1022; the closing zero fits at 1023; a good reply.
+// - 1024 bytes: the end byte lands at index 1023, the count wraps to 0, and the frame counts as
+//   whole at once because index 0 still holds the start byte; the closing zero then goes to
+//   index 0, over the start byte, so LastReply becomes empty and, with a count of 0, the
+//   checksum test fails: false at once, LastReply "" and ReplyLength 0.
+// - 1025 bytes: the last checksum digit lands at index 1023, the count wraps, and the end byte
+//   overwrites the start byte at index 0; no frame ever begins with 0x0F again, so the
+//   transaction runs into the limit: false, ReplyLength 1, LastReply unchanged.
+TEST_P(LongFrameTest, WrapAtTheBufferSize) {
+    const SizeCase& c = GetParam();
+    std::string payload;
+    for (std::size_t i = 0; i + 4 < c.frameLength; ++i) payload += static_cast<char>('A' + i % 26);
+    const std::string frame = Framed(payload);
+    ASSERT_EQ(frame.size(), c.frameLength);
+    script_.Start({Whole(BytesOf(frame))});
+    OpenPort();
+
+    EXPECT_EQ(TimedTransact("S01"), c.result);
+    EXPECT_EQ(ReplyLength, c.replyLength);
+    const std::string expected =
+        c.lastReply == SizeCase::Frame ? frame : (c.lastReply == SizeCase::Empty ? "" : "previous");
+    EXPECT_EQ(LastReply, expected);
+    if (c.atOnce) {
+        EXPECT_LT(took_, AtOnce);
+    } else {
+        EXPECT_GE(took_, LimitLow);
+        EXPECT_LT(took_, LimitHigh);
+        EXPECT_EQ(ReplyBuffer[0], FrameEnd);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LongFrameTest,
+    ::testing::Values(SizeCase{"bytes_1023", 1023, true, 1023, SizeCase::Frame, true},
+                      SizeCase{"bytes_1024", 1024, false, 0, SizeCase::Empty, true},
+                      SizeCase{"bytes_1025", 1025, false, 1, SizeCase::Previous, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Five kilobytes that never end a frame (start bytes and zeros among them): false after the
+// limit, the count wrapped four times; the port then serves the next exchange as usual.
+TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
+    Bytes noise;
+    for (int i = 0; i < 5000; ++i) {
+        const auto value = static_cast<std::uint8_t>(i % 256);
+        noise.push_back(value == FrameEnd ? FrameStart : value);
+    }
+    script_.Start({Whole(noise), Whole(SerialBytes)});
+    OpenPort();
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_EQ(ReplyLength, 5000 % 1024);
+    EXPECT_EQ(LastReply, "previous");
+    EXPECT_GE(took_, LimitLow);
+    EXPECT_LT(took_, LimitHigh);
+
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(LastReply, SerialReply);
+}
+
+// A module that answers 500 ms late: the try fails after the limit; nothing flushes the port, so
+// the late reply waits there and the next try takes it at once.
+TEST(LateReplyTest, TryFailsAndTheNextTakesTheLateReply) {
+    LinkStateGuard guard;
+    SimulatedPort port;
+    sim::ModuleConfig config = SimulatedPort::DefaultConfig();
+    config.faults.delayMs = 500;
+    port.Start(config);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    ASSERT_TRUE(OpenCommPort(port.port(), "19200,e,8,1"));
+    LastReply = "previous";
+
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Transact("S01"));
+    const auto failedAfter = std::chrono::steady_clock::now() - sent;
+    EXPECT_GE(failedAfter, LimitLow);
+    EXPECT_EQ(ReplyLength, 0);
+    EXPECT_EQ(LastReply, "previous");
+
+    std::this_thread::sleep_until(sent + Ms(700));
+    const auto next = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Transact("S01"));
+    EXPECT_LT(std::chrono::steady_clock::now() - next, AtOnce);
+    EXPECT_EQ(LastReply, SerialReply);
+    CloseCommPort();
+
+    const auto log = port.module().Log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].payload, "S01");
+    EXPECT_EQ(log[1].payload, "S01");
+    EXPECT_TRUE(ClearOnlyAfterValidSerial(log, true));
+}
+
+}  // namespace
+}  // namespace razidoziv::test
