@@ -2,8 +2,6 @@
 // finds the module, and the place it stores can be read back.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -39,9 +37,8 @@ class DamagedSettingsTest : public FaultTest, public ::testing::WithParamInterfa
 
 TEST_P(DamagedSettingsTest, LoadingGoesThroughAndAScanStillWorks) {
     const DamageCase& c = GetParam();
-    const std::filesystem::path file = SettingsFile();
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << c.file;
+    store.Write(c.file);
+    ASSERT_FALSE(HasFatalFailure());
     sim::ModuleConfig config;
     config.line = {4800, 'n', 8, 1};
     PlugModule(5, config);

@@ -3,12 +3,8 @@
 #include <dirent.h>
 #include <malloc.h>
 
-#include <QSettings>
-#include <QString>
-
 #include "Frame.h"
 #include "SerialPort.h"
-#include "SettingsLocation.h"
 
 // Present only when a sanitizer's allocator runs the heap; glibc's counts are empty then.
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
@@ -77,13 +73,6 @@ void FaultTest::PlugBack(sim::PtyModule& module, int port) {
     std::string error;
     ASSERT_TRUE(module.Start(error)) << error;
     ports.Link(port, module.TerminalPath());
-}
-
-std::string FaultTest::SettingsFile() {
-    PrepareSystemSettingsLocation();
-    const QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, "TELQUIN",
-                             "RaziDoziv");
-    return settings.fileName().toStdString();
 }
 
 void ScriptedLineTest::SetUp() {

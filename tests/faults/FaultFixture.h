@@ -57,8 +57,6 @@ class FaultTest : public MaintenanceTest {
     // The module comes back on a new pseudo-terminal, linked as COM<port> again, and no longer
     // hangs up.
     void PlugBack(sim::PtyModule& module, int port);
-    // The file the settings store keeps its values in.
-    std::string SettingsFile();
 };
 
 // A bare pseudo-terminal linked as COM<LinePort>; the test plays its far end with a script.
