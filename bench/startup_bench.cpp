@@ -1,0 +1,160 @@
+// startup_bench: time to the first painted window and peak memory of razidoziv, each against a
+// bare Qt 6 window program built the same way, in one run. Both programs run unchanged: a probe
+// library preloaded into each reports its first paint over a pipe and ends it there. Prints the
+// medians of several runs and their ratios beside the goals. Not a test; run it on a quiet
+// machine.
+//
+//   startup_bench [RUNS]   runs of each program, alternating (default 15)
+//
+// Without a display the programs draw on Qt's offscreen platform; with QT_QPA_PLATFORM or
+// DISPLAY set (for example under xvfb-run) they use that.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double Goal = 1.3;
+constexpr int PaintTimeoutMs = 20000;
+
+struct Run {
+    bool painted = false;
+    double firstPaintMs = 0;
+    double peakMemoryMb = 0;
+};
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The environment of the child: ours, plus the probe, its descriptor and a private session.
+std::vector<std::string> ChildEnvironment(int paintFd, const std::string& session) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    variables.push_back(std::string("LD_PRELOAD=") + FIRST_PAINT_PROBE);
+    variables.push_back("FIRST_PAINT_FD=" + std::to_string(paintFd));
+    variables.push_back("XDG_CONFIG_DIRS=" + session);
+    variables.push_back("RAZIDOZIV_PORT_DIR=" + session);
+    variables.push_back("RAZIDOZIV_NO_TONE=1");
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr)
+        variables.push_back("XDG_RUNTIME_DIR=" + session);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
+        variables.push_back("QT_QPA_PLATFORM=offscreen");
+    }
+    return variables;
+}
+
+bool AwaitMark(int fd) {
+    pollfd waiting{fd, POLLIN, 0};
+    char mark = 0;
+    return poll(&waiting, 1, PaintTimeoutMs) > 0 && read(fd, &mark, 1) == 1 && mark == 'p';
+}
+
+Run RunOnce(const char* program, const std::string& session) {
+    Run run;
+    int ends[2];
+    if (pipe(ends) != 0) return run;
+    std::vector<std::string> variables = ChildEnvironment(ends[1], session);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string name = program;
+    char* argv[] = {name.data(), nullptr};
+
+    const auto start = Clock::now();
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, program, nullptr, nullptr, argv, envp.data());
+    close(ends[1]);
+    if (spawned == 0) {
+        run.painted = AwaitMark(ends[0]);
+        run.firstPaintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!run.painted) kill(child, SIGKILL);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        run.peakMemoryMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        run.painted = run.painted && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    close(ends[0]);
+    return run;
+}
+
+struct Figures {
+    std::vector<double> paintMs;
+    std::vector<double> memoryMb;
+    int failed = 0;
+
+    void Add(const Run& run) {
+        if (!run.painted) {
+            ++failed;
+            return;
+        }
+        paintMs.push_back(run.firstPaintMs);
+        memoryMb.push_back(run.peakMemoryMb);
+    }
+};
+
+void PrintLine(const char* what, double tool, double bare, const char* unit) {
+    const double ratio = tool / bare;
+    std::printf("%-26s %9.1f %-3s %9.1f %-3s %7.2f   <= %.1f  %s\n", what, tool, unit, bare, unit,
+                ratio, Goal, ratio <= Goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::string session =
+        (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
+    if (mkdtemp(session.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+
+    // One unmeasured run each brings the programs and Qt's libraries into the file cache.
+    RunOnce(RAZIDOZIV_PROGRAM, session);
+    RunOnce(BARE_WINDOW_PROGRAM, session);
+    Figures tool;
+    Figures bare;
+    for (int i = 0; i < runs; ++i) {
+        tool.Add(RunOnce(RAZIDOZIV_PROGRAM, session));
+        bare.Add(RunOnce(BARE_WINDOW_PROGRAM, session));
+    }
+    std::filesystem::remove_all(session);
+
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    std::printf("startup_bench: %d runs of each, alternating; platform %s\n", runs,
+                platform != nullptr ? platform : (std::getenv("DISPLAY") ? "xcb" : "offscreen"));
+    if (tool.paintMs.empty() || bare.paintMs.empty()) {
+        std::printf("a program never painted its window (razidoziv %d, bare window %d failed)\n",
+                    tool.failed, bare.failed);
+        return 1;
+    }
+    std::printf("%-26s %13s %13s %7s   %s\n", "median", "razidoziv", "bare window", "ratio",
+                "goal");
+    PrintLine("time to first paint", Median(tool.paintMs), Median(bare.paintMs), "ms");
+    PrintLine("peak memory (ru_maxrss)", Median(tool.memoryMb), Median(bare.memoryMb), "MB");
+    if (tool.failed + bare.failed > 0) {
+        std::printf("runs that did not paint or end cleanly: razidoziv %d, bare window %d\n",
+                    tool.failed, bare.failed);
+    }
+    return 0;
+}
