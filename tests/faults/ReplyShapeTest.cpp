@@ -55,6 +55,10 @@ struct PaceCase {
     bool whole;
 };
 
+void PrintTo(const PaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class PacedReplyTest : public ReplyShapeTest, public ::testing::WithParamInterface<PaceCase> {};
 
 // Time is read only after an empty read, so a reply trickling in one byte at a time has 250 ms
@@ -131,6 +135,10 @@ struct SizeCase {
     enum { Frame, Empty, Previous } lastReply;
     bool atOnce;
 };
+
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LongFrameTest : public ReplyShapeTest, public ::testing::WithParamInterface<SizeCase> {};
 
