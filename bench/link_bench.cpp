@@ -13,35 +13,20 @@
 #include <vector>
 
 #include "Frame.h"
+#include "Measure.h"
 #include "PtyModule.h"
 #include "SerialPort.h"
 
 namespace {
 
 using namespace razidoziv;
+using namespace razidoziv::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr int Port = 5;
 constexpr const char* Line = "19200,e,8,1";
 constexpr double PausesMs = 9.0;
 constexpr double UnansweredMs = 259.0;
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double ThreadCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 struct Transactions {
     double medianMs = 0;

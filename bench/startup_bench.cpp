@@ -24,11 +24,14 @@
 #include <string>
 #include <vector>
 
+#include "Measure.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using razidoziv::bench::Median;
 
 constexpr double Goal = 1.3;
 constexpr int PaintTimeoutMs = 20000;
@@ -38,12 +41,6 @@ struct Run {
     double firstPaintMs = 0;
     double peakMemoryMb = 0;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The environment of the child: ours, plus the probe, its descriptor and a private session.
 std::vector<std::string> ChildEnvironment(int paintFd, const std::string& session) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Measure.h"
 #include "ModuleView.h"
 #include "PtyModule.h"
 #include "Scan.h"
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace razidoziv;
+using namespace razidoziv::bench;
 using Clock = std::chrono::steady_clock;
 
 constexpr double TryMs = 259.0;  // 9 ms of pauses and the 250 ms reply limit
@@ -34,13 +36,6 @@ class QuietView final : public ModuleView {
     void Tone(int, int) override {}
     void SetMsgHint(const std::string&) override {}
 };
-
-double ThreadCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 struct Sweep {
     double wallMs = 0;
