@@ -62,8 +62,7 @@ void TfrmModule::CreateComponents() {
     tmrBusy = new TTimer(this);
     tmrBusy->setInterval(BusyIntervalMs);
 
-    btnExit = MakeButton(this, {8, 264, 345, 33}, font(),
-                         style()->standardIcon(QStyle::SP_DialogCloseButton), {16, 16});
+    btnExit = MakeButton(this, {8, 264, 345, 33}, font(), ClosePicture(*style()), {16, 16});
     btnEng = MakeButton(this, {7, 232, 114, 24}, SansFont(13, false), QIcon(), {});
     btnEng->setText(QStringLiteral("English"));
     MakeCaptionRed(btnEng);

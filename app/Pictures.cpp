@@ -1,6 +1,10 @@
 #include "Pictures.h"
 
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
+#include <QStyle>
 
 // The resource file is compiled into a static library, whose registration the linker would
 // drop unless something calls it.
@@ -12,32 +16,56 @@ namespace razidoziv {
 
 namespace {
 
-QIcon Picture(const char* name) {
+// Every picture is a PNG built into the program. Reading it with the format named and no
+// guessing keeps Qt from loading each image format plugin to ask whether it reads PNG first,
+// and QIcon from the file would do that for every file.
+QPixmap ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap OwnPicture(const char* name) {
     static const bool registered = (RegisterPictures(), true);
     (void)registered;
-    return QIcon(QStringLiteral(":/pictures/") + QLatin1String(name));
+    return ReadPng(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
+
+// Qt's built-in close picture, the one its styles fall back to.
+const char QtClosePicture[] =
+    ":/qt-project.org/styles/commonstyle/images/standardbutton-close-%1.png";
 
 }  // namespace
 
 QIcon MagnifierPicture() {
-    return Picture("magnifier.png");
+    return QIcon(OwnPicture("magnifier.png"));
 }
 QIcon ModulePicture() {
-    return Picture("module-32.png");
+    return QIcon(OwnPicture("module-32.png"));
 }
 QIcon SimplifiedPicture() {
-    return Picture("simplified.png");
+    return QIcon(OwnPicture("simplified.png"));
 }
 QIcon TraditionalPicture() {
-    return Picture("traditional.png");
+    return QIcon(OwnPicture("traditional.png"));
 }
 
+// The desktop takes the larger sizes from the installed icon theme.
 QIcon ProgramIcon() {
-    QIcon icon = Picture("module-16.png");
-    icon.addFile(QStringLiteral(":/pictures/module-32.png"));
-    icon.addFile(QStringLiteral(":/pictures/module-48.png"));
+    QIcon icon(OwnPicture("module-16.png"));
+    icon.addPixmap(OwnPicture("module-32.png"));
     return icon;
+}
+
+// Asking the style looks the picture up in the desktop's icon theme first, which reads the
+// theme's whole index; the close picture of the window is Qt's own, the same on every desktop.
+QIcon ClosePicture(const QStyle& style) {
+    QIcon icon;
+    for (const int size : {16, 32}) {
+        const QPixmap picture = ReadPng(QString::fromLatin1(QtClosePicture).arg(size));
+        if (!picture.isNull()) icon.addPixmap(picture);
+    }
+    return icon.isNull() ? style.standardIcon(QStyle::SP_DialogCloseButton) : icon;
 }
 
 }  // namespace razidoziv
