@@ -18,26 +18,6 @@
 namespace razidoziv {
 namespace {
 
-OpenFailure FailureOfOpenError(int error) {
-    switch (error) {
-        case ENOENT:
-        case ENOTDIR:
-        case ENXIO:
-        case ENODEV:
-            return OpenFailure::NoDevice;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return OpenFailure::AccessDenied;
-        case EBUSY:
-            return OpenFailure::Busy;
-        case EISDIR:
-            return OpenFailure::NotATerminal;
-        default:
-            return OpenFailure::Other;
-    }
-}
-
 class PosixSerialDevice final : public SerialDevice {
   public:
     ~PosixSerialDevice() override { Close(); }

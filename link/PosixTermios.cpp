@@ -1,6 +1,8 @@
 // termios is the POSIX way to set up a serial line; this file turns our working mode and
-// line settings into its flags.
+// line settings into its flags, and the system's open errors into the port's reasons.
 #include "PosixTermios.h"
+
+#include <cerrno>
 
 namespace razidoziv {
 namespace {
@@ -63,6 +65,28 @@ bool SetLineSettings(termios& mode, const LineSettings& settings) {
     if (settings.parity == 'o') mode.c_cflag |= PARODD;
     if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
     return true;
+}
+
+OpenFailure FailureOfOpenError(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case ENXIO:
+        case ENODEV:
+        // A serial port whose hardware is missing (a ttyS without a UART) fails its open so.
+        case EIO:
+            return OpenFailure::NoDevice;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return OpenFailure::AccessDenied;
+        case EBUSY:
+            return OpenFailure::Busy;
+        case EISDIR:
+            return OpenFailure::NotATerminal;
+        default:
+            return OpenFailure::Other;
+    }
 }
 
 }  // namespace razidoziv

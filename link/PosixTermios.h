@@ -1,10 +1,11 @@
 #pragma once
 
 // The termios side of the serial device, apart from the device so that the mapping of
-// line settings and of the working mode can be checked without a terminal.
+// line settings, of the working mode and of open errors can be checked without a terminal.
 #include <termios.h>
 
 #include "LineSettings.h"
+#include "SerialDevice.h"
 
 namespace razidoziv {
 
@@ -14,5 +15,8 @@ void SetWorkingMode(termios& mode);
 
 // Speed, parity, data bits and stop bits; false (mode untouched) for a speed termios lacks.
 bool SetLineSettings(termios& mode, const LineSettings& settings);
+
+// Why a device could not be opened, from the errno of the failed call.
+OpenFailure FailureOfOpenError(int error);
 
 }  // namespace razidoziv

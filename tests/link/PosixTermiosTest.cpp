@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "PosixTermios.h"
@@ -80,6 +81,31 @@ TEST(TermiosWorkingMode, RawBothWaysAndKeepsTheLine) {
     EXPECT_EQ(mode.c_cc[VMIN], 0);
     EXPECT_EQ(mode.c_cc[VTIME], 0);
 }
+
+// What the operator is told about a port that would not open follows from the system's error.
+struct OpenErrorCase {
+    const char* name;
+    int error;
+    OpenFailure failure;
+};
+
+class OpenErrors : public ::testing::TestWithParam<OpenErrorCase> {};
+
+TEST_P(OpenErrors, MapToTheReasonShownForAPassedOverPort) {
+    EXPECT_EQ(FailureOfOpenError(GetParam().error), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errno, OpenErrors,
+    ::testing::Values(OpenErrorCase{"no_such_path", ENOENT, OpenFailure::NoDevice},
+                      OpenErrorCase{"no_hardware_behind_ttyS", EIO, OpenFailure::NoDevice},
+                      OpenErrorCase{"no_such_device", ENXIO, OpenFailure::NoDevice},
+                      OpenErrorCase{"not_in_dialout", EACCES, OpenFailure::AccessDenied},
+                      OpenErrorCase{"not_permitted", EPERM, OpenFailure::AccessDenied},
+                      OpenErrorCase{"held_elsewhere", EBUSY, OpenFailure::Busy},
+                      OpenErrorCase{"a_directory", EISDIR, OpenFailure::NotATerminal},
+                      OpenErrorCase{"anything_else", EMFILE, OpenFailure::Other}),
+    [](const ::testing::TestParamInfo<OpenErrorCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace razidoziv
