@@ -60,8 +60,8 @@ void TfrmModule::CentreOnScreen() {
     if (screen == nullptr) return;
     // The frame is not known before the window manager has the window: the client area is
     // what is centred.
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }
 
 // Captions of the current language; the indicator and ModuleReady stay as they are.

@@ -10,7 +10,7 @@ enum class IndicatorColour { Red, Yellow };
 // What the scan and the clear do to the window. The main window implements it; tests
 // record the calls.
 class ModuleView {
-public:
+  public:
     virtual ~ModuleView() = default;
     // Text in the current language's encoding (see Texts.h).
     virtual void SetCaption(Panel panel, const std::string& text) = 0;

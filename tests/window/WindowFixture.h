@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "SettingsFolder.h"
 #include "Module.h"
 #include "PortFolder.h"
 #include "ProgramState.h"
 #include "Settings.h"
+#include "SettingsFolder.h"
 #include "Texts.h"
 
 namespace razidoziv::test {
