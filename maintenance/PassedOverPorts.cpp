@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "Texts.h"
+
 namespace razidoziv {
 
 namespace {
@@ -42,8 +44,8 @@ constexpr HintTexts TraditionalChinese{
 };
 
 const HintTexts& TextsOf(int language) {
-    if (language == 1) return SimplifiedChinese;
-    if (language == 2) return TraditionalChinese;
+    if (language == LanguageChineseGB) return SimplifiedChinese;
+    if (language == LanguageChineseBIG5) return TraditionalChinese;
     return English;
 }
 
