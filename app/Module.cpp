@@ -98,6 +98,9 @@ void TfrmModule::btnExitClick() {
 }
 
 void TfrmModule::RunProcedure(void (*procedure)(ModuleView&)) {
+    // A click queued before the window went busy arrives while the procedure lets events run;
+    // a second procedure must not start inside the first.
+    if (procedureRunning_) return;
     struct Running {
         bool& flag;
         explicit Running(bool& f) : flag(f) { flag = true; }

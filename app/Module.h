@@ -45,7 +45,8 @@ class TfrmModule : public QWidget, public ModuleView {
     void btnBIG5Click();
     void FormShow();
 
-    // Runs a procedure on the window; no close takes the window away until it returns.
+    // Runs a procedure on the window, unless one is running; no close takes the window away
+    // until it returns.
     void RunProcedure(void (*procedure)(ModuleView&));
     bool ProcedureRunning() const { return procedureRunning_; }
 

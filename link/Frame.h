@@ -32,7 +32,7 @@ std::vector<std::uint8_t> BuildFrame(std::string_view payload);
 std::function<void()> SetEventPump(std::function<void()> pump);
 void ProcessPendingEvents();
 
-// Empties the reply state (start of the program, tests).
+// Empties the reply state (tests).
 void ResetReplyState();
 
 }  // namespace razidoziv

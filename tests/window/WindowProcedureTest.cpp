@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTimer>
 #include <string>
+#include <vector>
 
 #include "PtyModule.h"
 #include "WindowFixture.h"
@@ -53,6 +55,22 @@ TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
     EXPECT_EQ(window->pnCustomer->text(), "Customer : ******************************");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
     EXPECT_EQ(module->CustomerRegister(), std::string(32, '*'));
+    ExpectIdle();
+}
+
+TEST_F(WindowProcedureTest, AClickQueuedDuringAScanStartsNoSecondProcedure) {
+    PlugModule(3);
+    settings.Write("[General]\nScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n");
+    Open();
+    // Arrives while the scan lets pending events run, before the window is disabled.
+    QTimer::singleShot(0, window->btnScan, &QPushButton::click);
+    window->btnScan->click();
+    QCoreApplication::processEvents();
+
+    std::vector<std::string> payloads;
+    for (const sim::ReceivedFrame& frame : module->Log()) payloads.push_back(frame.payload);
+    EXPECT_EQ(payloads, (std::vector<std::string>{"S01", "V01", "G06"}));
+    EXPECT_EQ(window->pnMsg->text(), "Get Module Info Ok. (COM : #3)");
     ExpectIdle();
 }
 
