@@ -7,36 +7,49 @@
 namespace razidoziv {
 namespace {
 
+struct SpeedPair {
+    unsigned baud;
+    speed_t speed;
+};
+
+constexpr SpeedPair Speeds[] = {
+    {4800, B4800},   {9600, B9600},   {19200, B19200},
+    {38400, B38400}, {57600, B57600}, {115200, B115200},
+};
+
+struct SizePair {
+    int dataBits;
+    tcflag_t flag;
+};
+
+constexpr SizePair Sizes[] = {{5, CS5}, {6, CS6}, {7, CS7}, {8, CS8}};
+
 speed_t SpeedConstant(unsigned baud) {
-    switch (baud) {
-        case 4800:
-            return B4800;
-        case 9600:
-            return B9600;
-        case 19200:
-            return B19200;
-        case 38400:
-            return B38400;
-        case 57600:
-            return B57600;
-        case 115200:
-            return B115200;
-        default:
-            return B0;
+    for (const SpeedPair& pair : Speeds) {
+        if (pair.baud == baud) return pair.speed;
     }
+    return B0;
+}
+
+unsigned BaudOf(speed_t speed) {
+    for (const SpeedPair& pair : Speeds) {
+        if (pair.speed == speed) return pair.baud;
+    }
+    return 0;
 }
 
 tcflag_t SizeFlag(int dataBits) {
-    switch (dataBits) {
-        case 5:
-            return CS5;
-        case 6:
-            return CS6;
-        case 7:
-            return CS7;
-        default:
-            return CS8;
+    for (const SizePair& pair : Sizes) {
+        if (pair.dataBits == dataBits) return pair.flag;
     }
+    return CS8;
+}
+
+int DataBitsOf(tcflag_t flags) {
+    for (const SizePair& pair : Sizes) {
+        if (pair.flag == (flags & CSIZE)) return pair.dataBits;
+    }
+    return 8;
 }
 
 }  // namespace
@@ -65,6 +78,15 @@ bool SetLineSettings(termios& mode, const LineSettings& settings) {
     if (settings.parity == 'o') mode.c_cflag |= PARODD;
     if (settings.stopBits == 2) mode.c_cflag |= CSTOPB;
     return true;
+}
+
+LineSettings LineSettingsOf(const termios& mode) {
+    LineSettings line;
+    line.baud = BaudOf(cfgetospeed(&mode));
+    line.parity = (mode.c_cflag & PARENB) == 0 ? 'n' : ((mode.c_cflag & PARODD) != 0 ? 'o' : 'e');
+    line.dataBits = DataBitsOf(mode.c_cflag);
+    line.stopBits = (mode.c_cflag & CSTOPB) != 0 ? 2 : 1;
+    return line;
 }
 
 OpenFailure FailureOfOpenError(int error) {

@@ -16,6 +16,9 @@ void SetWorkingMode(termios& mode);
 // Speed, parity, data bits and stop bits; false (mode untouched) for a speed termios lacks.
 bool SetLineSettings(termios& mode, const LineSettings& settings);
 
+// The line settings a mode stands for; speed 0 for a speed outside the sweep's table.
+LineSettings LineSettingsOf(const termios& mode);
+
 // Why a device could not be opened, from the errno of the failed call.
 OpenFailure FailureOfOpenError(int error);
 

@@ -13,56 +13,17 @@
 #include <cstring>
 #include <utility>
 
+#include "PosixTermios.h"
+
 namespace razidoziv::sim {
 namespace {
 
 constexpr int PollStepMs = 10;  // how soon the thread notices Stop
 
-unsigned BaudOf(speed_t speed) {
-    switch (speed) {
-        case B1200:
-            return 1200;
-        case B2400:
-            return 2400;
-        case B4800:
-            return 4800;
-        case B9600:
-            return 9600;
-        case B19200:
-            return 19200;
-        case B38400:
-            return 38400;
-        case B57600:
-            return 57600;
-        case B115200:
-            return 115200;
-        default:
-            return 0;
-    }
-}
-
-int DataBitsOf(tcflag_t flags) {
-    switch (flags & CSIZE) {
-        case CS5:
-            return 5;
-        case CS6:
-            return 6;
-        case CS7:
-            return 7;
-        default:
-            return 8;
-    }
-}
-
 LineSettings LineOf(int terminal) {
     termios mode{};
     if (tcgetattr(terminal, &mode) != 0) return {};
-    LineSettings line;
-    line.baud = BaudOf(cfgetospeed(&mode));
-    line.parity = (mode.c_cflag & PARENB) == 0 ? 'n' : ((mode.c_cflag & PARODD) != 0 ? 'o' : 'e');
-    line.dataBits = DataBitsOf(mode.c_cflag);
-    line.stopBits = (mode.c_cflag & CSTOPB) != 0 ? 2 : 1;
-    return line;
+    return LineSettingsOf(mode);
 }
 
 bool KeepFromChildren(int fd) {

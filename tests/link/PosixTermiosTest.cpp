@@ -36,6 +36,8 @@ TEST_P(TermiosLineSettings, SetsSpeedAndFrameBits) {
     EXPECT_EQ((mode.c_cflag & PARODD) != 0, row.odd);
     EXPECT_EQ((mode.c_cflag & CSTOPB) != 0, row.twoStopBits);
     EXPECT_EQ(mode.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    // Read back as the simulated module reads the line it is spoken to on.
+    EXPECT_EQ(LineSettingsOf(mode), row.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,6 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineMapping{"N576SixTwo", {57600, 'n', 6, 2}, B57600, CS6, false, false, true},
         LineMapping{"E1152FiveTwo", {115200, 'e', 5, 2}, B115200, CS5, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TermiosLineSettingsSpeed, SpeedOutsideTheTableReadsAsZero) {
+    termios mode{};
+    cfsetospeed(&mode, B1200);
+    EXPECT_EQ(LineSettingsOf(mode).baud, 0u);
+}
 
 TEST(TermiosLineSettingsSpeed, UnknownSpeedLeavesModeAlone) {
     termios mode{};
