@@ -26,7 +26,8 @@ class PosixSerialDevice final : public SerialDevice {
     OpenFailure LastOpenFailure() const override { return failure_; }
     void ApplyWorkingMode() override;
     void ApplyLineSettings(const LineSettings& settings) override;
-    void Write(const std::uint8_t* bytes, std::size_t count) override;
+    bool Write(const std::uint8_t* bytes, std::size_t count) override;
+    void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
     void Close() override;
 
@@ -96,15 +97,20 @@ void PosixSerialDevice::ApplyLineSettings(const LineSettings& settings) {
     if (SetLineSettings(mode, settings)) tcsetattr(fd_, TCSANOW, &mode);
 }
 
-void PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
-    if (fd_ < 0) return;
+bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (fd_ < 0) return false;
     while (count > 0) {
         const ssize_t written = write(fd_, bytes, count);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
+        if (written <= 0) return false;
         bytes += written;
         count -= static_cast<std::size_t>(written);
     }
+    return true;
+}
+
+void PosixSerialDevice::DiscardInput() {
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
 }
 
 bool PosixSerialDevice::ReadByte(std::uint8_t& value) {

@@ -19,6 +19,9 @@ enum class OpenFailure {
     Other,
 };
 
+// The longest a write may wait for a line that does not drain.
+inline constexpr unsigned WriteLimitMs = 250;
+
 // What the port needs of the operating system's serial device. The system's own is
 // made by MakeSystemSerialDevice; tests put doubles in its place.
 class SerialDevice {
@@ -31,7 +34,11 @@ class SerialDevice {
     // Raw bytes both ways; a read waits about 1 ms when nothing is there.
     virtual void ApplyWorkingMode() = 0;
     virtual void ApplyLineSettings(const LineSettings& settings) = 0;
-    virtual void Write(const std::uint8_t* bytes, std::size_t count) = 0;
+    // Writes all the bytes, waiting at most about WriteLimitMs for the line to take them;
+    // false when they could not all be written.
+    virtual bool Write(const std::uint8_t* bytes, std::size_t count) = 0;
+    // Drops whatever has arrived in the input and not been read yet.
+    virtual void DiscardInput() = 0;
     // One read of at most one byte; true when a byte came back.
     virtual bool ReadByte(std::uint8_t& value) = 0;
     // Puts the saved settings back, releases the device and closes it.

@@ -23,10 +23,18 @@ bool FakeSerialDevice::Open(const std::string& path) {
     return true;
 }
 
-void FakeSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+bool FakeSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     writes.emplace_back(bytes, bytes + count);
     writeTimesMs.push_back(clock_.NowMs());
     if (onWrite) onWrite(*this, writes.back());
+    return true;
+}
+
+// Only bytes that have arrived by now are dropped; those still on their way come later.
+void FakeSerialDevice::DiscardInput() {
+    ++discardCount;
+    const std::uint64_t now = clock_.NowMs();
+    std::erase_if(input_, [now](const Incoming& byte) { return byte.fromMs <= now; });
 }
 
 bool FakeSerialDevice::ReadByte(std::uint8_t& value) {

@@ -31,6 +31,7 @@ class FakeSerialDevice final : public SerialDevice {
     // What happened.
     std::vector<std::string> openedPaths;
     int closeCount = 0;
+    int discardCount = 0;
     int workingModeCount = 0;
     std::vector<LineSettings> appliedSettings;
     std::vector<std::vector<std::uint8_t>> writes;  // one entry per write call
@@ -49,7 +50,8 @@ class FakeSerialDevice final : public SerialDevice {
     void ApplyLineSettings(const LineSettings& settings) override {
         appliedSettings.push_back(settings);
     }
-    void Write(const std::uint8_t* bytes, std::size_t count) override;
+    bool Write(const std::uint8_t* bytes, std::size_t count) override;
+    void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
     void Close() override;
 

@@ -47,10 +47,10 @@ void ModuleSerialDevice::ApplyLineSettings(const LineSettings& settings) {
     if (!openPath_.empty()) places_[openPath_].line = settings;
 }
 
-void ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
-    if (openPath_.empty()) return;
+bool ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (openPath_.empty()) return false;
     Place& place = places_[openPath_];
-    if (place.hungUp) return;
+    if (place.hungUp) return false;
     for (const sim::ModuleAnswer& answer : place.module->Receive(bytes, count, place.line)) {
         const std::uint64_t from = clock_.NowMs() + answer.delayMs;
         for (std::uint8_t value : answer.bytes) input_.push_back({value, from});
@@ -59,6 +59,13 @@ void ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
             break;
         }
     }
+    return true;
+}
+
+// Only bytes that have arrived by now are dropped; those still on their way come later.
+void ModuleSerialDevice::DiscardInput() {
+    const std::uint64_t now = clock_.NowMs();
+    std::erase_if(input_, [now](const Incoming& byte) { return byte.fromMs <= now; });
 }
 
 bool ModuleSerialDevice::ReadByte(std::uint8_t& value) {

@@ -36,7 +36,8 @@ class ModuleSerialDevice final : public SerialDevice {
     OpenFailure LastOpenFailure() const override { return failure_; }
     void ApplyWorkingMode() override {}
     void ApplyLineSettings(const LineSettings& settings) override;
-    void Write(const std::uint8_t* bytes, std::size_t count) override;
+    bool Write(const std::uint8_t* bytes, std::size_t count) override;
+    void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
     void Close() override;
 
