@@ -50,15 +50,25 @@ bool AskForSerial(int tries) {
     return false;
 }
 
+enum class TryOutcome { NotOpened, NotFound, Found };
+
+// One place: open the port with the setting, show the port line, ask for the serial number,
+// close.
+TryOutcome TryPlace(ModuleView& view, int port, const std::string& settings, int tries,
+                    PassedOverPorts& passedOver) {
+    if (!OpenForTry(port, settings, passedOver)) return TryOutcome::NotOpened;
+    view.SetCaption(Panel::Msg, PortLine(LanguageIndex, port));
+    const bool found = AskForSerial(tries);
+    CloseCommPort();
+    return found ? TryOutcome::Found : TryOutcome::NotFound;
+}
+
 // First the place where the module was found last time.
 bool TryLastKnownPlace(ModuleView& view, PassedOverPorts& passedOver) {
     const int port = ScanSettings.commNo;
     if (port <= 0) return false;
-    if (!OpenForTry(port, ScanSettings.baudRate, passedOver)) return false;
-    view.SetCaption(Panel::Msg, PortLine(LanguageIndex, port));
-    const bool found = AskForSerial(LastPlaceTries);
-    CloseCommPort();
-    return found;
+    return TryPlace(view, port, ScanSettings.baudRate, LastPlaceTries, passedOver) ==
+           TryOutcome::Found;
 }
 
 void RememberPlace(int port, int index) {
@@ -71,12 +81,13 @@ void RememberPlace(int port, int index) {
 // One port with each line setting in turn; a port that will not open is given up at once.
 bool SweepPort(ModuleView& view, int port, PassedOverPorts& passedOver) {
     for (int index = 0; index < static_cast<int>(LineSettingsTable.size()); ++index) {
-        if (!OpenForTry(port, LineSettingsTable[index], passedOver)) return false;
-        view.SetCaption(Panel::Msg, PortLine(LanguageIndex, port));
-        const bool found = AskForSerial(SweepTries);
-        if (found) RememberPlace(port, index);
-        CloseCommPort();
-        if (found) return true;
+        const TryOutcome outcome =
+            TryPlace(view, port, LineSettingsTable[index], SweepTries, passedOver);
+        if (outcome == TryOutcome::NotOpened) return false;
+        if (outcome == TryOutcome::Found) {
+            RememberPlace(port, index);
+            return true;
+        }
     }
     return false;
 }
