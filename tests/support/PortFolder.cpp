@@ -4,12 +4,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 namespace razidoziv::test {
 
 PortFolder::PortFolder() {
+    if (const char* old = std::getenv("RAZIDOZIV_PORT_DIR")) oldDir_ = old;
     // The constructor cannot return early, so the checks run in a function that can.
     [this] {
         std::error_code error;
@@ -23,7 +25,11 @@ PortFolder::PortFolder() {
 }
 
 PortFolder::~PortFolder() {
-    unsetenv("RAZIDOZIV_PORT_DIR");
+    if (oldDir_) {
+        setenv("RAZIDOZIV_PORT_DIR", oldDir_->c_str(), 1);
+    } else {
+        unsetenv("RAZIDOZIV_PORT_DIR");
+    }
     if (path_.empty()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

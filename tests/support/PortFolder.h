@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace razidoziv::test {
@@ -8,7 +9,7 @@ namespace razidoziv::test {
 class PortFolder {
   public:
     PortFolder();   // creates the folder and sets RAZIDOZIV_PORT_DIR; asserts on failure
-    ~PortFolder();  // removes it and unsets the variable
+    ~PortFolder();  // removes it and puts the variable back as it was
 
     const std::string& path() const { return path_; }
     std::string PortPath(int port) const;  // path + "/COM" + port
@@ -17,6 +18,7 @@ class PortFolder {
 
   private:
     std::string path_;
+    std::optional<std::string> oldDir_;
 };
 
 }  // namespace razidoziv::test
