@@ -79,14 +79,16 @@ QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
     }
     out.close();
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    return settings_->status() == QSettings::NoError ? settings_.get() : nullptr;
+    // A file QSettings cannot make sense of is not read, but a save may still replace it.
+    if (!lock_ && settings_->status() != QSettings::NoError) settings_.reset();
+    return settings_.get();
 }
 
 // The copy is written out, then put in place of the target in one rename.
 bool PosixSettingsPlace::Commit() {
     if (!settings_ || !lock_) return false;
     settings_->sync();
-    const bool written = settings_->status() == QSettings::NoError;
+    const bool written = settings_->status() != QSettings::AccessError;
     const QString copied = settings_->fileName();
     settings_.reset();
     QFile in(copied);
