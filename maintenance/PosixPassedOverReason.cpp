@@ -98,15 +98,16 @@ bool AccessOf(const std::string& device, GroupAccess& access) {
     return true;
 }
 
-std::string Filled(std::string text, const GroupAccess& access) {
-    for (const auto& [mark, value] :
-         {std::pair<std::string, const std::string&>{"{G}", access.group}, {"{U}", access.user}}) {
-        for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
-            text.replace(at, mark.size(), value);
-            at += value.size();
-        }
+std::string ReplaceAll(std::string text, const std::string& mark, const std::string& value) {
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), value);
+        at += value.size();
     }
     return text;
+}
+
+std::string Filled(const char* text, const GroupAccess& access) {
+    return ReplaceAll(ReplaceAll(text, "{G}", access.group), "{U}", access.user);
 }
 
 std::string AccessDeniedReason(const ReasonTexts& texts, const std::string& device) {
