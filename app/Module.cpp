@@ -125,15 +125,15 @@ void TfrmModule::SwitchLanguage(int index, const char* name) {
 }
 
 void TfrmModule::btnEngClick() {
-    SwitchLanguage(LanguageEnglish, "English");
+    SwitchLanguage(LanguageEnglish, LanguageNames[LanguageEnglish]);
 }
 
 void TfrmModule::btnGBClick() {
-    SwitchLanguage(LanguageChineseGB, "ChineseGB");
+    SwitchLanguage(LanguageChineseGB, LanguageNames[LanguageChineseGB]);
 }
 
 void TfrmModule::btnBIG5Click() {
-    SwitchLanguage(LanguageChineseBIG5, "ChineseBIG5");
+    SwitchLanguage(LanguageChineseBIG5, LanguageNames[LanguageChineseBIG5]);
 }
 
 // The tag holds the blink phase, kept from one busy period to the next.

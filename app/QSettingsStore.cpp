@@ -1,8 +1,8 @@
-#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <utility>
 
 #include "SettingsLocation.h"
 #include "SettingsStore.h"
@@ -15,14 +15,11 @@ namespace {
 // so an integer is a text that reads as a 32-bit decimal number.
 class QSettingsStore final : public SettingsStore {
   public:
+    explicit QSettingsStore(std::unique_ptr<SettingsPlace> place) : place_(std::move(place)) {}
+
     bool Open(bool create) override {
-        PrepareSystemSettingsLocation();
-        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::SystemScope,
-                                                "TELQUIN", "RaziDoziv");
-        settings_->setFallbacksEnabled(false);
-        if (create) return true;
-        const QFileInfo file(settings_->fileName());
-        return file.isFile() && file.isReadable() && settings_->status() == QSettings::NoError;
+        settings_ = place_->Open(create);
+        return settings_ != nullptr;
     }
 
     bool ValueExists(const std::string& name) override { return settings_->contains(Key(name)); }
@@ -58,22 +55,23 @@ class QSettingsStore final : public SettingsStore {
     }
 
     bool Close() override {
-        settings_->sync();
-        const bool stored = settings_->status() == QSettings::NoError;
-        settings_.reset();
-        return stored;
+        settings_ = nullptr;
+        return place_->Commit();
     }
 
   private:
     static QString Key(const std::string& name) { return QString::fromStdString(name); }
 
-    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<SettingsPlace> place_;
+    QSettings* settings_ = nullptr;  // owned by the place while it is open
 };
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> MakeSystemSettingsStore() {
-    return std::make_unique<QSettingsStore>();
+std::unique_ptr<SettingsStore> MakeSystemSettingsStore(SettingsScope scope) {
+    std::unique_ptr<SettingsPlace> place = MakeSettingsPlace(scope);
+    if (!place) return nullptr;
+    return std::make_unique<QSettingsStore>(std::move(place));
 }
 
 }  // namespace razidoziv

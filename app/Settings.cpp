@@ -8,7 +8,7 @@
 namespace razidoziv {
 
 TScanSettings ScanSettings;
-std::string LanguageName = "English";
+std::string LanguageName = LanguageNames[LanguageEnglish];
 int LanguageIndex = LanguageEnglish;
 
 namespace {
@@ -37,16 +37,45 @@ bool ReadValues(SettingsStore& store) {
     if (!ReadIntegerValue(store, ScanCommNoName, ScanSettings.commNo)) return false;
     if (!ReadStringValue(store, ScanBaudRateName, ScanSettings.baudRate)) return false;
     if (!ReadIntegerValue(store, ScanBaudRateNoName, ScanSettings.baudRateNo)) return false;
-    if (!ReadStringValue(store, LanguageFlagName, LanguageName)) return false;
-    LanguageIndex = LanguageIndexOf(LanguageName);
-    return true;
+    return ReadStringValue(store, LanguageFlagName, LanguageName);
+}
+
+// What a save writes, in the stored order; the first failed write ends it.
+bool WriteScanValues(SettingsStore& store) {
+    return store.WriteInteger(ScanCommNoName, ScanSettings.commNo) &&
+           store.WriteInteger(ScanBaudRateNoName, ScanSettings.baudRateNo) &&
+           store.WriteString(ScanBaudRateName, ScanSettings.baudRate);
+}
+
+bool WriteLanguageValue(SettingsStore& store) {
+    return store.WriteString(LanguageFlagName, LanguageName);
+}
+
+void ReadStore(SettingsScope scope) {
+    const auto store = MakeSettingsStore(scope);
+    if (!store || !store->Open(false)) return;
+    ReadValues(*store);
+    store->Close();
+}
+
+bool SaveTo(SettingsScope scope, bool (*write)(SettingsStore&)) {
+    const auto store = MakeSettingsStore(scope);
+    if (!store || !store->Open(true)) return false;
+    const bool written = write(*store);
+    return store->Close() && written;
+}
+
+// The machine-wide store first; what it cannot take goes to the operator's own store. Failures
+// are swallowed: the values in memory stay and the program goes on with them.
+void Save(bool (*write)(SettingsStore&)) {
+    if (!SaveTo(SettingsScope::Machine, write)) SaveTo(SettingsScope::Operator, write);
 }
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> MakeSettingsStore() {
+std::unique_ptr<SettingsStore> MakeSettingsStore(SettingsScope scope) {
     const SettingsStoreFactory& factory = StoreFactory();
-    return factory ? factory() : MakeSystemSettingsStore();
+    return factory ? factory(scope) : MakeSystemSettingsStore(scope);
 }
 
 void SetSettingsStoreFactory(SettingsStoreFactory factory) {
@@ -55,34 +84,25 @@ void SetSettingsStoreFactory(SettingsStoreFactory factory) {
 
 void ResetSettingsState() {
     ScanSettings = TScanSettings{};
-    LanguageName = "English";
+    LanguageName = LanguageNames[LanguageEnglish];
     LanguageIndex = LanguageEnglish;
 }
 
+// The operator's own values stand over the machine-wide ones, value by value; each store's
+// reading ends at its first value of the wrong kind.
 void LoadSettings() {
     ResetSettingsState();
-    const auto store = MakeSettingsStore();
-    if (!store || !store->Open(false)) return;
-    ReadValues(*store);
-    store->Close();
+    ReadStore(SettingsScope::Machine);
+    ReadStore(SettingsScope::Operator);
+    LanguageIndex = LanguageIndexOf(LanguageName);
 }
 
-// Failures are swallowed: the values in memory stay and the program goes on with them.
 void SaveScanSettings() {
-    const auto store = MakeSettingsStore();
-    if (!store || !store->Open(true)) return;
-    if (store->WriteInteger(ScanCommNoName, ScanSettings.commNo) &&
-        store->WriteInteger(ScanBaudRateNoName, ScanSettings.baudRateNo)) {
-        store->WriteString(ScanBaudRateName, ScanSettings.baudRate);
-    }
-    store->Close();
+    Save(WriteScanValues);
 }
 
 void SaveLanguage() {
-    const auto store = MakeSettingsStore();
-    if (!store || !store->Open(true)) return;
-    store->WriteString(LanguageFlagName, LanguageName);
-    store->Close();
+    Save(WriteLanguageValue);
 }
 
 }  // namespace razidoziv

@@ -2,13 +2,18 @@
 
 #include <string>
 
+#include "LineSettings.h"
+
 namespace razidoziv {
+
+// The line setting assumed until a sweep finds the module, as its index in LineSettingsTable.
+inline constexpr int DefaultLineSettingsIndex = 5;
 
 // Where the module was last found.
 struct TScanSettings {
     int commNo = 0;  // 0 or less: none
-    std::string baudRate = "19200,e,8,1";
-    int baudRateNo = 5;
+    std::string baudRate = LineSettingsTable[DefaultLineSettingsIndex];
+    int baudRateNo = DefaultLineSettingsIndex;
 };
 
 extern TScanSettings ScanSettings;

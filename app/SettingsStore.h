@@ -4,10 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "SettingsLocation.h"
+
 namespace razidoziv {
 
-// The machine-wide key that holds the program's four values, as the settings code sees it:
-// open, test, read, write, close. A read fails on a value of the other kind.
+// A key that holds the program's four values (the machine-wide one, or the operator's own), as
+// the settings code sees it: open, test, read, write, close. A read fails on a value of the
+// other kind.
 class SettingsStore {
   public:
     virtual ~SettingsStore() = default;
@@ -22,14 +25,15 @@ class SettingsStore {
     virtual bool Close() = 0;
 };
 
-using SettingsStoreFactory = std::function<std::unique_ptr<SettingsStore>()>;
+// nullptr where the scope has no store.
+using SettingsStoreFactory = std::function<std::unique_ptr<SettingsStore>(SettingsScope)>;
 
-// The store the settings code uses: the one a test put in place, else the system's.
-std::unique_ptr<SettingsStore> MakeSettingsStore();
+// The store of the scope the settings code uses: the one a test put in place, else the system's.
+std::unique_ptr<SettingsStore> MakeSettingsStore(SettingsScope scope);
 // An empty factory puts the system's store back.
 void SetSettingsStoreFactory(SettingsStoreFactory factory);
 
-// The system's machine-wide store (QSettings, system scope, TELQUIN / RaziDoziv).
-std::unique_ptr<SettingsStore> MakeSystemSettingsStore();
+// The system's store of the scope (QSettings, TELQUIN / RaziDoziv); nullptr where it has none.
+std::unique_ptr<SettingsStore> MakeSystemSettingsStore(SettingsScope scope);
 
 }  // namespace razidoziv

@@ -89,8 +89,9 @@ const std::string& Text(TextId id, int language) {
 }
 
 int LanguageIndexOf(const std::string& name) {
-    if (name == "ChineseGB") return LanguageChineseGB;
-    if (name == "ChineseBIG5") return LanguageChineseBIG5;
+    for (int language = 0; language < static_cast<int>(LanguageNames.size()); ++language) {
+        if (name == LanguageNames[language]) return language;
+    }
     return LanguageEnglish;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace razidoziv {
@@ -25,6 +26,8 @@ enum class TextId {
 inline constexpr int LanguageEnglish = 0;
 inline constexpr int LanguageChineseGB = 1;
 inline constexpr int LanguageChineseBIG5 = 2;
+// Each language's name as the store keeps it, by LanguageIndex.
+inline constexpr std::array<const char*, 3> LanguageNames = {"English", "ChineseGB", "ChineseBIG5"};
 
 // Builds the table once, converting the written texts to each language's encoding; false if a
 // text did not convert (it stays empty). Text() before it returns empty strings.

@@ -20,7 +20,6 @@ namespace {
 using namespace razidoziv;
 
 constexpr int ModulePort = 5;
-const char* const LanguageNames[] = {"English", "ChineseGB", "ChineseBIG5"};
 const char* const ShortNames[] = {"english", "simplified", "traditional"};
 
 bool Save(TfrmModule& window, const QString& folder, int language, const char* state) {

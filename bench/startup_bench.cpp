@@ -49,6 +49,7 @@ std::vector<std::string> ChildEnvironment(int paintFd, const std::string& sessio
     variables.push_back(std::string("LD_PRELOAD=") + FIRST_PAINT_PROBE);
     variables.push_back("FIRST_PAINT_FD=" + std::to_string(paintFd));
     variables.push_back("XDG_CONFIG_DIRS=" + session);
+    variables.push_back("XDG_CONFIG_HOME=" + session);
     variables.push_back("RAZIDOZIV_PORT_DIR=" + session);
     variables.push_back("RAZIDOZIV_NO_TONE=1");
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr)

@@ -71,6 +71,7 @@ int main() {
     std::filesystem::create_directories(ports);
     setenv("RAZIDOZIV_PORT_DIR", ports.c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (folder + "/settings").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder + "/own").c_str(), 1);
     BuildTextTable();
 
     const Sweep empty = TimeScan();

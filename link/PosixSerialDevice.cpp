@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "PosixTermios.h"
@@ -24,6 +26,7 @@ class PosixSerialDevice final : public SerialDevice {
 
     bool Open(const std::string& path) override;
     OpenFailure LastOpenFailure() const override { return failure_; }
+    std::string LastOpenFailureText() const override { return failureText_; }
     void ApplyWorkingMode() override;
     void ApplyLineSettings(const LineSettings& settings) override;
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
@@ -41,17 +44,23 @@ class PosixSerialDevice final : public SerialDevice {
     bool saved_ = false;
     termios savedSettings_{};
     OpenFailure failure_ = OpenFailure::None;
+    std::string failureText_;
 };
 
+// The error of the call that failed is taken before closing can change it.
 bool PosixSerialDevice::Fail(OpenFailure failure) {
+    const int error = errno;
     Close();
     failure_ = failure;
+    failureText_ = error != 0 ? std::strerror(error) : "";
     return false;
 }
 
 bool PosixSerialDevice::Open(const std::string& path) {
     Close();
     failure_ = OpenFailure::None;
+    failureText_.clear();
+    errno = 0;
     // Only a character device can be a serial line; anything else is never opened for writing.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return Fail(FailureOfOpenError(errno));

@@ -21,14 +21,17 @@ bool OpenCommPort(int portNumber, const std::string& settings) {
     CommPort.path = DevicePathOf(portNumber);
     if (CommPort.path.empty()) {
         CommPort.lastFailure = OpenFailure::NoDevice;
+        CommPort.lastFailureText.clear();
         return false;
     }
     SerialDevice& device = Device();
     if (!device.Open(CommPort.path)) {
         CommPort.lastFailure = device.LastOpenFailure();
+        CommPort.lastFailureText = device.LastOpenFailureText();
         return false;
     }
     CommPort.lastFailure = OpenFailure::None;
+    CommPort.lastFailureText.clear();
     CommPort.isOpen = true;
     device.ApplyWorkingMode();
     // A string the parser rejects leaves the line as the device had it; the open stands.

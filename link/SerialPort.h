@@ -15,6 +15,7 @@ struct TCommPort {
     int portNumber = 0;
     std::string path;                             // device of the last open attempt
     OpenFailure lastFailure = OpenFailure::None;  // why the last open attempt failed
+    std::string lastFailureText;                  // the same in the system's words, if any
 };
 extern TCommPort CommPort;
 

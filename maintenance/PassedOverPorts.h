@@ -12,6 +12,7 @@ struct PassedOverPort {
     int port = 0;
     std::string device;
     OpenFailure reason = OpenFailure::Other;
+    std::string systemText;  // the system's own words for the failure; may be empty
 };
 
 // The ports a scan passed over although something was there. When the scan finds nothing,
@@ -19,7 +20,8 @@ struct PassedOverPort {
 class PassedOverPorts {
   public:
     // Notes a failed open; an absent device is no news, and a port is noted once.
-    void Note(int port, const std::string& device, OpenFailure reason);
+    void Note(int port, const std::string& device, OpenFailure reason,
+              const std::string& systemText = {});
     bool empty() const { return ports_.empty(); }
     const std::vector<PassedOverPort>& ports() const { return ports_; }
 

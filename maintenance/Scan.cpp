@@ -39,7 +39,7 @@ void Prepare(ModuleView& view) {
 // Opens a port for a try; a port that is there but will not open is noted for the operator.
 bool OpenForTry(int port, const std::string& settings, PassedOverPorts& passedOver) {
     if (OpenCommPort(port, settings)) return true;
-    passedOver.Note(port, CommPort.path, CommPort.lastFailure);
+    passedOver.Note(port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText);
     return false;
 }
 

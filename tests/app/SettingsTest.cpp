@@ -210,7 +210,11 @@ class RecordingStore final : public SettingsStore {
 class SettingsOrderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetSettingsStoreFactory([this] { return std::make_unique<RecordingStore>(log); });
+        // As for the administrator: the machine-wide store only.
+        SetSettingsStoreFactory([this](SettingsScope scope) -> std::unique_ptr<SettingsStore> {
+            if (scope == SettingsScope::Operator) return nullptr;
+            return std::make_unique<RecordingStore>(log);
+        });
         ResetSettingsState();
     }
     void TearDown() override {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <ostream>
 #include <string>
@@ -47,7 +48,7 @@ TEST(TextTableLifetime, EmptyBeforeBuildAndAfterRelease) {
     EXPECT_EQ(Text(TextId::txtExit, LanguageEnglish), "");
 }
 
-// Each text as the operator reads it, and back from the table's bytes through the decoder.
+// Each text as the operator reads it.
 struct TextCase {
     const char* name;
     TextId id;
@@ -63,11 +64,29 @@ void PrintTo(const TextCase& c, std::ostream* out) {
 
 class TextTableTest : public TextsTest, public ::testing::WithParamInterface<TextCase> {};
 
-TEST_P(TextTableTest, EachLanguageReadsAsWritten) {
+// The expected bytes come from the code charts as the system's iconv holds them, not from the
+// program's own conversion.
+std::string ChartBytes(const std::string& utf8, const char* encoding) {
+    const iconv_t convert = iconv_open(encoding, "UTF-8");
+    if (convert == reinterpret_cast<iconv_t>(-1)) return "no " + std::string(encoding);
+    std::string input = utf8;
+    std::string output(input.size() * 2 + 4, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    std::size_t inLeft = input.size();
+    std::size_t outLeft = output.size();
+    const std::size_t done = iconv(convert, &in, &inLeft, &out, &outLeft);
+    iconv_close(convert);
+    if (done == static_cast<std::size_t>(-1)) return "not in " + std::string(encoding);
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+TEST_P(TextTableTest, EachLanguageHoldsItsChartBytes) {
     const TextCase& c = GetParam();
     EXPECT_EQ(Text(c.id, LanguageEnglish), c.english);
-    EXPECT_EQ(DecodeText(Text(c.id, LanguageChineseGB), LanguageChineseGB), c.simplified);
-    EXPECT_EQ(DecodeText(Text(c.id, LanguageChineseBIG5), LanguageChineseBIG5), c.traditional);
+    EXPECT_EQ(Text(c.id, LanguageChineseGB), ChartBytes(c.simplified, "GB2312"));
+    EXPECT_EQ(Text(c.id, LanguageChineseBIG5), ChartBytes(c.traditional, "BIG5"));
     // The table holds the encodings' bytes, not UTF-8.
     EXPECT_NE(Text(c.id, LanguageChineseGB), c.simplified);
     EXPECT_NE(Text(c.id, LanguageChineseBIG5), c.traditional);

@@ -59,6 +59,29 @@ TEST_P(DamagedSettingsTest, LoadingGoesThroughAndAScanStillWorks) {
     EXPECT_EQ(stored.baudRateNo, 0);
 }
 
+// Far larger than any settings file: taken as damaged, so nothing of it is read, and the place
+// the sweep finds is not written into it (rewriting it would cost seconds and gigabytes).
+TEST_F(FaultTest, OversizedSettingsFileIsNeitherReadNorRewritten) {
+    const std::string oversized =
+        "[General]\nScanCommNo=5\nScanBaudRate=\"4800,n,8,1\"\n"
+        "LanguageFlag=ChineseGB\n" +
+        std::string(3 * 1024 * 1024, ';') + "\n";
+    store.Write(oversized);
+    ASSERT_FALSE(HasFatalFailure());
+    sim::ModuleConfig config;
+    config.line = {4800, 'n', 8, 1};
+    sim::PtyModule& module = PlugModule(5, config);
+
+    LoadSettings();
+    EXPECT_EQ(ScanSettings.commNo, 0);
+    EXPECT_EQ(LanguageIndex, 0);
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
+    EXPECT_EQ(Payloads(module.Log()).front(), "S01");
+    EXPECT_EQ(store.Read(), oversized);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedSettingsTest,
     ::testing::Values(

@@ -48,7 +48,8 @@ TEST_F(PassedOverTest, PortHeldByAnotherProgramIsNamedAsBusy) {
 }
 
 // Reasons as a device reports them, in each language: COM2 stored and refused, COM6 busy,
-// COM9 no terminal, COM11 some other failure; every other port has no device.
+// COM9 no terminal, COM11 some other failure in the system's words; every other port has no
+// device. COM2's device is not there to be asked for its group, so the reason stays bare.
 struct ReasonCase {
     const char* name;
     int language;
@@ -75,7 +76,7 @@ TEST_P(PassedOverReasonTest, HintNamesPortDeviceAndReasonInTheLanguage) {
     device.SetOpenFailure(ports.PortPath(2), OpenFailure::AccessDenied);
     device.SetOpenFailure(ports.PortPath(6), OpenFailure::Busy);
     device.SetOpenFailure(ports.PortPath(9), OpenFailure::NotATerminal);
-    device.SetOpenFailure(ports.PortPath(11), OpenFailure::Other);
+    device.SetOpenFailure(ports.PortPath(11), OpenFailure::Other, "Input/output error");
     KnowPlace(2, "19200,e,8,1", 5);
     LanguageIndex = c.language;
 
@@ -91,28 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReasonCase{"english", 0,
                    "Ports passed over:\n"
-                   "COM2 (DEV/COM2): permission denied; add your user to the dialout group "
-                   "(sudo adduser $USER dialout) and log in again\n"
+                   "COM2 (DEV/COM2): permission denied\n"
                    "COM6 (DEV/COM6): busy; another program holds it (a modem manager, a braille "
                    "driver or a terminal)\n"
                    "COM9 (DEV/COM9): not a serial device\n"
-                   "COM11 (DEV/COM11): could not be opened"},
+                   "COM11 (DEV/COM11): could not be opened (Input/output error)"},
         ReasonCase{"simplified", 1,
                    "以下串口未能打开：\n"
-                   "COM2 (DEV/COM2): 没有权限，请将用户加入 dialout 组 (sudo adduser $USER "
-                   "dialout) 后重新登录\n"
+                   "COM2 (DEV/COM2): 没有权限\n"
                    "COM6 (DEV/COM6): 被占用，另一个程序正在使用它 "
                    "(如调制解调器管理程序、盲文驱动程序或终端)\n"
                    "COM9 (DEV/COM9): 不是串口设备\n"
-                   "COM11 (DEV/COM11): 无法打开"},
+                   "COM11 (DEV/COM11): 无法打开 (Input/output error)"},
         ReasonCase{"traditional", 2,
                    "以下串口未能開啟：\n"
-                   "COM2 (DEV/COM2): 沒有權限，請將使用者加入 dialout 群組 (sudo adduser $USER "
-                   "dialout) 後重新登入\n"
+                   "COM2 (DEV/COM2): 沒有權限\n"
                    "COM6 (DEV/COM6): 被佔用，另一個程式正在使用它 "
                    "(如數據機管理程式、點字驅動程式或終端機)\n"
                    "COM9 (DEV/COM9): 不是串口裝置\n"
-                   "COM11 (DEV/COM11): 無法開啟"}),
+                   "COM11 (DEV/COM11): 無法開啟 (Input/output error)"}),
     [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PassedOverTest, NextScanStartsWithoutTheHint) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
@@ -20,7 +21,10 @@ class FakeSerialDevice final : public SerialDevice {
     explicit FakeSerialDevice(Clock& clock) : clock_(clock) {}
 
     // Script.
-    void FailOpen(OpenFailure failure) { openFailure_ = failure; }
+    void FailOpen(OpenFailure failure, std::string text = {}) {
+        openFailure_ = failure;
+        openFailureText_ = std::move(text);
+    }
     void QueueInput(std::string_view bytes, std::uint64_t fromMs = 0);
     void QueueInput(const std::vector<std::uint8_t>& bytes, std::uint64_t fromMs = 0);
     // Runs after every write with that write's bytes; may queue input.
@@ -46,6 +50,7 @@ class FakeSerialDevice final : public SerialDevice {
 
     bool Open(const std::string& path) override;
     OpenFailure LastOpenFailure() const override { return openFailure_; }
+    std::string LastOpenFailureText() const override { return openFailureText_; }
     void ApplyWorkingMode() override { ++workingModeCount; }
     void ApplyLineSettings(const LineSettings& settings) override {
         appliedSettings.push_back(settings);
@@ -63,6 +68,7 @@ class FakeSerialDevice final : public SerialDevice {
 
     Clock& clock_;
     OpenFailure openFailure_ = OpenFailure::None;
+    std::string openFailureText_;
     std::deque<Incoming> input_;
 };
 

@@ -16,8 +16,9 @@ sim::MarlokModule* ModuleSerialDevice::ModuleAt(const std::string& path) {
     return found == places_.end() ? nullptr : found->second.module.get();
 }
 
-void ModuleSerialDevice::SetOpenFailure(const std::string& path, OpenFailure failure) {
-    failures_[path] = failure;
+void ModuleSerialDevice::SetOpenFailure(const std::string& path, OpenFailure failure,
+                                        std::string text) {
+    failures_[path] = {failure, std::move(text)};
 }
 
 LineSettings ModuleSerialDevice::LineAt(const std::string& path) const {
@@ -29,10 +30,12 @@ bool ModuleSerialDevice::Open(const std::string& path) {
     openedPaths.push_back(path);
     openPath_.clear();
     input_.clear();
+    failureText_.clear();
     const auto failure = failures_.find(path);
     const auto place = places_.find(path);
-    if (failure != failures_.end() && failure->second != OpenFailure::None) {
-        failure_ = failure->second;
+    if (failure != failures_.end() && failure->second.first != OpenFailure::None) {
+        failure_ = failure->second.first;
+        failureText_ = failure->second.second;
     } else if (place == places_.end() || place->second.hungUp) {
         failure_ = OpenFailure::NoDevice;
     } else {

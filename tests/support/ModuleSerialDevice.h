@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Clock.h"
@@ -24,8 +25,8 @@ class ModuleSerialDevice final : public SerialDevice {
     sim::MarlokModule& AddModule(const std::string& path, sim::ModuleConfig config,
                                  LineSettings startLine = {9600, 'n', 8, 1});
     sim::MarlokModule* ModuleAt(const std::string& path);
-    // Opening path fails so (Busy: another program holds it, ...).
-    void SetOpenFailure(const std::string& path, OpenFailure failure);
+    // Opening path fails so (Busy: another program holds it, ...), in the system's words text.
+    void SetOpenFailure(const std::string& path, OpenFailure failure, std::string text = {});
 
     std::vector<std::string> openedPaths;  // every open attempt, in order
     int closeCount = 0;
@@ -34,6 +35,7 @@ class ModuleSerialDevice final : public SerialDevice {
 
     bool Open(const std::string& path) override;
     OpenFailure LastOpenFailure() const override { return failure_; }
+    std::string LastOpenFailureText() const override { return failureText_; }
     void ApplyWorkingMode() override {}
     void ApplyLineSettings(const LineSettings& settings) override;
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
@@ -54,9 +56,10 @@ class ModuleSerialDevice final : public SerialDevice {
 
     Clock& clock_;
     std::map<std::string, Place> places_;
-    std::map<std::string, OpenFailure> failures_;
+    std::map<std::string, std::pair<OpenFailure, std::string>> failures_;
     std::string openPath_;
     OpenFailure failure_ = OpenFailure::None;
+    std::string failureText_;
     std::deque<Incoming> input_;
 };
 

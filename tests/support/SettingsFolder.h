@@ -11,11 +11,13 @@
 namespace razidoziv::test {
 
 // A private folder that stands first in XDG_CONFIG_DIRS while it lives, so the machine-wide
-// settings land there and never in the machine's own folder.
+// settings land there and never in the machine's own folder; its "own" folder stands in
+// XDG_CONFIG_HOME, so an operator's settings never come from or go to the real home.
 class SettingsFolder {
   public:
     SettingsFolder() {
         if (const char* old = std::getenv("XDG_CONFIG_DIRS")) oldDirs_ = old;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldHome_ = old;
         std::string pattern =
             (std::filesystem::temp_directory_path() / "razidoziv-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
@@ -27,13 +29,12 @@ class SettingsFolder {
         std::filesystem::create_directory(path_ / "second");
         const std::string dirs = path_.string() + ":" + (path_ / "second").string();
         setenv("XDG_CONFIG_DIRS", dirs.c_str(), 1);
+        std::filesystem::create_directory(path_ / "own");
+        setenv("XDG_CONFIG_HOME", (path_ / "own").c_str(), 1);
     }
     ~SettingsFolder() {
-        if (oldDirs_) {
-            setenv("XDG_CONFIG_DIRS", oldDirs_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_DIRS");
-        }
+        PutBack("XDG_CONFIG_DIRS", oldDirs_);
+        PutBack("XDG_CONFIG_HOME", oldHome_);
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }
@@ -45,6 +46,8 @@ class SettingsFolder {
     std::filesystem::path secondFile() const {
         return path_ / "second" / "TELQUIN" / "RaziDoziv.conf";
     }
+    // The operator's own store.
+    std::filesystem::path ownFile() const { return path_ / "own" / "TELQUIN" / "RaziDoziv.conf"; }
 
     // Writes the settings file as an administrator would with a text editor.
     void Write(const std::string& text) const {
@@ -69,8 +72,17 @@ class SettingsFolder {
     }
 
   private:
+    static void PutBack(const char* name, const std::optional<std::string>& old) {
+        if (old) {
+            setenv(name, old->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
     std::filesystem::path path_;
     std::optional<std::string> oldDirs_;
+    std::optional<std::string> oldHome_;
 };
 
 }  // namespace razidoziv::test

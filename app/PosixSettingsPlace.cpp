@@ -1,0 +1,110 @@
+// A settings file on a POSIX system. QSettings would open whatever stands at the path (and
+// wait forever on a FIFO there or at its lock), so it only ever sees a private copy; the file
+// itself is read and replaced by the regular-file rules of PosixSettingsFile.
+#include <QFile>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <optional>
+
+#include "PosixSettingsFile.h"
+#include "SettingsLocation.h"
+
+namespace razidoziv {
+
+namespace {
+
+class PosixSettingsPlace final : public SettingsPlace {
+  public:
+    explicit PosixSettingsPlace(std::string path) : path_(std::move(path)) {}
+
+    QSettings* Open(bool create) override {
+        settings_.reset();
+        lock_.reset();
+        return create ? OpenToWrite() : OpenToRead();
+    }
+
+    bool Commit() override;
+
+  private:
+    QSettings* OpenToRead();
+    QSettings* OpenToWrite();
+    bool TakeLock();
+    QSettings* CopyIn(const std::string& bytes);
+
+    std::string path_;
+    std::string target_;  // where a save goes: the file, or the file its link leads to
+    std::optional<QTemporaryDir> copy_;
+    std::unique_ptr<QSettings> settings_;
+    std::unique_ptr<QLockFile> lock_;
+};
+
+QSettings* PosixSettingsPlace::OpenToRead() {
+    std::string bytes;
+    if (ReadSettingsFile(path_, bytes) != SettingsFileState::Usable) return nullptr;
+    return CopyIn(bytes);
+}
+
+QSettings* PosixSettingsPlace::OpenToWrite() {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    if (error) return nullptr;
+    target_ = SettingsSaveTarget(path_);
+    if (target_.empty() || !TakeLock()) return nullptr;
+    std::string bytes;
+    // A damaged file (a device, too large) is not rewritten.
+    if (ReadSettingsFile(target_, bytes) == SettingsFileState::Unusable) return nullptr;
+    return CopyIn(bytes);
+}
+
+// The lock QSettings itself would take, so two programs saving at once do not lose values;
+// anything but a regular file at its path is never opened.
+bool PosixSettingsPlace::TakeLock() {
+    const std::string lockPath = target_ + ".lock";
+    if (!IsRegularOrMissing(lockPath)) return false;
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(lockPath));
+    return lock_->tryLock(1000);
+}
+
+QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
+    copy_.emplace();
+    if (!copy_->isValid()) return nullptr;
+    const QString file = copy_->filePath("RaziDoziv.conf");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size())) {
+        return nullptr;
+    }
+    out.close();
+    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // A file QSettings cannot make sense of is not read, but a save may still replace it.
+    if (!lock_ && settings_->status() != QSettings::NoError) settings_.reset();
+    return settings_.get();
+}
+
+// The copy is written out, then put in place of the target in one rename.
+bool PosixSettingsPlace::Commit() {
+    if (!settings_ || !lock_) return false;
+    settings_->sync();
+    const bool written = settings_->status() != QSettings::AccessError;
+    const QString copied = settings_->fileName();
+    settings_.reset();
+    QFile in(copied);
+    if (!written || !in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(QString::fromStdString(target_));
+    if (!IsRegularOrMissing(target_) || !out.open(QIODevice::WriteOnly)) return false;
+    out.write(in.readAll());
+    const bool stored = out.commit();
+    lock_.reset();
+    return stored;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsPlace> MakeSettingsFilePlace(const std::string& path) {
+    return std::make_unique<PosixSettingsPlace>(path);
+}
+
+}  // namespace razidoziv

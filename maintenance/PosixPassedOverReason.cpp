@@ -1,0 +1,140 @@
+// On a POSIX system access to a serial device comes from its group, so the reason for a
+// refused open names that group, the operator and whether this session has it yet.
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PassedOverReason.h"
+#include "Texts.h"
+
+namespace razidoziv {
+
+namespace {
+
+// {G} stands for the device's group, {U} for the operator's user name.
+struct ReasonTexts {
+    const char* notInGroup;
+    const char* logInAgain;    // in the group by the group database, not in this session
+    const char* groupKeptOut;  // in the group, and still refused
+    const char* accessDenied;  // nothing known of the device
+    const char* busy;
+    const char* notATerminal;
+    const char* other;
+};
+
+constexpr ReasonTexts Texts[] = {
+    {
+        "permission denied; the device belongs to the group {G}: add your user to it "
+        "(sudo adduser {U} {G}) and log in again",
+        "permission denied; the device belongs to the group {G} and you ({U}) are in that "
+        "group; log out and in again",
+        "permission denied; you ({U}) are in the device's group {G}, but the device does not "
+        "let that group read and write it",
+        "permission denied",
+        "busy; another program holds it (a modem manager, a braille driver or a terminal)",
+        "not a serial device",
+        "could not be opened",
+    },
+    {
+        "没有权限，该设备属于 {G} 组，请将用户加入该组 (sudo adduser {U} {G}) 后重新登录",
+        "没有权限，该设备属于 {G} 组，您 ({U}) 已在该组中，请注销后重新登录",
+        "没有权限，您 ({U}) 已在该设备的 {G} 组中，但该设备不允许该组读写",
+        "没有权限",
+        "被占用，另一个程序正在使用它 (如调制解调器管理程序、盲文驱动程序或终端)",
+        "不是串口设备",
+        "无法打开",
+    },
+    {
+        "沒有權限，該裝置屬於 {G} 群組，請將使用者加入該群組 (sudo adduser {U} {G}) 後重新登入",
+        "沒有權限，該裝置屬於 {G} 群組，您 ({U}) 已在該群組中，請登出後重新登入",
+        "沒有權限，您 ({U}) 已在該裝置的 {G} 群組中，但該裝置不允許該群組讀寫",
+        "沒有權限",
+        "被佔用，另一個程式正在使用它 (如數據機管理程式、點字驅動程式或終端機)",
+        "不是串口裝置",
+        "無法開啟",
+    },
+};
+
+struct GroupAccess {
+    std::string group;  // its name, or its number where the database has no name
+    std::string user;
+    bool userInGroup = false;     // by the group database, as the next login would give it
+    bool sessionInGroup = false;  // this process has the group now
+};
+
+bool SessionHasGroup(gid_t group) {
+    if (getegid() == group) return true;
+    const int count = getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    if (count <= 0 || getgroups(count, groups.data()) != count) return false;
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+bool UserHasGroup(const passwd& user, gid_t group) {
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (getgrouplist(user.pw_name, user.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (getgrouplist(user.pw_name, user.pw_gid, groups.data(), &count) < 0) return false;
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+bool AccessOf(const std::string& device, GroupAccess& access) {
+    struct stat info {};
+    if (stat(device.c_str(), &info) != 0) return false;
+    const group* owner = getgrgid(info.st_gid);
+    access.group = owner != nullptr ? owner->gr_name : std::to_string(info.st_gid);
+    const passwd* user = getpwuid(getuid());
+    access.user = user != nullptr ? user->pw_name : std::to_string(getuid());
+    access.userInGroup = user != nullptr && UserHasGroup(*user, info.st_gid);
+    access.sessionInGroup = SessionHasGroup(info.st_gid);
+    return true;
+}
+
+std::string ReplaceAll(std::string text, const std::string& mark, const std::string& value) {
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.replace(at, mark.size(), value);
+        at += value.size();
+    }
+    return text;
+}
+
+std::string Filled(const char* text, const GroupAccess& access) {
+    return ReplaceAll(ReplaceAll(text, "{G}", access.group), "{U}", access.user);
+}
+
+std::string AccessDeniedReason(const ReasonTexts& texts, const std::string& device) {
+    GroupAccess access;
+    if (!AccessOf(device, access)) return texts.accessDenied;
+    if (access.sessionInGroup) return Filled(texts.groupKeptOut, access);
+    if (access.userInGroup) return Filled(texts.logInAgain, access);
+    return Filled(texts.notInGroup, access);
+}
+
+}  // namespace
+
+std::string PassedOverReason(const PassedOverPort& port, int language) {
+    const ReasonTexts& texts = Texts[language == LanguageChineseGB     ? LanguageChineseGB
+                                     : language == LanguageChineseBIG5 ? LanguageChineseBIG5
+                                                                       : LanguageEnglish];
+    switch (port.reason) {
+        case OpenFailure::AccessDenied:
+            return AccessDeniedReason(texts, port.device);
+        case OpenFailure::Busy:
+            return texts.busy;
+        case OpenFailure::NotATerminal:
+            return texts.notATerminal;
+        default:
+            if (port.systemText.empty()) return texts.other;
+            return std::string(texts.other) + " (" + port.systemText + ")";
+    }
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,195 @@
+// Whatever stands where the settings files live, the program reads only regular files and
+// replaces only regular files in the store's folder: anything else reads as no value, is left
+// as it was, and never holds the program up.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ChildProcess.h"
+#include "Settings.h"
+#include "SettingsFolder.h"
+
+namespace razidoziv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Stored = "[General]\nScanCommNo=3\nLanguageFlag=ChineseGB\n";
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool MakeFifo(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    return mkfifo(path.c_str(), 0666) == 0;
+}
+
+// A null-like character device of our own, so nothing of the machine is at stake.
+bool MakeDevice(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool MakeSocket(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return made;
+}
+
+bool Link(const fs::path& link, const fs::path& target) {
+    fs::create_directories(link.parent_path());
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+}
+
+// A file far larger than any real one, whose first values would otherwise load.
+const std::string Oversized = Stored + std::string(2 * 1024 * 1024, ';') + "\n";
+
+struct PathCase {
+    const char* name;
+    bool (*plant)(const SettingsFolder&);  // false: this machine cannot make the object
+    const char* loaded;                    // language and port after loading
+    const char* reloaded;                  // the same after a save and a fresh load
+    bool (*unchanged)(const SettingsFolder&);
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+fs::path Lock(const SettingsFolder& f) {
+    return f.file().string() + ".lock";
+}
+
+const PathCase PathCases[] = {
+    {"fifo_as_store", [](const SettingsFolder& f) { return MakeFifo(f.file()); }, "English 0",
+     "English 0", [](const SettingsFolder& f) { return fs::is_fifo(f.file()); }},
+    {"device_as_store", [](const SettingsFolder& f) { return MakeDevice(f.file()); }, "English 0",
+     "English 0", [](const SettingsFolder& f) { return fs::is_character_file(f.file()); }},
+    {"socket_as_store", [](const SettingsFolder& f) { return MakeSocket(f.file()); }, "English 0",
+     "English 0", [](const SettingsFolder& f) { return fs::is_socket(f.file()); }},
+    {"folder_as_store", [](const SettingsFolder& f) { return fs::create_directories(f.file()); },
+     "English 0", "English 0", [](const SettingsFolder& f) { return fs::is_directory(f.file()); }},
+    {"link_to_device_elsewhere",
+     [](const SettingsFolder& f) {
+         return MakeDevice(f.path() / "dev" / "null") && Link(f.file(), f.path() / "dev" / "null");
+     },
+     "English 0", "English 0",
+     [](const SettingsFolder& f) {
+         return fs::is_symlink(f.file()) && fs::is_character_file(f.path() / "dev" / "null");
+     }},
+    {"link_to_fifo_beside",
+     [](const SettingsFolder& f) {
+         return MakeFifo(f.file().parent_path() / "pipe") && Link(f.file(), "pipe");
+     },
+     "English 0", "English 0",
+     [](const SettingsFolder& f) { return fs::is_fifo(f.file().parent_path() / "pipe"); }},
+    {"link_to_file_elsewhere",
+     [](const SettingsFolder& f) {
+         WriteFile(f.path() / "elsewhere.conf", Stored);
+         return Link(f.file(), f.path() / "elsewhere.conf");
+     },
+     "ChineseGB 3", "ChineseGB 3",
+     [](const SettingsFolder& f) {
+         return fs::is_symlink(f.file()) && ReadFile(f.path() / "elsewhere.conf") == Stored;
+     }},
+    {"link_to_file_beside",
+     [](const SettingsFolder& f) {
+         WriteFile(f.file().parent_path() / "kept.conf", Stored);
+         return Link(f.file(), "kept.conf");
+     },
+     "ChineseGB 3", "ChineseBIG5 4",
+     [](const SettingsFolder& f) { return fs::is_symlink(f.file()); }},
+    {"oversized_store",
+     [](const SettingsFolder& f) {
+         WriteFile(f.file(), Oversized);
+         return true;
+     },
+     "English 0", "English 0",
+     [](const SettingsFolder& f) { return ReadFile(f.file()) == Oversized; }},
+    {"fifo_as_organisation_file",
+     [](const SettingsFolder& f) {
+         WriteFile(f.file(), Stored);
+         return MakeFifo(f.path() / "TELQUIN.conf");
+     },
+     "ChineseGB 3", "ChineseBIG5 4",
+     [](const SettingsFolder& f) { return fs::is_fifo(f.path() / "TELQUIN.conf"); }},
+    {"fifo_as_lock",
+     [](const SettingsFolder& f) {
+         WriteFile(f.file(), Stored);
+         return MakeFifo(Lock(f));
+     },
+     "ChineseGB 3", "ChineseGB 3",
+     [](const SettingsFolder& f) { return fs::is_fifo(Lock(f)) && ReadFile(f.file()) == Stored; }},
+    {"link_to_fifo_as_lock",
+     [](const SettingsFolder& f) {
+         WriteFile(f.file(), Stored);
+         return MakeFifo(f.path() / "pipe") && Link(Lock(f), f.path() / "pipe");
+     },
+     "ChineseGB 3", "ChineseGB 3",
+     [](const SettingsFolder& f) {
+         return fs::is_fifo(f.path() / "pipe") && ReadFile(f.file()) == Stored;
+     }},
+};
+
+// Loads, then saves a place and a language, in a child that must be done well within the limit.
+std::string LoadAndSave() {
+    LoadSettings();
+    const std::string loaded = LanguageName + " " + std::to_string(ScanSettings.commNo);
+    ScanSettings = {4, "38400,e,8,1", 7};
+    LanguageName = "ChineseBIG5";
+    SaveScanSettings();
+    SaveLanguage();
+    return loaded;
+}
+
+std::string Load() {
+    LoadSettings();
+    return LanguageName + " " + std::to_string(ScanSettings.commNo);
+}
+
+class HostileSettingsPathTest : public ::testing::TestWithParam<PathCase> {
+  protected:
+    SettingsFolder folder;
+};
+
+TEST_P(HostileSettingsPathTest, ReadsAsNoValueLeavesItAsItWasAndNeverBlocks) {
+    const PathCase& c = GetParam();
+    if (!c.plant(folder)) GTEST_SKIP() << "this machine cannot make the object";
+    constexpr std::chrono::seconds limit(5);
+
+    const ChildOutcome first = RunInChild(LoadAndSave, limit);
+    ASSERT_TRUE(first.finished) << "loading or saving blocked";
+    EXPECT_EQ(first.output, c.loaded);
+    const ChildOutcome second = RunInChild(Load, limit);
+    ASSERT_TRUE(second.finished) << "loading blocked";
+    EXPECT_EQ(second.output, c.reloaded);
+    EXPECT_TRUE(c.unchanged(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, HostileSettingsPathTest, ::testing::ValuesIn(PathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace razidoziv::test

@@ -1,0 +1,83 @@
+#include "ChildProcess.h"
+
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace razidoziv::test {
+
+namespace {
+
+constexpr char DropFailed[] = "\x01could not drop";
+
+bool Drop(const RunAs& as) {
+    if (geteuid() == as.uid) return true;
+    return setgroups(0, nullptr) == 0 && setgid(as.gid) == 0 && setuid(as.uid) == 0 &&
+           geteuid() == as.uid;
+}
+
+[[noreturn]] void RunChild(int out, const std::function<std::string()>& body,
+                           std::optional<RunAs> as) {
+    const std::string text = (!as || Drop(*as)) ? body() : DropFailed;
+    for (std::size_t sent = 0; sent < text.size();) {
+        const ssize_t n = write(out, text.data() + sent, text.size() - sent);
+        if (n <= 0) break;
+        sent += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+}
+
+// Reads until the child closes its end or the limit passes.
+bool ReadUntilClosed(int in, std::string& output, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd waiting{in, POLLIN, 0};
+        const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(in, buffer, sizeof buffer);
+        if (n <= 0) return true;
+        output.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit,
+                        std::optional<RunAs> as) {
+    ChildOutcome outcome;
+    int ends[2];
+    if (pipe(ends) != 0) return outcome;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        RunChild(ends[1], body, as);
+    }
+    close(ends[1]);
+    if (child < 0) {
+        close(ends[0]);
+        return outcome;
+    }
+    outcome.finished = ReadUntilClosed(ends[0], outcome.output, limit);
+    close(ends[0]);
+    if (!outcome.finished) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.dropped = outcome.output != DropFailed;
+    return outcome;
+}
+
+RunAs UnprivilegedUser() {
+    if (geteuid() != 0) return {geteuid(), getegid()};
+    return {65534, 65534};
+}
+
+}  // namespace razidoziv::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace razidoziv::test {
+
+// A user to run as: the process drops to it (root can) before the body runs.
+struct RunAs {
+    uid_t uid;
+    gid_t gid;
+};
+
+struct ChildOutcome {
+    bool finished = false;  // false: still running at the limit, so it was killed
+    bool dropped = true;    // false: could not become the user asked for
+    std::string output;     // what the body returned
+};
+
+// Runs body in a forked child, so that a body that blocks cannot hang the test and a user
+// dropped to stays in the child; the text the body returns comes back.
+ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit,
+                        std::optional<RunAs> as = std::nullopt);
+
+// An unprivileged user for tests run by root (nobody); the running user otherwise.
+RunAs UnprivilegedUser();
+
+}  // namespace razidoziv::test
