@@ -19,6 +19,7 @@ struct AnswerCase {
     std::vector<std::string> arguments;
     std::string expectedOut;  // whole output, or its start when expectedWhole is false
     bool expectedWhole;
+    std::vector<std::string> environment = {};  // added to one without a window system
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* os) {
@@ -27,10 +28,11 @@ void PrintTo(const AnswerCase& c, std::ostream* os) {
 
 class OwnOptionTest : public ::testing::TestWithParam<AnswerCase> {};
 
-// Without QT_QPA_PLATFORM, DISPLAY or WAYLAND_DISPLAY, Qt would abort at its first step.
+// Qt would abort at its first step here: there is no QT_QPA_PLATFORM, DISPLAY or
+// WAYLAND_DISPLAY, or a display is named that does not exist.
 TEST_P(OwnOptionTest, AnswersAndExitsWithoutAWindowSystem) {
     const AnswerCase& c = GetParam();
-    ProgramRun run(c.program, c.arguments, EnvironmentWithoutDisplay());
+    ProgramRun run(c.program, c.arguments, EnvironmentWithoutDisplay(c.environment));
     ASSERT_TRUE(run.started()) << c.program;
     const ProgramResult result = run.Wait(Generous);
     ASSERT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
@@ -57,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"-platform", "xcb", "--version"},
                    ToolVersion,
                    true},
+        AnswerCase{"tool_version_with_display_named",
+                   RAZIDOZIV_PROGRAM,
+                   {"--version"},
+                   ToolVersion,
+                   true,
+                   {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}},
         AnswerCase{"sim_version", MARLOK_SIM, {"--version"}, SimVersion, true},
         AnswerCase{"sim_help", MARLOK_SIM, {"--help"}, "Usage: marlok-sim ", false}),
     [](const auto& info) { return std::string(info.param.name); });
