@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "Module.h"
 #include "Pictures.h"
 #include "Texts.h"
@@ -21,6 +22,7 @@ int RunWindow() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
     razidoziv::BuildTextTable();
     razidoziv::TApplication app(argc, argv);
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));

@@ -29,9 +29,11 @@ and closes the terminal again and again.
                       pseudo-terminal only the speed can select: the terminal always reports
                       8 data bits and no parity, so those parts are not compared.
   --serial TEXT       serial number, 8 characters (default MK200417)
-  --version TEXT      version, 8 characters (default 03.20-01)
+  --module-version TEXT
+                      the module's version, 8 characters (default 03.20-01)
   --customer TEXT     customer register, padded to 32 characters
   --log               print every frame received, with the speed it came at
+  --version           show marlok-sim's own version and exit
 
 Faults, for tests:
   --silent CMD[:N]    leave CMD (S01, V01, G06, F06) unanswered, always or the first N times
@@ -75,7 +77,7 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         config.line = *line;
     } else if (name == "--serial") {
         config.serial = value;
-    } else if (name == "--version") {
+    } else if (name == "--module-version") {
         config.version = value;
     } else if (name == "--customer") {
         config.customer = value;
@@ -106,6 +108,10 @@ int ReadOptions(int argc, char** argv, Options& options) {
         const std::string name = argv[i];
         if (name == "--help") {
             std::fputs(Usage, stdout);
+            return -1;
+        }
+        if (name == "--version") {
+            std::printf("marlok-sim %s\n", MARLOK_SIM_VERSION);
             return -1;
         }
         if (name == "--log") {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace razidoziv::test {
+
+// How a program run ended and what it printed.
+struct ProgramResult {
+    bool running = false;  // still running when the wait ended
+    bool exited = false;   // ended by exit()
+    int exitCode = -1;
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+// The environment of this process without the variables that lead Qt to a window system
+// (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY), plus extra "NAME=value" entries.
+std::vector<std::string> EnvironmentWithoutDisplay(const std::vector<std::string>& extra = {});
+
+// A program started with its output captured in files; killed when the object ends.
+class ProgramRun {
+  public:
+    ProgramRun(const std::string& program, const std::vector<std::string>& arguments,
+               const std::vector<std::string>& environment);
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // Waits up to timeoutMs for the end; a program still running is left running.
+    ProgramResult Wait(int timeoutMs);
+
+  private:
+    std::string outPath_;
+    std::string errPath_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace razidoziv::test
