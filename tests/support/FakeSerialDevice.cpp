@@ -55,6 +55,7 @@ bool FakeSerialDevice::ReadByte(std::uint8_t& value) {
         clock_.SleepMs(1);
         return false;
     }
+    lastRead = value;
     clock_.AdvanceUs(byteReadCostUs);
     return true;
 }

@@ -45,6 +45,7 @@ class FakeSerialDevice final : public SerialDevice {
     std::uint64_t firstReadMs = 0;
     int reads = 0;
     std::vector<std::uint64_t> readFromMs;  // when each byte read had arrived, in order
+    std::uint8_t lastRead = 0;
     int emptyReads = 0;
     bool open = false;
 
