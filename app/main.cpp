@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Module.h"
 #include "Pictures.h"
+#include "ProgramSignals.h"
 #include "Texts.h"
 
 namespace {
@@ -23,6 +24,7 @@ int RunWindow() {
 int main(int argc, char** argv) {
     razidoziv::BuildTextTable();
     razidoziv::TApplication app(argc, argv);
+    razidoziv::ClosePortOnEndingSignals();
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));
     razidoziv::TApplication::setWindowIcon(razidoziv::ProgramIcon());

@@ -107,7 +107,8 @@ bool LastReplyIsStoredPrefix() {
     return LastReply.size() == stored || ReplyBuffer[LastReply.size()] == 0;
 }
 
-// What holds after any call, whatever came in; consumed counts the stream's bytes read so far.
+// What holds after any call, whatever came in; consumed counts the stream's bytes read or
+// dropped so far.
 void CheckCall(Bench& bench, std::string_view command, bool result, const std::string& before,
                std::uint64_t startedMs, std::size_t consumed) {
     Check(ReplyLength >= 0 && ReplyLength < static_cast<int>(ReplyBufferSize),
