@@ -26,14 +26,16 @@ namespace detail {
 
 constexpr unsigned LeadingNumber(const char* text) {
     unsigned value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<unsigned>(*text - '0');
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<unsigned>(*text - '0');
     return value;
 }
 
 constexpr std::size_t DistinctSpeedCount() {
     std::size_t count = 0;
     for (std::size_t i = 0; i < LineSettingsTable.size(); ++i) {
-        if (i == 0 || LeadingNumber(LineSettingsTable[i]) != LeadingNumber(LineSettingsTable[i - 1]))
+        if (i == 0 ||
+            LeadingNumber(LineSettingsTable[i]) != LeadingNumber(LineSettingsTable[i - 1]))
             ++count;
     }
     return count;

@@ -101,7 +101,8 @@ void PosixSerialDevice::ApplyLineSettings(const LineSettings& settings) {
 // that no longer reads) is given WriteLimitMs for all the bytes, not for ever.
 bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     if (fd_ < 0) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WriteLimitMs);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(WriteLimitMs);
     while (count > 0) {
         const ssize_t written = write(fd_, bytes, count);
         if (written > 0) {

@@ -51,8 +51,8 @@ bool SendByte(std::uint8_t value) {
 }
 
 bool SendBlock(const std::uint8_t* bytes, int count) {
-    const bool written = CommPort.isOpen && (count <= 0 || Device().Write(
-                                                               bytes, static_cast<std::size_t>(count)));
+    const bool written =
+        CommPort.isOpen && (count <= 0 || Device().Write(bytes, static_cast<std::size_t>(count)));
     LinkClock().SleepMs(5);
     return written;
 }

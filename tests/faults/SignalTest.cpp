@@ -126,7 +126,8 @@ TEST_P(SignalTest, PortIsPutBackAndTheProgramEndsAsSignalled) {
     EXPECT_EQ(after.c_cflag, before_.c_cflag);
     EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before_));
     EXPECT_FALSE(HeldExclusively(pty_.terminal()));
-    EXPECT_TRUE(OpenCommPort(1, "19200,e,8,1")) << "open failure " << static_cast<int>(CommPort.lastFailure);
+    EXPECT_TRUE(OpenCommPort(1, "19200,e,8,1"))
+        << "open failure " << static_cast<int>(CommPort.lastFailure);
     CloseCommPort();
 }
 

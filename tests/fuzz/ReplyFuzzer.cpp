@@ -129,7 +129,8 @@ void CheckCall(Bench& bench, std::string_view command, bool result, const std::s
     Check(ReplyBuffer[static_cast<std::size_t>(ReplyLength) - 1] == FrameEnd,
           "a true call's reply ends with the end byte");
     Check(LastReplyIsStoredPrefix(), "a true call's LastReply is the stored reply");
-    Check(bench.device_->lastRead == FrameEnd, "nothing is read past the end byte of a whole reply");
+    Check(bench.device_->lastRead == FrameEnd,
+          "nothing is read past the end byte of a whole reply");
     Check(consumed > 0, "a true call read its reply");
 }
 

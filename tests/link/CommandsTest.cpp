@@ -18,7 +18,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-
 class CommandFrames : public ::testing::TestWithParam<std::pair<const char*, Bytes>> {};
 
 // What each request puts on the wire, against the module's published frames.
@@ -48,10 +47,11 @@ Bytes ClearFrame() {
 
 INSTANTIATE_TEST_SUITE_P(
     Published, CommandFrames,
-    ::testing::Values(std::pair<const char*, Bytes>{"S01", {0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D}},
-                      std::pair<const char*, Bytes>{"V01", {0x0F, 0x56, 0x30, 0x31, 0x35, 0x38, 0x0D}},
-                      std::pair<const char*, Bytes>{"G06", {0x0F, 0x47, 0x30, 0x36, 0x34, 0x45, 0x0D}},
-                      std::pair<const char*, Bytes>{"F06", ClearFrame()}),
+    ::testing::Values(
+        std::pair<const char*, Bytes>{"S01", {0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D}},
+        std::pair<const char*, Bytes>{"V01", {0x0F, 0x56, 0x30, 0x31, 0x35, 0x38, 0x0D}},
+        std::pair<const char*, Bytes>{"G06", {0x0F, 0x47, 0x30, 0x36, 0x34, 0x45, 0x0D}},
+        std::pair<const char*, Bytes>{"F06", ClearFrame()}),
     [](const auto& info) { return std::string(info.param.first); });
 
 struct FieldCase {

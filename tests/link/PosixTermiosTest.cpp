@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/sysmacros.h>
 
 #include <cerrno>
@@ -140,16 +139,15 @@ TEST_P(RefusedTerminals, ByDeviceNumber) {
     EXPECT_EQ(IsRefusedTerminal(makedev(GetParam().major, GetParam().minor)), GetParam().refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Devices, RefusedTerminals,
-    ::testing::Values(DeviceNumber{"own_terminal", 5, 0, true},
-                      DeviceNumber{"console", 5, 1, true},
-                      DeviceNumber{"pty_multiplexer", 5, 2, true},
-                      DeviceNumber{"first_uart", 4, 64, false},
-                      DeviceNumber{"usb_serial", 188, 0, false},
-                      DeviceNumber{"usb_modem", 166, 0, false},
-                      DeviceNumber{"pseudo_terminal", 136, 3, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Devices, RefusedTerminals,
+                         ::testing::Values(DeviceNumber{"own_terminal", 5, 0, true},
+                                           DeviceNumber{"console", 5, 1, true},
+                                           DeviceNumber{"pty_multiplexer", 5, 2, true},
+                                           DeviceNumber{"first_uart", 4, 64, false},
+                                           DeviceNumber{"usb_serial", 188, 0, false},
+                                           DeviceNumber{"usb_modem", 166, 0, false},
+                                           DeviceNumber{"pseudo_terminal", 136, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv

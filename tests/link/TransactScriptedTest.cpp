@@ -122,10 +122,12 @@ TEST_P(TransactFlow, ReplyAroundTheLimit) {
     const FlowCase& c = GetParam();
     Begin();
     std::string payload = "S01";
-    while (payload.size() < c.payloadLength) payload += static_cast<char>('A' + payload.size() % 26);
+    while (payload.size() < c.payloadLength)
+        payload += static_cast<char>('A' + payload.size() % 26);
     const std::vector<std::uint8_t> frame = BuildFrame(payload);
     const auto split = frame.begin() + static_cast<std::ptrdiff_t>(c.firstPartBytes);
-    device_->QueueInput(std::vector<std::uint8_t>(frame.begin(), split), SendingMs + c.firstPartAtMs);
+    device_->QueueInput(std::vector<std::uint8_t>(frame.begin(), split),
+                        SendingMs + c.firstPartAtMs);
     device_->QueueInput(std::vector<std::uint8_t>(split, frame.end()), SendingMs + c.restAtMs);
     device_->byteReadCostUs = c.byteCostUs;
     EXPECT_EQ(Transact("S01"), c.answered);
