@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "Module.h"
 #include "Pictures.h"
+#include "ProgramSignals.h"
 #include "Texts.h"
 
 namespace {
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
     razidoziv::BuildTextTable();
     razidoziv::TApplication app(argc, argv);
+    razidoziv::ClosePortOnEndingSignals();
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));
     razidoziv::TApplication::setWindowIcon(razidoziv::ProgramIcon());

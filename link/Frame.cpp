@@ -18,14 +18,14 @@ std::function<void()> eventPump;
 
 constexpr std::size_t MaxCommandLength = 255;  // the frame's length count has 8 bits
 
-void SendFrame(std::string_view command) {
-    const auto* payload = reinterpret_cast<const std::uint8_t*>(command.data());
-    const std::array<char, 2> digits = HexPair(FrameChecksum(payload, command.size()));
-    SendByte(FrameStart);
-    SendBlock(payload, static_cast<int>(command.size()));
-    SendByte(static_cast<std::uint8_t>(digits[0]));
-    SendByte(static_cast<std::uint8_t>(digits[1]));
-    SendByte(FrameEnd);
+// The start byte, the payload, each checksum digit and the end byte go out in writes of their
+// own, each with its pause; false as soon as one of them does not go out.
+bool SendFrame(std::string_view command) {
+    const std::vector<std::uint8_t> frame = BuildFrame(command);
+    const std::size_t digits = frame.size() - 3;
+    return SendByte(frame.front()) &&
+           SendBlock(frame.data() + 1, static_cast<int>(command.size())) &&
+           SendByte(frame[digits]) && SendByte(frame[digits + 1]) && SendByte(frame.back());
 }
 
 // Stores one received byte; true when it completes a frame.
@@ -36,23 +36,29 @@ bool StoreReplyByte(std::uint8_t value) {
     return value == FrameEnd && ReplyBuffer[0] == FrameStart;
 }
 
-// Collects reply bytes until a frame is whole or the time limit passed; the time is taken
-// only after an empty read, so a steady stream is read to its end.
+std::uint64_t Since(std::uint64_t start, std::uint64_t now) {
+    return now >= start ? now - start : 0;
+}
+
+// Collects reply bytes until a frame is whole or the time is up. After an empty read the try
+// ends once the limit has passed; while bytes keep coming it may run on for the grace, so a
+// reply flowing at the limit can finish, but no stream holds it longer. The window's events
+// run after every empty read and at least every EventIntervalMs while bytes come.
 bool CollectReply() {
     Clock& clock = LinkClock();
     const std::uint64_t start = clock.NowMs();
-    std::uint64_t elapsed = 0;
-    while (elapsed <= ReplyTimeLimitMs) {
+    std::uint64_t eventsRan = start;
+    while (true) {
         std::uint8_t value = 0;
-        if (ReadByte(value)) {
-            if (StoreReplyByte(value)) return true;
-        } else {
+        const bool received = ReadByte(value);
+        if (received && StoreReplyByte(value)) return true;
+        if (!received || Since(eventsRan, clock.NowMs()) >= EventIntervalMs) {
             ProcessPendingEvents();
-            const std::uint64_t now = clock.NowMs();
-            elapsed = now >= start ? now - start : 0;
+            eventsRan = clock.NowMs();
         }
+        const std::uint64_t limit = ReplyTimeLimitMs + (received ? ReplyGraceMs : 0);
+        if (Since(start, clock.NowMs()) > limit) return false;
     }
-    return false;
 }
 
 }  // namespace
@@ -84,7 +90,14 @@ bool Transact(std::string_view command) {
     ReplyBuffer.fill(0);
     ReplyLength = 0;
     if (command.size() > MaxCommandLength) return false;
-    SendFrame(command);
+    // Nothing that came before the request can be its reply: a late or doubled answer to an
+    // earlier one would otherwise pass for it.
+    DiscardInput();
+    if (!SendFrame(command)) {
+        // A line that takes no bytes gets no reply to wait for; the window still gets its turn.
+        ProcessPendingEvents();
+        return false;
+    }
     if (!CollectReply()) return false;
     ReplyBuffer[static_cast<std::size_t>(ReplyLength)] = 0;
     const auto end = std::find(ReplyBuffer.begin(), ReplyBuffer.end(), std::uint8_t{0});

@@ -14,6 +14,11 @@ inline constexpr std::uint8_t FrameStart = 0x0F;
 inline constexpr std::uint8_t FrameEnd = 0x0D;
 inline constexpr std::size_t ReplyBufferSize = 1024;
 inline constexpr unsigned ReplyTimeLimitMs = 250;
+// A reply still flowing when the limit passes may finish within this much more time; bytes
+// that keep coming after that end the try all the same.
+inline constexpr unsigned ReplyGraceMs = 50;
+// While bytes keep coming, the window's pending events still run at least this often.
+inline constexpr unsigned EventIntervalMs = 20;
 
 extern std::array<std::uint8_t, ReplyBufferSize> ReplyBuffer;
 extern int ReplyLength;

@@ -9,8 +9,6 @@
 namespace razidoziv {
 namespace {
 
-constexpr std::array<unsigned, 6> KnownSpeeds = {4800, 9600, 19200, 38400, 57600, 115200};
-
 std::vector<std::string_view> SplitFields(std::string_view text) {
     std::vector<std::string_view> fields;
     std::size_t start = 0;
@@ -53,7 +51,7 @@ std::optional<LineSettings> ParseLineSettings(std::string_view text) {
     const std::optional<unsigned> dataBits = ReadNumber(fields[2]);
     const std::optional<unsigned> stopBits = ReadNumber(fields[3]);
     if (!baud || !parity || !dataBits || !stopBits) return std::nullopt;
-    if (std::find(KnownSpeeds.begin(), KnownSpeeds.end(), *baud) == KnownSpeeds.end())
+    if (std::find(LineSpeeds.begin(), LineSpeeds.end(), *baud) == LineSpeeds.end())
         return std::nullopt;
     if (fields[2].size() != 1 || *dataBits < 5 || *dataBits > 8) return std::nullopt;
     if (fields[3].size() != 1 || (*stopBits != 1 && *stopBits != 2)) return std::nullopt;

@@ -64,20 +64,20 @@ bool PosixSerialDevice::Open(const std::string& path) {
     // Only a character device can be a serial line; anything else is never opened for writing.
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) return Fail(FailureOfOpenError(errno));
-    if (!S_ISCHR(info.st_mode)) return Fail(OpenFailure::NotATerminal);
-    // Non-blocking only for the open itself, so that it never waits for carrier detect.
+    if (!S_ISCHR(info.st_mode) || IsRefusedTerminal(info.st_rdev))
+        return Fail(OpenFailure::NotATerminal);
+    // Non-blocking, so that the open never waits for carrier detect and a write never waits
+    // longer than its limit.
     fd_ = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return Fail(FailureOfOpenError(errno));
     if (tcgetattr(fd_, &savedSettings_) != 0) {
-        return Fail(errno == ENOTTY ? OpenFailure::NotATerminal : OpenFailure::Other);
+        return Fail(FailureOfTerminalQuery(errno));
     }
     if (!TakeExclusive()) return false;
     saved_ = true;
     // A port opens with empty buffers, as the Windows driver gives it; a terminal that some
     // other program keeps open would otherwise hand over bytes from before.
     tcflush(fd_, TCIOFLUSH);
-    const int flags = fcntl(fd_, F_GETFL);
-    if (flags < 0 || fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Fail(OpenFailure::Other);
     return true;
 }
 
@@ -106,14 +106,25 @@ void PosixSerialDevice::ApplyLineSettings(const LineSettings& settings) {
     if (SetLineSettings(mode, settings)) tcsetattr(fd_, TCSANOW, &mode);
 }
 
+// The descriptor stays non-blocking: a line that does not drain (output stopped, a device
+// that no longer reads) is given WriteLimitMs for all the bytes, not for ever.
 bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     if (fd_ < 0) return false;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(WriteLimitMs);
     while (count > 0) {
         const ssize_t written = write(fd_, bytes, count);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd room{fd_, POLLOUT, 0};
+        if (poll(&room, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
     }
     return true;
 }

@@ -2,20 +2,28 @@
 // line settings into its flags, and the system's open errors into the port's reasons.
 #include "PosixTermios.h"
 
+#include <sys/sysmacros.h>
+
 #include <cerrno>
+#include <iterator>
 
 namespace razidoziv {
 namespace {
 
-struct SpeedPair {
-    unsigned baud;
-    speed_t speed;
-};
+// The termios constants of the sweep's speeds, in the order of LineSpeeds.
+constexpr speed_t SpeedConstants[] = {B4800, B9600, B19200, B38400, B57600, B115200};
+static_assert(std::size(SpeedConstants) == LineSpeeds.size());
 
-constexpr SpeedPair Speeds[] = {
-    {4800, B4800},   {9600, B9600},   {19200, B19200},
-    {38400, B38400}, {57600, B57600}, {115200, B115200},
-};
+// Flags of c_cflag besides size, parity and stop bits that change the frame on the wire.
+#ifdef ADDRB
+constexpr tcflag_t OtherFramingFlags = CMSPAR | ADDRB;  // stick parity; RS-485 address bit
+#else
+constexpr tcflag_t OtherFramingFlags = CMSPAR;  // stick (mark or space) parity
+#endif
+
+// Character devices that are terminals but never serial lines (Linux's fixed numbers).
+constexpr unsigned TtyAuxMajor = 5;  // 5:0 /dev/tty, 5:1 /dev/console, 5:2 /dev/ptmx
+constexpr unsigned LastRefusedAuxMinor = 2;
 
 struct SizePair {
     int dataBits;
@@ -25,15 +33,15 @@ struct SizePair {
 constexpr SizePair Sizes[] = {{5, CS5}, {6, CS6}, {7, CS7}, {8, CS8}};
 
 speed_t SpeedConstant(unsigned baud) {
-    for (const SpeedPair& pair : Speeds) {
-        if (pair.baud == baud) return pair.speed;
+    for (std::size_t i = 0; i < LineSpeeds.size(); ++i) {
+        if (LineSpeeds[i] == baud) return SpeedConstants[i];
     }
     return B0;
 }
 
 unsigned BaudOf(speed_t speed) {
-    for (const SpeedPair& pair : Speeds) {
-        if (pair.speed == speed) return pair.baud;
+    for (std::size_t i = 0; i < LineSpeeds.size(); ++i) {
+        if (SpeedConstants[i] == speed) return LineSpeeds[i];
     }
     return 0;
 }
@@ -72,7 +80,7 @@ bool SetLineSettings(termios& mode, const LineSettings& settings) {
     if (speed == B0) return false;
     cfsetispeed(&mode, speed);
     cfsetospeed(&mode, speed);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | OtherFramingFlags);
     mode.c_cflag |= SizeFlag(settings.dataBits);
     if (settings.parity == 'e' || settings.parity == 'o') mode.c_cflag |= PARENB;
     if (settings.parity == 'o') mode.c_cflag |= PARODD;
@@ -109,6 +117,14 @@ OpenFailure FailureOfOpenError(int error) {
         default:
             return OpenFailure::Other;
     }
+}
+
+OpenFailure FailureOfTerminalQuery(int error) {
+    return error == ENOTTY || error == EINVAL ? OpenFailure::NotATerminal : OpenFailure::Other;
+}
+
+bool IsRefusedTerminal(dev_t device) {
+    return major(device) == TtyAuxMajor && minor(device) <= LastRefusedAuxMinor;
 }
 
 }  // namespace razidoziv

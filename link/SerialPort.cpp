@@ -47,14 +47,17 @@ void CloseCommPort() {
     CommPort.isOpen = false;
 }
 
-void SendByte(std::uint8_t value) {
-    if (CommPort.isOpen) Device().Write(&value, 1);
+bool SendByte(std::uint8_t value) {
+    const bool written = CommPort.isOpen && Device().Write(&value, 1);
     LinkClock().SleepMs(1);
+    return written;
 }
 
-void SendBlock(const std::uint8_t* bytes, int count) {
-    if (CommPort.isOpen && count > 0) Device().Write(bytes, static_cast<std::size_t>(count));
+bool SendBlock(const std::uint8_t* bytes, int count) {
+    const bool written =
+        CommPort.isOpen && (count <= 0 || Device().Write(bytes, static_cast<std::size_t>(count)));
     LinkClock().SleepMs(5);
+    return written;
 }
 
 bool ReadByte(std::uint8_t& value) {
@@ -64,6 +67,10 @@ bool ReadByte(std::uint8_t& value) {
         return false;
     }
     return Device().ReadByte(value);
+}
+
+void DiscardInput() {
+    if (CommPort.isOpen) Device().DiscardInput();
 }
 
 void UseSerialDevice(std::unique_ptr<SerialDevice> device) {

@@ -72,7 +72,7 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     log_.push_back({payload, seen, reply.has_value()});
 
     ModuleAnswer answer;
-    answer.delayMs = faults.delayMs;
+    answer.delayMs = reply && Late(payload) ? faults.lateMs : faults.delayMs;
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
@@ -83,7 +83,8 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     } else {
         frame += faults.trailer;
     }
-    const std::string bytes = faults.noise + frame;
+    std::string bytes = faults.noise + frame;
+    if (faults.twice && !answer.hangUp) bytes += bytes;
     answer.bytes.assign(bytes.begin(), bytes.end());
     return answer;
 }
@@ -94,12 +95,22 @@ bool MarlokModule::LineMatches(const LineSettings& seen) const {
 }
 
 bool MarlokModule::Silenced(const std::string& payload) {
-    const auto rule = config_.faults.silent.find(CommandOf(payload));
-    if (rule == config_.faults.silent.end()) return false;
+    return TakeTurn(config_.faults.silent, silencedSoFar_, payload);
+}
+
+bool MarlokModule::Late(const std::string& payload) {
+    return TakeTurn(config_.faults.late, lateSoFar_, payload);
+}
+
+// Whether a rule ("always" or "the first N times") applies to this payload's command now.
+bool MarlokModule::TakeTurn(const std::map<std::string, int>& rules,
+                            std::map<std::string, int>& sofar, const std::string& payload) {
+    const auto rule = rules.find(CommandOf(payload));
+    if (rule == rules.end()) return false;
     if (rule->second < 0) return true;
-    int& silencedSoFar = silencedSoFar_[rule->first];
-    if (silencedSoFar >= rule->second) return false;
-    ++silencedSoFar;
+    int& count = sofar[rule->first];
+    if (count >= rule->second) return false;
+    ++count;
     return true;
 }
 

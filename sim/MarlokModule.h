@@ -21,6 +21,11 @@ struct ModuleFaults {
     std::string noise;           // bytes sent before each reply
     std::string trailer;         // bytes sent right after each reply
     unsigned delayMs = 0;        // pause before each reply
+    // Commands answered late: the reply comes lateMs after the request, the first N times
+    // (-1 always), as from a module busy elsewhere.
+    std::map<std::string, int> late;
+    unsigned lateMs = 0;
+    bool twice = false;  // every reply sent a second time right after the first
     // Hang up once this many frames have come in, halfway through the answer to the last
     // one, as a module pulled out while it replies; -1 never.
     int hangUpAfterFrames = -1;
@@ -68,11 +73,15 @@ class MarlokModule {
     std::optional<std::string> ReplyPayload(const std::string& payload);
     bool LineMatches(const LineSettings& seen) const;
     bool Silenced(const std::string& payload);
+    bool Late(const std::string& payload);
+    static bool TakeTurn(const std::map<std::string, int>& rules, std::map<std::string, int>& sofar,
+                         const std::string& payload);
 
     ModuleConfig config_;
     std::string register_;
     std::vector<std::uint8_t> pending_;
     std::map<std::string, int> silencedSoFar_;
+    std::map<std::string, int> lateSoFar_;
     std::vector<ReceivedFrame> log_;
     int framesIn_ = 0;
 };

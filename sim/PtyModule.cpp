@@ -62,7 +62,13 @@ bool PtyModule::Start(std::string& error) {
         CloseEnds();
         return false;
     }
-    terminalPath_ = ttyname(terminal_);
+    const char* name = ttyname(terminal_);
+    if (name == nullptr) {
+        error = std::string("ttyname: ") + std::strerror(errno);
+        CloseEnds();
+        return false;
+    }
+    terminalPath_ = name;
     for (const std::string& link : std::vector<std::string>(links_)) LinkAs(link);
     hungUp_ = false;
     running_ = true;

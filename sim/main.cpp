@@ -43,6 +43,8 @@ Faults, for tests:
   --noise TEXT        send TEXT before every reply
   --trailer TEXT      send TEXT after every reply
   --delay MS          wait MS milliseconds before every reply
+  --late CMD:MS[:N]   answer CMD MS milliseconds late, always or the first N times
+  --twice             send every reply twice
   --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
                       in again a second later
   --help              show this text
@@ -54,16 +56,38 @@ struct Options {
     bool log = false;
 };
 
-bool ReadSilent(const std::string& value, ModuleConfig& config) {
+// "CMD" or "CMD:N": one of the four commands, always (-1) or the first N times.
+bool ReadCommandTimes(const std::string& value, std::string& command, int& times) {
     const std::size_t colon = value.find(':');
-    const std::string command = value.substr(0, colon);
-    int times = -1;
+    command = value.substr(0, colon);
+    times = -1;
     if (colon != std::string::npos) {
         times = std::atoi(value.c_str() + colon + 1);
         if (times <= 0) return false;
     }
-    if (command != "S01" && command != "V01" && command != "G06" && command != "F06") return false;
+    return command == "S01" || command == "V01" || command == "G06" || command == "F06";
+}
+
+bool ReadSilent(const std::string& value, ModuleConfig& config) {
+    std::string command;
+    int times = -1;
+    if (!ReadCommandTimes(value, command, times)) return false;
     config.faults.silent[command] = times;
+    return true;
+}
+
+// "CMD:MS" or "CMD:MS:N".
+bool ReadLate(const std::string& value, ModuleConfig& config) {
+    const std::size_t first = value.find(':');
+    if (first == std::string::npos) return false;
+    const std::size_t second = value.find(':', first + 1);
+    const int ms = std::atoi(value.substr(first + 1, second - first - 1).c_str());
+    const std::string rest = second == std::string::npos ? "" : value.substr(second);
+    std::string command;
+    int times = -1;
+    if (ms <= 0 || !ReadCommandTimes(value.substr(0, first) + rest, command, times)) return false;
+    config.faults.late[command] = times;
+    config.faults.lateMs = static_cast<unsigned>(ms);
     return true;
 }
 
@@ -92,6 +116,8 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         config.faults.trailer = value;
     } else if (name == "--delay") {
         config.faults.delayMs = static_cast<unsigned>(std::atoi(value.c_str()));
+    } else if (name == "--late") {
+        return ReadLate(value, config);
     } else if (name == "--hang-up-after") {
         config.faults.hangUpAfterFrames = std::atoi(value.c_str());
         return config.faults.hangUpAfterFrames > 0;
@@ -120,6 +146,8 @@ int ReadOptions(int argc, char** argv, Options& options) {
             options.config.faults.wrongChecksum = true;
         } else if (name == "--lower-case") {
             options.config.faults.lowerCaseDigits = true;
+        } else if (name == "--twice") {
+            options.config.faults.twice = true;
         } else if (i + 1 >= argc || !ReadValue(name, argv[i + 1], options)) {
             std::fprintf(stderr, "marlok-sim: bad option %s (see --help)\n", name.c_str());
             return 2;

@@ -61,8 +61,8 @@ void PrintTo(const PaceCase& c, std::ostream* out) {
 
 class PacedReplyTest : public ReplyShapeTest, public ::testing::WithParamInterface<PaceCase> {};
 
-// Time is read only after an empty read, so a reply trickling in one byte at a time has 250 ms
-// from the request for all of it: 14 gaps of 10 ms fit, 14 of 20 ms do not.
+// A reply trickling in one byte at a time ends at the first empty read after the limit, so it
+// has 250 ms from the request for all of it: 14 gaps of 10 ms fit, 14 of 20 ms do not.
 TEST_P(PacedReplyTest, OneByteAtATime) {
     script_.Start({OneByteEvery(SerialBytes, GetParam().everyMs)});
     OpenPort();
@@ -100,18 +100,18 @@ TEST_P(SplitReplyTest, TwoPiecesMakeOneReply) {
 INSTANTIATE_TEST_SUITE_P(Offsets, SplitReplyTest, ::testing::Range(1, 15),
                          [](const auto& info) { return "at_" + std::to_string(info.param); });
 
-// Only the first frame is taken; the second waits in the port and answers the next request at
-// once, whatever that request was.
+// Only the first frame is taken; the second waits in the port until the next request goes out,
+// and is dropped then: the next request gets its own reply.
 TEST_F(ReplyShapeTest, TwoFramesRunTogether) {
     const std::string version = Framed("V0103.20-01");
-    script_.Start({Whole(BytesOf(SerialReply + version))});
+    const std::string customer = Framed("G06TELQUIN DEMO CUSTOMER 00000001  ");
+    script_.Start({Whole(BytesOf(SerialReply + version)), Whole(BytesOf(customer), 20)});
     OpenPort();
     EXPECT_TRUE(TimedTransact("S01"));
     EXPECT_EQ(LastReply, SerialReply);
     EXPECT_TRUE(TimedTransact("G06"));
     EXPECT_LT(took_, AtOnce);
-    EXPECT_EQ(ReplyLength, static_cast<int>(version.size()));
-    EXPECT_EQ(LastReply, version);
+    EXPECT_EQ(LastReply, customer);
 }
 
 // Only the buffer's first byte and the byte just read decide that a frame is whole.
@@ -201,9 +201,10 @@ TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
     EXPECT_EQ(LastReply, SerialReply);
 }
 
-// A module that answers 500 ms late: the try fails after the limit; nothing flushes the port, so
-// the late reply waits there and the next try takes it at once.
-TEST(LateReplyTest, TryFailsAndTheNextTakesTheLateReply) {
+// A module that answers 500 ms late: the try fails after the limit. The late reply is waiting
+// when the next try's request goes out and is dropped then; the next try takes the module's
+// answer to its own request (the module no longer late, with another serial number to tell).
+TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     LinkStateGuard guard;
     SimulatedPort port;
     sim::ModuleConfig config = SimulatedPort::DefaultConfig();
@@ -220,11 +221,15 @@ TEST(LateReplyTest, TryFailsAndTheNextTakesTheLateReply) {
     EXPECT_EQ(ReplyLength, 0);
     EXPECT_EQ(LastReply, "previous");
 
+    port.module().Configure([](sim::ModuleConfig& module) {
+        module.faults.delayMs = 0;
+        module.serial = "MK999999";
+    });
     std::this_thread::sleep_until(sent + Ms(700));
     const auto next = std::chrono::steady_clock::now();
     EXPECT_TRUE(Transact("S01"));
     EXPECT_LT(std::chrono::steady_clock::now() - next, AtOnce);
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(LastReply, Framed("S01MK999999"));
     CloseCommPort();
 
     const auto log = port.module().Log();

@@ -1,15 +1,19 @@
 // Fuzzes the reply path: Transact reads arbitrary bytes, cut into arbitrary chunks that arrive
 // at arbitrary moments, through a scripted port on a scripted clock, so nothing really waits.
-// Every call is checked against what must hold whatever the module sends; a failed check traps.
+// Time moves as on a real line: a read that brings a byte takes 87 us (a byte at 115 200 baud),
+// an empty read 1 ms. Every call is checked against what must hold whatever the module sends;
+// a failed check traps.
 //
 // Input: one option byte, then records of [gap][count][count bytes]. A record's bytes arrive
 // together, gap + 1 ms after the previous record's (the first: gap ms after the clock's start,
 // so a small gap puts bytes in the port before the request goes out). Bytes are read in one
-// stream across all calls of an input; nothing is flushed between them.
+// stream across all calls of an input; each request drops what has arrived and not been read.
 //   option bits 0-1: the command (S01, V01, G06, the clearing F06)
 //   option bits 2-3: how many calls (1 to 4) share the stream
 //   option bit 4:    echo instead: the records' bytes, without 0x00 and 0x0D, are a payload;
 //                    its frame is fed back in chunks of the records' sizes and must come back
+//   option bit 5:    endless: once the records' bytes are read, they come again and again
+//                    without a pause (a line that never runs empty)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,9 +36,10 @@ using namespace razidoziv;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint64_t SendingMs = 9;  // pauses after the five writes of a request
-constexpr std::uint64_t LongestCallMs = SendingMs + ReplyTimeLimitMs + 1;
+constexpr unsigned ByteReadUs = 87;     // one byte of 10 bits at 115 200 baud
+// The limit and its grace, and the last read that crossed it.
+constexpr std::uint64_t LongestCallMs = SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 1;
 constexpr std::size_t LongestEchoFrame = ReplyBufferSize - 1;  // room for the closing zero
-constexpr std::uint64_t EchoDeadlineMs = SendingMs + ReplyTimeLimitMs;
 
 constexpr std::string_view Commands[] = {CmdSerial, CmdVersion, CmdCustomer, CmdClear};
 
@@ -72,6 +77,7 @@ class Bench {
         UseClock(&clock_);
         auto owned = std::make_unique<test::FakeSerialDevice>(clock_);
         device_ = owned.get();
+        device_->byteReadCostUs = ByteReadUs;
         UseSerialDevice(std::move(owned));
         Check(OpenCommPort(1, "19200,e,8,1"), "the scripted port opens");
     }
@@ -101,9 +107,10 @@ bool LastReplyIsStoredPrefix() {
     return LastReply.size() == stored || ReplyBuffer[LastReply.size()] == 0;
 }
 
-// What holds after any call, whatever came in; consumed counts the stream's bytes read so far.
+// What holds after any call, whatever came in; consumed counts the stream's bytes read or
+// dropped so far.
 void CheckCall(Bench& bench, std::string_view command, bool result, const std::string& before,
-               std::uint64_t startedMs, const Bytes& stream, std::size_t consumed) {
+               std::uint64_t startedMs, std::size_t consumed) {
     Check(ReplyLength >= 0 && ReplyLength < static_cast<int>(ReplyBufferSize),
           "ReplyLength within 0..1023");
     Check(bench.clock_.now() - startedMs <= LongestCallMs, "a call ends by the time limit");
@@ -122,8 +129,17 @@ void CheckCall(Bench& bench, std::string_view command, bool result, const std::s
     Check(ReplyBuffer[static_cast<std::size_t>(ReplyLength) - 1] == FrameEnd,
           "a true call's reply ends with the end byte");
     Check(LastReplyIsStoredPrefix(), "a true call's LastReply is the stored reply");
-    Check(consumed > 0 && stream[consumed - 1] == FrameEnd,
+    Check(bench.device_->lastRead == FrameEnd,
           "nothing is read past the end byte of a whole reply");
+    Check(consumed > 0, "a true call read its reply");
+}
+
+// Whatever had arrived when the request went out was dropped, never read as its reply.
+void CheckOnlyLaterBytesRead(Bench& bench, std::size_t readBefore, std::uint64_t startedMs) {
+    const std::vector<std::uint64_t>& arrivals = bench.device_->readFromMs;
+    for (std::size_t i = readBefore; i < arrivals.size(); ++i) {
+        Check(arrivals[i] > startedMs, "no byte waiting before the request is read after it");
+    }
 }
 
 void RunCalls(const std::uint8_t* data, std::size_t size) {
@@ -131,13 +147,16 @@ void RunCalls(const std::uint8_t* data, std::size_t size) {
     const int calls = 1 + ((data[0] >> 2) & 0x03);
     Bench bench;
     const Bytes stream = bench.Queue(ReadChunks(data + 1, size - 1), 0);
+    if ((data[0] & 0x20) != 0) bench.device_->endless = stream.empty() ? Bytes{0x00} : stream;
     LastReply = "previous";
     for (int i = 0; i < calls; ++i) {
         const std::string before = LastReply;
         const std::uint64_t started = bench.clock_.now();
+        const std::size_t readBefore = bench.device_->readFromMs.size();
         const bool result = Transact(command);
         const std::size_t consumed = stream.size() - bench.device_->UnreadCount();
-        CheckCall(bench, command, result, before, started, stream, consumed);
+        CheckCall(bench, command, result, before, started, consumed);
+        CheckOnlyLaterBytesRead(bench, readBefore, started);
         bench.clock_.ForgetSleeps();
     }
 }
@@ -155,9 +174,11 @@ std::string EchoPayload(const std::vector<Chunk>& chunks) {
     return payload;
 }
 
-// The frame in pieces of the records' sizes and gaps; when the next piece would come after the
-// limit, the rest of the frame joins the piece before it, so the whole frame is in time.
+// The frame in pieces of the records' sizes and gaps; when the next piece would come too late to
+// be read whole by the limit, the rest of the frame joins the piece before it.
 std::vector<Chunk> Cut(const Bytes& frame, const std::vector<Chunk>& chunks) {
+    const std::uint64_t readingMs = (frame.size() * ByteReadUs + 999) / 1000;
+    const std::uint64_t deadlineMs = SendingMs + ReplyTimeLimitMs - 1 - readingMs;
     std::vector<Chunk> pieces;
     std::size_t at = 0;
     std::uint64_t due = SendingMs;
@@ -168,7 +189,7 @@ std::vector<Chunk> Cut(const Bytes& frame, const std::vector<Chunk>& chunks) {
         due += piece.gapMs + (i == 0 ? 0 : 1);
         const std::size_t wanted = shape != nullptr ? shape->bytes.size() : frame.size();
         const std::size_t count = std::min(frame.size() - at, std::max<std::size_t>(1, wanted));
-        if (due > EchoDeadlineMs) {
+        if (due > deadlineMs) {
             pieces.back().bytes.insert(pieces.back().bytes.end(), frame.begin() + at, frame.end());
             break;
         }

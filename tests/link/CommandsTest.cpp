@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Commands.h"
 #include "FakeSerialDevice.h"
@@ -14,12 +16,43 @@
 namespace razidoziv {
 namespace {
 
-TEST(CommandPayloads, AreTheFourCommands) {
-    EXPECT_EQ(CmdSerial, "S01");
-    EXPECT_EQ(CmdVersion, "V01");
-    EXPECT_EQ(CmdCustomer, "G06");
-    EXPECT_EQ(CmdClear, "F06" + std::string(32, '*'));
+using Bytes = std::vector<std::uint8_t>;
+
+class CommandFrames : public ::testing::TestWithParam<std::pair<const char*, Bytes>> {};
+
+// What each request puts on the wire, against the module's published frames.
+TEST_P(CommandFrames, GoOutAsPublished) {
+    test::LinkStateGuard guard;
+    test::PortFolder folder;
+    test::ScriptedClock clock;
+    UseClock(&clock);
+    auto owned = std::make_unique<test::FakeSerialDevice>(clock);
+    test::FakeSerialDevice& device = *owned;
+    UseSerialDevice(std::move(owned));
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    const std::string name = GetParam().first;
+    if (name == "S01") RequestSerial();
+    if (name == "V01") RequestVersion();
+    if (name == "G06") RequestCustomer();
+    if (name == "F06") RequestClear();
+    EXPECT_EQ(device.Written(), GetParam().second);
 }
+
+Bytes ClearFrame() {
+    Bytes frame = {0x0F, 0x46, 0x30, 0x36};
+    frame.insert(frame.end(), 32, 0x2A);
+    frame.insert(frame.end(), {0x34, 0x46, 0x0D});
+    return frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Published, CommandFrames,
+    ::testing::Values(
+        std::pair<const char*, Bytes>{"S01", {0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D}},
+        std::pair<const char*, Bytes>{"V01", {0x0F, 0x56, 0x30, 0x31, 0x35, 0x38, 0x0D}},
+        std::pair<const char*, Bytes>{"G06", {0x0F, 0x47, 0x30, 0x36, 0x34, 0x45, 0x0D}},
+        std::pair<const char*, Bytes>{"F06", ClearFrame()}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 struct FieldCase {
     const char* name;

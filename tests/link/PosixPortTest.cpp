@@ -92,6 +92,23 @@ TEST_F(PosixPort, CharacterDeviceThatIsNoTerminalIsRefused) {
     EXPECT_EQ(CommPort.lastFailure, OpenFailure::NotATerminal);
 }
 
+class TerminalThatIsNoLine : public PosixPort, public ::testing::WithParamInterface<const char*> {};
+
+// The operator's own terminal, the console, the pseudo-terminal multiplexer: terminals all, but
+// frames written there would land on a screen; and a random device has no terminal settings.
+TEST_P(TerminalThatIsNoLine, IsRefusedAsNoSerialDevice) {
+    struct stat info {};
+    if (stat(GetParam(), &info) != 0) GTEST_SKIP() << GetParam() << " is missing here";
+    folder_.Link(Port, GetParam());
+    EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
+    EXPECT_FALSE(CommPort.isOpen);
+    EXPECT_EQ(CommPort.lastFailure, OpenFailure::NotATerminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TerminalThatIsNoLine,
+                         ::testing::Values("/dev/tty", "/dev/console", "/dev/ptmx", "/dev/urandom"),
+                         [](const auto& info) { return std::string(info.param).substr(5); });
+
 TEST_F(PosixPort, DirectoryIsRefused) {
     folder_.Link(Port, folder_.path());
     EXPECT_FALSE(OpenCommPort(Port, "19200,e,8,1"));
@@ -208,6 +225,26 @@ TEST_F(PosixPort, EmptyReadsTakeAboutAMillisecondEvenAfterAHangUp) {
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i) EXPECT_FALSE(ReadByte(value));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+    CloseCommPort();
+}
+
+// Output stopped as by XOFF: a write gives up after its limit instead of waiting for ever, and
+// the request ends there, awaiting no reply. Started again, the line carries frames as before.
+TEST_F(PosixPort, StoppedOutputEndsTheWriteAndTheRequestWithinTheLimit) {
+    LinkPty();
+    ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
+    ASSERT_EQ(tcflow(pty_.terminal(), TCOOFF), 0);
+    LastReply = "kept";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Transact("S01"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(WriteLimitMs - 10));
+    EXPECT_LT(took, std::chrono::milliseconds(WriteLimitMs + 200));
+    EXPECT_EQ(LastReply, "kept");
+
+    ASSERT_EQ(tcflow(pty_.terminal(), TCOON), 0);
+    EXPECT_FALSE(Transact("V01"));
+    EXPECT_EQ(pty_.ReadFromMaster(7, 200), BuildFrame("V01"));
     CloseCommPort();
 }
 

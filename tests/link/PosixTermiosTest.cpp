@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <string>
@@ -26,8 +27,10 @@ TEST_P(TermiosLineSettings, SetsSpeedAndFrameBits) {
     termios mode{};
     cfsetispeed(&mode, B1200);
     cfsetospeed(&mode, B1200);
+    // Mark or space parity left by another program would turn every parity into a stuck bit.
     mode.c_cflag = (row.size == CS8 ? CS5 : CS8) | (row.parity ? 0 : PARENB) |
-                   (row.odd ? 0 : PARODD) | (row.twoStopBits ? 0 : CSTOPB) | CREAD | CLOCAL;
+                   (row.odd ? 0 : PARODD) | (row.twoStopBits ? 0 : CSTOPB) | CMSPAR | CREAD |
+                   CLOCAL;
     ASSERT_TRUE(SetLineSettings(mode, row.line));
     EXPECT_EQ(cfgetospeed(&mode), row.speed);
     EXPECT_EQ(cfgetispeed(&mode), row.speed);
@@ -35,6 +38,7 @@ TEST_P(TermiosLineSettings, SetsSpeedAndFrameBits) {
     EXPECT_EQ((mode.c_cflag & PARENB) != 0, row.parity);
     EXPECT_EQ((mode.c_cflag & PARODD) != 0, row.odd);
     EXPECT_EQ((mode.c_cflag & CSTOPB) != 0, row.twoStopBits);
+    EXPECT_EQ(mode.c_cflag & CMSPAR, 0u);
     EXPECT_EQ(mode.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
     // Read back as the simulated module reads the line it is spoken to on.
     EXPECT_EQ(LineSettingsOf(mode), row.line);
@@ -114,6 +118,36 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenErrorCase{"a_directory", EISDIR, OpenFailure::NotATerminal},
                       OpenErrorCase{"anything_else", EMFILE, OpenFailure::Other}),
     [](const ::testing::TestParamInfo<OpenErrorCase>& info) { return info.param.name; });
+
+// A device that opened but answers the terminal query with an error is no port.
+TEST(TerminalQueryErrors, NoTerminalSettingsMeansNotASerialDevice) {
+    EXPECT_EQ(FailureOfTerminalQuery(ENOTTY), OpenFailure::NotATerminal);
+    EXPECT_EQ(FailureOfTerminalQuery(EINVAL), OpenFailure::NotATerminal);  // /dev/urandom
+    EXPECT_EQ(FailureOfTerminalQuery(EIO), OpenFailure::Other);
+}
+
+struct DeviceNumber {
+    const char* name;
+    unsigned major;
+    unsigned minor;
+    bool refused;
+};
+
+class RefusedTerminals : public ::testing::TestWithParam<DeviceNumber> {};
+
+TEST_P(RefusedTerminals, ByDeviceNumber) {
+    EXPECT_EQ(IsRefusedTerminal(makedev(GetParam().major, GetParam().minor)), GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RefusedTerminals,
+                         ::testing::Values(DeviceNumber{"own_terminal", 5, 0, true},
+                                           DeviceNumber{"console", 5, 1, true},
+                                           DeviceNumber{"pty_multiplexer", 5, 2, true},
+                                           DeviceNumber{"first_uart", 4, 64, false},
+                                           DeviceNumber{"usb_serial", 188, 0, false},
+                                           DeviceNumber{"usb_modem", 166, 0, false},
+                                           DeviceNumber{"pseudo_terminal", 136, 3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv

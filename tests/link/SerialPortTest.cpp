@@ -77,12 +77,26 @@ TEST_F(CommPortSteps, OpeningAgainClosesThePortFirst) {
 TEST_F(CommPortSteps, WritesPauseOneMillisecondPerByteAndFivePerBlock) {
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
     const std::uint8_t block[] = {'S', '0', '1'};
-    SendByte(0x0F);
-    SendBlock(block, 3);
-    SendByte(0x0D);
+    EXPECT_TRUE(SendByte(0x0F));
+    EXPECT_TRUE(SendBlock(block, 3));
+    EXPECT_TRUE(SendByte(0x0D));
     EXPECT_EQ(device_->writes,
               (std::vector<std::vector<std::uint8_t>>{{0x0F}, {'S', '0', '1'}, {0x0D}}));
     EXPECT_EQ(clock_.sleeps(), (std::vector<unsigned>{1, 5, 1}));
+}
+
+// A write the line did not take is reported; the pause after it is kept.
+TEST_F(CommPortSteps, FailedWritesReportFalseAndStillPause) {
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    const std::uint8_t block[] = {'S', '0', '1'};
+    device_->failWritesFrom = 0;
+    EXPECT_FALSE(SendByte(0x0F));
+    EXPECT_FALSE(SendBlock(block, 3));
+    EXPECT_EQ(device_->failedWrites, 2);
+    EXPECT_EQ(clock_.sleeps(), (std::vector<unsigned>{1, 5}));
+    CloseCommPort();
+    EXPECT_FALSE(SendByte(0x0F));
+    EXPECT_EQ(device_->failedWrites, 2);
 }
 
 TEST_F(CommPortSteps, ReadByteHandsOverOneByteAtATime) {

@@ -156,8 +156,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 "ab\x0FS01MK2004175B\rcd", 0},
                       FaultCase{"Delay", [](ModuleFaults& f) { f.delayMs = 120; },
-                                "\x0FS01MK2004175B\r", 120}),
+                                "\x0FS01MK2004175B\r", 120},
+                      FaultCase{"Twice", [](ModuleFaults& f) { f.twice = true; },
+                                "\x0FS01MK2004175B\r\x0FS01MK2004175B\r", 0},
+                      FaultCase{"LateSerial",
+                                [](ModuleFaults& f) {
+                                    f.late["S01"] = -1;
+                                    f.lateMs = 300;
+                                },
+                                "\x0FS01MK2004175B\r", 300}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A rule for the first N times counts its own command only.
+TEST(Module, LateTheFirstTimeOnlyAndOnlyForItsCommand) {
+    ModuleConfig config = Config();
+    config.faults.late["V01"] = 1;
+    config.faults.lateMs = 300;
+    config.faults.delayMs = 5;
+    MarlokModule module(config);
+    EXPECT_EQ(Send(module, Framed("S01"))[0].delayMs, 5u);
+    EXPECT_EQ(Send(module, Framed("V01"))[0].delayMs, 300u);
+    EXPECT_EQ(Send(module, Framed("V01"))[0].delayMs, 5u);
+}
 
 TEST(Module, SilencedClearLeavesTheRegister) {
     ModuleConfig config = Config();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakeSerialDevice.h"
 #include "Frame.h"
@@ -27,7 +28,10 @@ class TransactScripted : public ::testing::Test {
         UseSerialDevice(std::move(owned));
         ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
         LastReply = "previous";
-        SetEventPump([this] { ++pumped_; });
+        SetEventPump([this] {
+            ++pumped_;
+            pumpTimesUs_.push_back(clock_->nowUs());
+        });
     }
 
     std::uint64_t Elapsed() const { return clock_->now() - start_; }
@@ -37,6 +41,7 @@ class TransactScripted : public ::testing::Test {
     test::FakeSerialDevice* device_ = nullptr;
     std::uint64_t start_ = 0;
     int pumped_ = 0;
+    std::vector<std::uint64_t> pumpTimesUs_;
 };
 
 TEST_F(TransactScripted, ReplyAtTheLastReadOfTheLimitCounts) {
@@ -57,7 +62,7 @@ TEST_F(TransactScripted, ReplyOneMillisecondLaterIsTooLate) {
     EXPECT_EQ(device_->UnreadCount(), SerialReply.size());
 }
 
-// Window events run after every empty read and only then.
+// While the line is quiet, the window's events run after every empty read.
 TEST_F(TransactScripted, EventsRunAfterEachEmptyRead) {
     Begin();
     device_->QueueInput(SerialReply, SendingMs + 40);
@@ -74,24 +79,117 @@ TEST_F(TransactScripted, NoReplyAcrossThe32BitWrapStillWaitsTheLimit) {
     EXPECT_EQ(Elapsed(), SendingMs + ReplyTimeLimitMs + 1);
 }
 
-// The time is read only after an empty read: a slow but steady reply is read to its end.
-TEST_F(TransactScripted, SteadyStreamIsReadToItsEndPastTheLimit) {
+// Bytes that never stop, one every 0.1 ms: the try ends at the limit and its grace, with the
+// window's events run at least every 20 ms on the way.
+TEST_F(TransactScripted, EndlessStreamEndsAtTheLimitAndItsGrace) {
     Begin();
-    device_->byteReadCostMs = 40;
-    device_->QueueInput(SerialReply, SendingMs);
-    EXPECT_TRUE(Transact("S01"));
-    EXPECT_GT(Elapsed(), SendingMs + ReplyTimeLimitMs);
-    EXPECT_EQ(LastReply, SerialReply);
+    device_->endless = {'x', 0x0F, 0x00};
+    device_->byteReadCostUs = 100;
+    EXPECT_FALSE(Transact("S01"));
+    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(device_->emptyReads, 0);
+    EXPECT_GT(Elapsed(), SendingMs + ReplyTimeLimitMs + ReplyGraceMs);
+    EXPECT_LE(Elapsed(), SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 1);
+    ASSERT_GE(pumpTimesUs_.size(), (ReplyTimeLimitMs + ReplyGraceMs) / EventIntervalMs);
+    std::uint64_t previous = SendingMs * 1000;
+    for (std::uint64_t at : pumpTimesUs_) {
+        EXPECT_LE(at - previous, EventIntervalMs * 1000 + 100) << "events ran at " << at << " us";
+        previous = at;
+    }
+    EXPECT_LE(clock_->nowUs() - previous, EventIntervalMs * 1000 + 100);
 }
 
-TEST_F(TransactScripted, BytesWaitingBeforeTheFrameAreNotDiscarded) {
+struct FlowCase {
+    const char* name;
+    std::uint64_t firstPartAtMs;  // after the request went out
+    std::size_t firstPartBytes;   // the rest of the frame follows at restAtMs
+    std::uint64_t restAtMs;
+    std::size_t payloadLength;
+    unsigned byteCostUs;
+    bool answered;
+    std::uint64_t elapsedMs;  // from the request's first write to the end of the call
+};
+
+void PrintTo(const FlowCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TransactFlow : public TransactScripted, public ::testing::WithParamInterface<FlowCase> {};
+
+// A reply flowing when the limit passes may finish within the grace; one that needs longer, or
+// pauses after the limit, ends the try.
+TEST_P(TransactFlow, ReplyAroundTheLimit) {
+    const FlowCase& c = GetParam();
     Begin();
-    const std::string stale = "\x0FV0103.20-015B\r";
-    device_->QueueInput(stale);
+    std::string payload = "S01";
+    while (payload.size() < c.payloadLength)
+        payload += static_cast<char>('A' + payload.size() % 26);
+    const std::vector<std::uint8_t> frame = BuildFrame(payload);
+    const auto split = frame.begin() + static_cast<std::ptrdiff_t>(c.firstPartBytes);
+    device_->QueueInput(std::vector<std::uint8_t>(frame.begin(), split),
+                        SendingMs + c.firstPartAtMs);
+    device_->QueueInput(std::vector<std::uint8_t>(split, frame.end()), SendingMs + c.restAtMs);
+    device_->byteReadCostUs = c.byteCostUs;
+    EXPECT_EQ(Transact("S01"), c.answered);
+    EXPECT_EQ(LastReply, c.answered ? std::string(frame.begin(), frame.end()) : "previous");
+    EXPECT_EQ(Elapsed(), SendingMs + c.elapsedMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limit, TransactFlow,
+    ::testing::Values(
+        // 15 bytes of 1 ms each from 240 ms: whole at 255 ms.
+        FlowCase{"starts_at_240_flows_past_250", 240, 15, 240, 11, 1000, true, 255},
+        // 1023 bytes of 0.1 ms each from 240 ms would need until 342 ms.
+        FlowCase{"too_long_for_the_grace", 240, 1023, 240, 1019, 100, false, 301},
+        // Ten bytes flow past the limit, then the line pauses: the empty read ends the try.
+        FlowCase{"pause_after_the_limit", 245, 10, 270, 11, 1000, false, 256}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever waits in the input when a request goes out is dropped; what comes while it is
+// being sent is kept.
+TEST_F(TransactScripted, BytesWaitingBeforeTheRequestAreDiscarded) {
+    Begin();
+    device_->QueueInput("\x0FV0103.20-015B\r");
+    device_->QueueInput(SerialReply, 3);
     EXPECT_TRUE(Transact("S01"));
-    EXPECT_EQ(LastReply, stale);
+    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(device_->discardCount, 1);
     EXPECT_EQ(device_->Written(), BuildFrame("S01"));
 }
+
+struct SendFailure {
+    const char* name;
+    int goodWrites;
+    std::uint64_t elapsedMs;  // the pauses after the writes up to the failed one
+};
+
+class TransactSendFailure : public TransactScripted,
+                            public ::testing::WithParamInterface<SendFailure> {};
+
+// A write the line does not take ends the request there: false at once, no reply awaited.
+TEST_P(TransactSendFailure, EndsAtOnceWithoutReading) {
+    Begin();
+    device_->QueueInput(SerialReply, 0);
+    device_->QueueInput(SerialReply, 1);
+    device_->failWritesFrom = GetParam().goodWrites;
+    EXPECT_FALSE(Transact("S01"));
+    EXPECT_EQ(device_->failedWrites, 1);
+    EXPECT_EQ(device_->writes.size(), static_cast<std::size_t>(GetParam().goodWrites));
+    EXPECT_EQ(device_->reads, 0);
+    EXPECT_EQ(ReplyLength, 0);
+    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(Elapsed(), GetParam().elapsedMs);
+    EXPECT_EQ(pumped_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, TransactSendFailure,
+                         ::testing::Values(SendFailure{"start_byte", 0, 1},
+                                           SendFailure{"payload", 1, 6},
+                                           SendFailure{"high_digit", 2, 7},
+                                           SendFailure{"low_digit", 3, 8},
+                                           SendFailure{"end_byte", 4, 9}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TransactScripted, NoiseBeforeTheStartByteRunsIntoTheLimit) {
     Begin();

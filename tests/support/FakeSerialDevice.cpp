@@ -24,6 +24,10 @@ bool FakeSerialDevice::Open(const std::string& path) {
 }
 
 bool FakeSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
+    if (failWritesFrom >= 0 && static_cast<int>(writes.size()) >= failWritesFrom) {
+        ++failedWrites;
+        return false;
+    }
     writes.emplace_back(bytes, bytes + count);
     writeTimesMs.push_back(clock_.NowMs());
     if (onWrite) onWrite(*this, writes.back());
@@ -41,13 +45,19 @@ bool FakeSerialDevice::ReadByte(std::uint8_t& value) {
     if (reads++ == 0) firstReadMs = clock_.NowMs();
     if (!input_.empty() && input_.front().fromMs <= clock_.NowMs()) {
         value = input_.front().value;
+        readFromMs.push_back(input_.front().fromMs);
         input_.pop_front();
-        if (byteReadCostMs > 0) clock_.SleepMs(byteReadCostMs);
-        return true;
+    } else if (input_.empty() && !endless.empty()) {
+        value = endless[endlessAt_++ % endless.size()];
+        readFromMs.push_back(clock_.NowMs());
+    } else {
+        ++emptyReads;
+        clock_.SleepMs(1);
+        return false;
     }
-    ++emptyReads;
-    clock_.SleepMs(1);
-    return false;
+    lastRead = value;
+    clock_.AdvanceUs(byteReadCostUs);
+    return true;
 }
 
 void FakeSerialDevice::Close() {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "Clock.h"
+#include "ScriptedClock.h"
 #include "SerialDevice.h"
 
 namespace razidoziv::test {
@@ -18,7 +18,7 @@ namespace razidoziv::test {
 // 1 ms of that clock, as the real device's wait does.
 class FakeSerialDevice final : public SerialDevice {
   public:
-    explicit FakeSerialDevice(Clock& clock) : clock_(clock) {}
+    explicit FakeSerialDevice(ScriptedClock& clock) : clock_(clock) {}
 
     // Script.
     void FailOpen(OpenFailure failure, std::string text = {}) {
@@ -29,8 +29,13 @@ class FakeSerialDevice final : public SerialDevice {
     void QueueInput(const std::vector<std::uint8_t>& bytes, std::uint64_t fromMs = 0);
     // Runs after every write with that write's bytes; may queue input.
     std::function<void(FakeSerialDevice&, const std::vector<std::uint8_t>&)> onWrite;
-    // Clock time a read that brings a byte takes (0: none; a slow but steady stream otherwise).
-    unsigned byteReadCostMs = 0;
+    // Clock time a read that brings a byte takes, in microseconds (87: a byte at 115 200 baud).
+    unsigned byteReadCostUs = 0;
+    // Once the queued input is read, these bytes come again and again without end, each
+    // available as soon as it is read for.
+    std::vector<std::uint8_t> endless;
+    // Once this many writes went through, every further one takes no bytes and fails; -1 never.
+    int failWritesFrom = -1;
 
     // What happened.
     std::vector<std::string> openedPaths;
@@ -38,10 +43,13 @@ class FakeSerialDevice final : public SerialDevice {
     int discardCount = 0;
     int workingModeCount = 0;
     std::vector<LineSettings> appliedSettings;
-    std::vector<std::vector<std::uint8_t>> writes;  // one entry per write call
+    std::vector<std::vector<std::uint8_t>> writes;  // one entry per write that went through
+    int failedWrites = 0;
     std::vector<std::uint64_t> writeTimesMs;
     std::uint64_t firstReadMs = 0;
     int reads = 0;
+    std::vector<std::uint64_t> readFromMs;  // when each byte read had arrived, in order
+    std::uint8_t lastRead = 0;
     int emptyReads = 0;
     bool open = false;
 
@@ -66,7 +74,8 @@ class FakeSerialDevice final : public SerialDevice {
         std::uint64_t fromMs;
     };
 
-    Clock& clock_;
+    ScriptedClock& clock_;
+    std::size_t endlessAt_ = 0;
     OpenFailure openFailure_ = OpenFailure::None;
     std::string openFailureText_;
     std::deque<Incoming> input_;
