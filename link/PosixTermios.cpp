@@ -24,6 +24,10 @@ constexpr tcflag_t OtherFramingFlags = CMSPAR;  // stick (mark or space) parity
 // Character devices that are terminals but never serial lines (Linux's fixed numbers).
 constexpr unsigned TtyAuxMajor = 5;  // 5:0 /dev/tty, 5:1 /dev/console, 5:2 /dev/ptmx
 constexpr unsigned LastRefusedAuxMinor = 2;
+// Major 4 holds the virtual consoles (minors 0 to 63, /dev/tty0 to /dev/tty63) and then the
+// board's serial ports (64 on, /dev/ttyS0 on).
+constexpr unsigned TtyMajor = 4;
+constexpr unsigned FirstSerialMinor = 64;
 
 struct SizePair {
     int dataBits;
@@ -124,7 +128,8 @@ OpenFailure FailureOfTerminalQuery(int error) {
 }
 
 bool IsRefusedTerminal(dev_t device) {
-    return major(device) == TtyAuxMajor && minor(device) <= LastRefusedAuxMinor;
+    if (major(device) == TtyAuxMajor) return minor(device) <= LastRefusedAuxMinor;
+    return major(device) == TtyMajor && minor(device) < FirstSerialMinor;
 }
 
 }  // namespace razidoziv

@@ -28,7 +28,8 @@ OpenFailure FailureOfOpenError(int error);
 OpenFailure FailureOfTerminalQuery(int error);
 
 // Terminals that are never a serial line whatever name leads to them: the process's own
-// terminal (/dev/tty), the system console and the pseudo-terminal multiplexer (/dev/ptmx).
+// terminal (/dev/tty), the system console, the pseudo-terminal multiplexer (/dev/ptmx) and the
+// virtual consoles (/dev/tty0 to /dev/tty63), where frames would land on a screen.
 bool IsRefusedTerminal(dev_t device);
 
 }  // namespace razidoziv
