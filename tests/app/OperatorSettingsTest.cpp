@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "ProgramStateGuard.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "SettingsStore.h"
@@ -45,8 +46,7 @@ class OperatorSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(folder.path().empty());
-        SetSettingsStoreFactory({});
-        ResetSettingsState();
+        test::ResetProgramState();
         // The operator may pass through every folder and write only its own.
         fs::permissions(folder.path(), fs::perms(0755));
         ASSERT_EQ(chown((folder.path() / "own").c_str(), user.uid, user.gid), 0);
@@ -56,7 +56,7 @@ class OperatorSettingsTest : public ::testing::Test {
             std::error_code ignored;
             if (fs::exists(path)) fs::permissions(path, fs::perms(0755), ignored);
         }
-        ResetSettingsState();
+        test::ResetProgramState();
     }
 
     // What root would write there; for a test run without root the folder is then closed.

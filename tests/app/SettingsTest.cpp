@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ProgramStateGuard.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "SettingsLocation.h"
@@ -32,10 +33,10 @@ class SettingsFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(folder.path().empty());
-        SetSettingsStoreFactory({});
+        test::ResetProgramState();
         ScrambleSettingsState();
     }
-    void TearDown() override { ResetSettingsState(); }
+    void TearDown() override { test::ResetProgramState(); }
 
     SettingsFolder folder;
 };
@@ -210,17 +211,14 @@ class RecordingStore final : public SettingsStore {
 class SettingsOrderTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        test::ResetProgramState();
         // As for the administrator: the machine-wide store only.
         SetSettingsStoreFactory([this](SettingsScope scope) -> std::unique_ptr<SettingsStore> {
             if (scope == SettingsScope::Operator) return nullptr;
             return std::make_unique<RecordingStore>(log);
         });
-        ResetSettingsState();
     }
-    void TearDown() override {
-        SetSettingsStoreFactory({});
-        ResetSettingsState();
-    }
+    void TearDown() override { test::ResetProgramState(); }
     StoreLog log;
 };
 

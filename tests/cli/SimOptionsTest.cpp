@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "Commands.h"
-#include "LinkStateGuard.h"
 #include "PortFolder.h"
 #include "ProgramRun.h"
+#include "ProgramStateGuard.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
@@ -26,7 +26,7 @@ bool AppearsWithin(const std::string& path, std::chrono::milliseconds limit) {
 
 class SimOptionsTest : public ::testing::Test {
   protected:
-    LinkStateGuard link_;
+    ProgramStateGuard link_;
     PortFolder ports_;
 };
 

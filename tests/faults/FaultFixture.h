@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "LineScript.h"
-#include "LinkStateGuard.h"
 #include "MaintenanceFixture.h"
 #include "PortFolder.h"
+#include "ProgramStateGuard.h"
 #include "PtyPair.h"
 
 namespace razidoziv::test {
@@ -68,7 +68,7 @@ class ScriptedLineTest : public ::testing::Test {
     void TearDown() override;
     void OpenPort();  // asserts
 
-    LinkStateGuard guard_;
+    ProgramStateGuard guard_;
     PortFolder ports_;
     PtyPair pty_;
     LineScript script_{pty_};

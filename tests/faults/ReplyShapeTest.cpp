@@ -205,7 +205,7 @@ TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
 // when the next try's request goes out and is dropped then; the next try takes the module's
 // answer to its own request (the module no longer late, with another serial number to tell).
 TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
-    LinkStateGuard guard;
+    ProgramStateGuard guard;
     SimulatedPort port;
     sim::ModuleConfig config = SimulatedPort::DefaultConfig();
     config.faults.delayMs = 500;

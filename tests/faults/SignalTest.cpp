@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "LinkStateGuard.h"
 #include "PortFolder.h"
+#include "ProgramStateGuard.h"
 #include "PtyPair.h"
 #include "SerialPort.h"
 #include "SettingsFolder.h"
@@ -85,7 +85,7 @@ class SignalTest : public ::testing::TestWithParam<int> {
         return pid;
     }
 
-    LinkStateGuard guard_;
+    ProgramStateGuard guard_;
     PortFolder ports_;
     SettingsFolder store_;
     PtyPair pty_;

@@ -26,7 +26,7 @@
 #include "Commands.h"
 #include "FakeSerialDevice.h"
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 
@@ -73,7 +73,7 @@ std::vector<Chunk> ReadChunks(const std::uint8_t* data, std::size_t size) {
 class Bench {
   public:
     Bench() : clock_(0) {
-        test::ResetLinkState();
+        test::ResetProgramState();
         UseClock(&clock_);
         auto owned = std::make_unique<test::FakeSerialDevice>(clock_);
         device_ = owned.get();
@@ -81,7 +81,7 @@ class Bench {
         UseSerialDevice(std::move(owned));
         Check(OpenCommPort(1, "19200,e,8,1"), "the scripted port opens");
     }
-    ~Bench() { test::ResetLinkState(); }
+    ~Bench() { test::ResetProgramState(); }
 
     // Each chunk arrives gap + 1 ms after the one before; returns the stream in order.
     Bytes Queue(const std::vector<Chunk>& chunks, std::uint64_t firstMs) {

@@ -8,7 +8,7 @@
 #include "Commands.h"
 #include "FakeSerialDevice.h"
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
@@ -22,7 +22,7 @@ class CommandFrames : public ::testing::TestWithParam<std::pair<const char*, Byt
 
 // What each request puts on the wire, against the module's published frames.
 TEST_P(CommandFrames, GoOutAsPublished) {
-    test::LinkStateGuard guard;
+    test::ProgramStateGuard guard;
     test::PortFolder folder;
     test::ScriptedClock clock;
     UseClock(&clock);
@@ -88,7 +88,7 @@ class CommandsOnModule : public ::testing::Test {
         ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1"));
     }
 
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     test::SimulatedPort port_;
 };
 
@@ -148,7 +148,7 @@ TEST_F(CommandsOnModule, UnansweredCommandFails) {
 
 // A version reply with fewer than 8 characters: the field runs into the digits and end byte.
 TEST(CommandsScripted, ShortVersionReplyShowsDigitsAndEndByte) {
-    test::LinkStateGuard guard;
+    test::ProgramStateGuard guard;
     test::PortFolder folder;
     test::ScriptedClock clock;
     UseClock(&clock);

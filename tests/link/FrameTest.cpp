@@ -7,7 +7,7 @@
 
 #include "FakeSerialDevice.h"
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 
@@ -36,7 +36,7 @@ Bytes ClearFrame() {
 
 class FrameExamples : public ::testing::TestWithParam<FrameExample> {
   protected:
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
 };
 
 TEST_P(FrameExamples, ChecksumAndWholeFrame) {
@@ -97,7 +97,7 @@ struct ReplyCase {
 
 class VerifyReplyCases : public ::testing::TestWithParam<ReplyCase> {
   protected:
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
 };
 
 TEST_P(VerifyReplyCases, ChecksTheDigitsBeforeTheEndByte) {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ChildProcess.h"
-#include "LinkStateGuard.h"
 #include "PortFolder.h"
+#include "ProgramStateGuard.h"
 #include "PtyPair.h"
 #include "SerialPort.h"
 
@@ -22,7 +22,7 @@ constexpr int Port = 4;
 
 class OpenFailureTextTest : public ::testing::Test {
   protected:
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     test::PortFolder folder_;
     test::PtyPair pty_;
 };

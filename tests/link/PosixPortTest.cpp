@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "Frame.h"
-#include "LinkStateGuard.h"
 #include "PortFolder.h"
+#include "ProgramStateGuard.h"
 #include "PtyPair.h"
 #include "SerialPort.h"
 
@@ -59,7 +59,7 @@ class PosixPort : public ::testing::Test {
         ASSERT_NE(seeded_.c_lflag & ICANON, 0u);
     }
 
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     test::PortFolder folder_;
     test::PtyPair pty_;
     termios seeded_{};

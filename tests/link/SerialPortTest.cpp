@@ -6,8 +6,8 @@
 #include <string>
 
 #include "FakeSerialDevice.h"
-#include "LinkStateGuard.h"
 #include "PortFolder.h"
+#include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 
@@ -23,7 +23,7 @@ class CommPortSteps : public ::testing::Test {
         UseSerialDevice(std::move(owned));
     }
 
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     test::PortFolder folder_;
     test::ScriptedClock clock_;
     test::FakeSerialDevice* device_ = nullptr;

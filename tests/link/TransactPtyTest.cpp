@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "ProgramStateGuard.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
 
@@ -39,7 +39,7 @@ class TransactPty : public ::testing::Test {
         return result;
     }
 
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     test::SimulatedPort port_;
     int pumped_ = 0;
     Ms took_{0};

@@ -8,7 +8,7 @@
 
 #include "FakeSerialDevice.h"
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 
@@ -36,7 +36,7 @@ class TransactScripted : public ::testing::Test {
 
     std::uint64_t Elapsed() const { return clock_->now() - start_; }
 
-    test::LinkStateGuard guard_;
+    test::ProgramStateGuard guard_;
     std::unique_ptr<test::ScriptedClock> clock_;
     test::FakeSerialDevice* device_ = nullptr;
     std::uint64_t start_ = 0;

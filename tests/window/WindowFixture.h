@@ -10,6 +10,7 @@
 #include "Module.h"
 #include "PortFolder.h"
 #include "ProgramState.h"
+#include "ProgramStateGuard.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "Texts.h"
@@ -23,13 +24,12 @@ class WindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(settings.path().empty());
         ASSERT_FALSE(ports.path().empty());
-        ResetSettingsState();
+        ResetProgramState();
         ModuleReady = true;  // the window's creation must clear it
     }
     void TearDown() override {
         window.reset();
-        ResetSettingsState();
-        ModuleReady = false;
+        ResetProgramState();
     }
 
     void Open() {

@@ -1,7 +1,7 @@
 #include "MaintenanceFixture.h"
 
-#include "LinkStateGuard.h"
 #include "ProgramState.h"
+#include "ProgramStateGuard.h"
 #include "SerialPort.h"
 #include "Texts.h"
 
@@ -10,15 +10,11 @@ namespace razidoziv::test {
 void MaintenanceTest::SetUp() {
     ASSERT_FALSE(store.path().empty()) << "cannot make a settings folder";
     ASSERT_TRUE(BuildTextTable());
-    ResetSettingsState();
-    ResetLinkState();
-    ModuleReady = false;
+    ResetProgramState();
 }
 
 void MaintenanceTest::TearDown() {
-    ResetLinkState();
-    ModuleReady = false;
-    ResetSettingsState();
+    ResetProgramState();
     for (auto& module : modules) module->Stop();
 }
 

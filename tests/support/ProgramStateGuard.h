@@ -1,0 +1,19 @@
+#pragma once
+
+namespace razidoziv::test {
+
+// Puts every program-wide state back as a fresh program has it: port closed, the system's
+// serial device and clock, no event pump, empty reply state, the settings and the language at
+// their defaults with the system's settings store, no module ready. Does so at construction
+// and again at destruction.
+class ProgramStateGuard {
+  public:
+    ProgramStateGuard();
+    ~ProgramStateGuard();
+    ProgramStateGuard(const ProgramStateGuard&) = delete;
+    ProgramStateGuard& operator=(const ProgramStateGuard&) = delete;
+};
+
+void ResetProgramState();
+
+}  // namespace razidoziv::test
