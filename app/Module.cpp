@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "Clear.h"
+#include "FixedWindow.h"
 #include "Frame.h"
 #include "Look.h"
 #include "ProgramState.h"
@@ -36,6 +37,7 @@ TfrmModule::TfrmModule(QWidget* parent) : QWidget(parent, Qt::Window) {
     frmModule = this;
     CreateComponents();
     ConnectHandlers();
+    new FixedWindowGuard(this);
     FormCreate();
     CentreOnScreen();
 }
