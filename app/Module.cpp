@@ -9,7 +9,6 @@
 
 #include "Clear.h"
 #include "FixedWindow.h"
-#include "Frame.h"
 #include "Look.h"
 #include "ProgramState.h"
 #include "Scan.h"
@@ -44,7 +43,6 @@ TfrmModule::TfrmModule(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 TfrmModule::~TfrmModule() {
     SetHourglass(false);
-    SetEventPump({});
     if (frmModule == this) frmModule = nullptr;
 }
 
@@ -54,7 +52,6 @@ void TfrmModule::FormCreate() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     ModuleReady = false;
-    SetEventPump([] { QCoreApplication::processEvents(); });
 }
 
 void TfrmModule::CentreOnScreen() {
