@@ -13,6 +13,7 @@ constexpr int BorderWidth = 1;
 constexpr int BevelWidth = 1;
 constexpr int TextMargin = 2;
 constexpr int SmallestPixelSize = 9;
+constexpr int SmallestStretch = 60;
 
 }  // namespace
 
@@ -30,12 +31,32 @@ QRect TPanel::TextArea() const {
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
+void TPanel::ReserveRightFrom(int x) {
+    reservedFrom_ = x;
+    update();
+}
+
+QRect TPanel::CaptionArea() const {
+    const QRect area = TextArea();
+    if (reservedFrom_ < 0 || reservedFrom_ > area.right()) return area;
+    // Drawn centred, the caption's last column is this one.
+    const int advance = QFontMetrics(font()).horizontalAdvance(text());
+    const int centredRight = area.left() + (area.width() - advance) / 2 + advance - 1;
+    if (centredRight < reservedFrom_) return area;
+    QRect left = area;
+    left.setRight(reservedFrom_ - 1);
+    return left;
+}
+
 QFont TPanel::FittedFont() const {
     QFont fitted = font();
-    const int width = TextArea().width();
-    while (fitted.pixelSize() > SmallestPixelSize &&
-           QFontMetrics(fitted).horizontalAdvance(text()) > width) {
+    const int width = CaptionArea().width();
+    const auto advance = [&] { return QFontMetrics(fitted).horizontalAdvance(text()); };
+    while (fitted.pixelSize() > SmallestPixelSize && advance() > width) {
         fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    for (int stretch = 99; stretch >= SmallestStretch && advance() > width; --stretch) {
+        fitted.setStretch(stretch);
     }
     return fitted;
 }
@@ -58,7 +79,7 @@ void TPanel::paintEvent(QPaintEvent*) {
     }
     painter.setFont(FittedFont());
     painter.setPen(text_);
-    painter.drawText(TextArea(), Qt::AlignCenter, text());
+    painter.drawText(CaptionArea(), Qt::AlignCenter, text());
 }
 
 TShape::TShape(QWidget* parent, const QColor& brush) : QWidget(parent), brush_(brush) {

@@ -19,10 +19,16 @@ class TPanel : public QLabel {
 
     QColor Color() const { return background_; }
     QColor TextColor() const { return text_; }
-    // The part of the panel the caption is drawn in, inside border and bevels.
+    // The part of the panel inside border and bevels.
     QRect TextArea() const;
-    // The font the caption is drawn in: the panel's own, or for a value longer than the
-    // panel (a customer register of wide capitals), a smaller size that fits.
+    // Keeps the caption left of x, where a child control stands on the panel.
+    void ReserveRightFrom(int x);
+    // Where the caption is centred: the whole text area, or, when the caption centred there
+    // would reach the reserved part, the text area left of it.
+    QRect CaptionArea() const;
+    // The font the caption is drawn in: the panel's own, or for a caption longer than its
+    // area (a customer register of wide capitals, a face wider than designed) a smaller size
+    // that fits, condensed below the smallest readable size.
     QFont FittedFont() const;
 
   protected:
@@ -32,6 +38,7 @@ class TPanel : public QLabel {
     QColor background_;
     QColor text_;
     bool loweredInnerBevel_;
+    int reservedFrom_ = -1;
 };
 
 // The indicator: a circle with a thin black outline, centred in its box.

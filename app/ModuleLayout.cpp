@@ -13,6 +13,8 @@ namespace {
 constexpr int ClientWidth = 360;
 constexpr int ClientHeight = 321;
 constexpr int BusyIntervalMs = 200;
+// Clear space between the message and the indicator.
+constexpr int IndicatorGap = 2;
 
 QPushButton* MakeButton(QWidget* parent, const QRect& geometry, const QFont& font,
                         const QIcon& picture, const QSize& pictureSize) {
@@ -59,6 +61,7 @@ void TfrmModule::CreateComponents() {
     pnMsg->setGeometry(8, 4, 345, 40);
     shComm = new TShape(pnMsg, IndicatorRed());
     shComm->setGeometry(310, 8, 23, 20);
+    pnMsg->ReserveRightFrom(shComm->x() - IndicatorGap);
     tmrBusy = new TTimer(this);
     tmrBusy->setInterval(BusyIntervalMs);
 
