@@ -1,8 +1,11 @@
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QToolTip>
 #include <algorithm>
 
 namespace razidoziv {
@@ -80,6 +83,33 @@ void TPanel::paintEvent(QPaintEvent*) {
     painter.setFont(FittedFont());
     painter.setPen(text_);
     painter.drawText(CaptionArea(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        painter.setPen(QPen(text_, 1, Qt::DotLine));
+        painter.drawRect(TextArea().adjusted(-1, -1, 0, 0));
+    }
+}
+
+void TPanel::SetHint(const QString& hint) {
+    if (hint == toolTip()) return;
+    setToolTip(hint);
+    if (statusLine_) {
+        setFocusPolicy(hint.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+        if (hint.isEmpty() && hasFocus()) focusNextChild();
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TPanel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    if (!toolTip().isEmpty()) QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
+    update();
+}
+
+void TPanel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    QToolTip::hideText();
+    update();
 }
 
 TShape::TShape(QWidget* parent, const QColor& brush) : QWidget(parent), brush_(brush) {

@@ -31,14 +31,23 @@ class TPanel : public QLabel {
     // that fits, condensed below the smallest readable size.
     QFont FittedFont() const;
 
+    // The window's status line: a screen reader hears its changes, and while it carries a
+    // hint the keyboard reaches it (Tab), which shows the hint.
+    void MarkAsStatusLine() { statusLine_ = true; }
+    bool IsStatusLine() const { return statusLine_; }
+    void SetHint(const QString& hint);
+
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QColor background_;
     QColor text_;
     bool loweredInnerBevel_;
     int reservedFrom_ = -1;
+    bool statusLine_ = false;
 };
 
 // The indicator: a circle with a thin black outline, centred in its box.

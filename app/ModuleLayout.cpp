@@ -59,6 +59,7 @@ void TfrmModule::CreateComponents() {
 
     pnMsg = new TPanel(this, ActiveCaptionColour(), PanelTextWhite(), SansFont(16, true), true);
     pnMsg->setGeometry(8, 4, 345, 40);
+    pnMsg->MarkAsStatusLine();
     shComm = new TShape(pnMsg, IndicatorRed());
     shComm->setGeometry(310, 8, 23, 20);
     pnMsg->ReserveRightFrom(shComm->x() - IndicatorGap);
@@ -83,6 +84,10 @@ void TfrmModule::CreateComponents() {
     setTabOrder(btnExit, btnEng);
     setTabOrder(btnEng, btnGB);
     setTabOrder(btnGB, btnBIG5);
+    // The message panel comes last, and only while it carries a hint.
+    pnMsg->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(btnBIG5, pnMsg);
+    pnMsg->setFocusPolicy(Qt::NoFocus);
     btnScan->setFocus();
 }
 
