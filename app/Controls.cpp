@@ -64,22 +64,36 @@ QFont TPanel::FittedFont() const {
     return fitted;
 }
 
+// The border, and the bevel inside one line of spacing (dark above and left, light below and
+// right), are laid in whole device pixels: at a scale such as 1.5 a line drawn in window
+// pixels would come out one device pixel wide on some sides and two on others.
+void TPanel::PaintFrame(QPainter& painter) const {
+    const qreal ratio = devicePixelRatioF();
+    const int line = std::max(1, qRound(ratio)) * BorderWidth;
+    const int w = qRound(width() * ratio);
+    const int h = qRound(height() * ratio);
+    painter.save();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.fillRect(QRect(0, 0, w, h), background_);
+    for (const QRect& side : {QRect(0, 0, w, line), QRect(0, h - line, w, line),
+                              QRect(0, 0, line, h), QRect(w - line, 0, line, h)}) {
+        painter.fillRect(side, Qt::black);
+    }
+    if (loweredInnerBevel_) {
+        const int at = 2 * line;
+        const QColor dark = background_.darker(180);
+        const QColor light = background_.lighter(170);
+        painter.fillRect(QRect(at, at, w - 2 * at, line), dark);
+        painter.fillRect(QRect(at, at, line, h - 2 * at), dark);
+        painter.fillRect(QRect(at, h - at - line, w - 2 * at, line), light);
+        painter.fillRect(QRect(w - at - line, at, line, h - 2 * at), light);
+    }
+    painter.restore();
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect outer = rect();
-    painter.fillRect(outer, background_);
-    painter.setPen(QPen(Qt::black, BorderWidth));
-    painter.drawRect(outer.adjusted(0, 0, -1, -1));
-    if (loweredInnerBevel_) {
-        // One pixel of spacing, then the bevel: dark above and left, light below and right.
-        const QRect bevel = outer.adjusted(2, 2, -3, -3);
-        painter.setPen(background_.darker(180));
-        painter.drawLine(bevel.topLeft(), bevel.topRight());
-        painter.drawLine(bevel.topLeft(), bevel.bottomLeft());
-        painter.setPen(background_.lighter(170));
-        painter.drawLine(bevel.bottomLeft(), bevel.bottomRight());
-        painter.drawLine(bevel.topRight(), bevel.bottomRight());
-    }
+    PaintFrame(painter);
     painter.setFont(FittedFont());
     painter.setPen(text_);
     painter.drawText(CaptionArea(), Qt::AlignCenter, text());

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -39,6 +40,7 @@ class TPanel : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void PaintFrame(QPainter& painter) const;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 

@@ -26,16 +26,20 @@ struct Ink {
 
 // The indicator is hidden while the panel is drawn, so only the caption's ink is found. The
 // text area and one column either side are searched: the borders and bevels lie further out.
+// The panel is drawn at the screen's scale; the columns found are the panel's own.
 Ink DrawnInk(TPanel* panel) {
     const QImage image = panel->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const auto device = [ratio](int at) { return static_cast<int>(at * ratio); };
     const QRect area = panel->TextArea();
-    const QColor background = image.pixelColor(area.topLeft());
+    const QColor background = image.pixelColor(device(area.left()), device(area.top()));
     Ink ink;
-    for (int x = area.left() - 1; x <= area.right() + 1; ++x) {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = device(area.left() - 1); x < device(area.right() + 2); ++x) {
+        for (int y = device(area.top()); y < device(area.bottom() + 1); ++y) {
             if (ContrastRatio(image.pixelColor(x, y), background) < 1.5) continue;
-            if (!ink.Found()) ink.left = x;
-            ink.right = x;
+            const int column = static_cast<int>(x / ratio);
+            if (!ink.Found()) ink.left = column;
+            ink.right = column;
             break;
         }
     }
