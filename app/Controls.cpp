@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 
@@ -17,6 +18,7 @@ constexpr int BevelWidth = 1;
 constexpr int TextMargin = 2;
 constexpr int SmallestPixelSize = 9;
 constexpr int SmallestStretch = 60;
+constexpr int HintDelayMs = 400;
 
 }  // namespace
 
@@ -114,9 +116,15 @@ void TPanel::SetHint(const QString& hint) {
     }
 }
 
+// The hint shows a moment after the focus arrives, as a tooltip does under the mouse: the
+// release of the key that brought the focus would take it away at once.
 void TPanel::focusInEvent(QFocusEvent* event) {
     QLabel::focusInEvent(event);
-    if (!toolTip().isEmpty()) QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
+    QTimer::singleShot(HintDelayMs, this, [this] {
+        if (hasFocus() && !toolTip().isEmpty()) {
+            QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
+        }
+    });
     update();
 }
 
