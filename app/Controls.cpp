@@ -1,8 +1,12 @@
 #include "Controls.h"
 
+#include <QAccessible>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 
 namespace razidoziv {
@@ -13,6 +17,8 @@ constexpr int BorderWidth = 1;
 constexpr int BevelWidth = 1;
 constexpr int TextMargin = 2;
 constexpr int SmallestPixelSize = 9;
+constexpr int SmallestStretch = 60;
+constexpr int HintDelayMs = 400;
 
 }  // namespace
 
@@ -30,35 +36,102 @@ QRect TPanel::TextArea() const {
     return rect().adjusted(inset, inset, -inset, -inset);
 }
 
+void TPanel::ReserveRightFrom(int x) {
+    reservedFrom_ = x;
+    update();
+}
+
+QRect TPanel::CaptionArea() const {
+    const QRect area = TextArea();
+    if (reservedFrom_ < 0 || reservedFrom_ > area.right()) return area;
+    // Drawn centred, the caption's last column is this one.
+    const int advance = QFontMetrics(font()).horizontalAdvance(text());
+    const int centredRight = area.left() + (area.width() - advance) / 2 + advance - 1;
+    if (centredRight < reservedFrom_) return area;
+    QRect left = area;
+    left.setRight(reservedFrom_ - 1);
+    return left;
+}
+
 QFont TPanel::FittedFont() const {
     QFont fitted = font();
-    const int width = TextArea().width();
-    while (fitted.pixelSize() > SmallestPixelSize &&
-           QFontMetrics(fitted).horizontalAdvance(text()) > width) {
+    const int width = CaptionArea().width();
+    const auto advance = [&] { return QFontMetrics(fitted).horizontalAdvance(text()); };
+    while (fitted.pixelSize() > SmallestPixelSize && advance() > width) {
         fitted.setPixelSize(fitted.pixelSize() - 1);
+    }
+    for (int stretch = 99; stretch >= SmallestStretch && advance() > width; --stretch) {
+        fitted.setStretch(stretch);
     }
     return fitted;
 }
 
+// The border, and the bevel inside one line of spacing (dark above and left, light below and
+// right), are laid in whole device pixels: at a scale such as 1.5 a line drawn in window
+// pixels would come out one device pixel wide on some sides and two on others.
+void TPanel::PaintFrame(QPainter& painter) const {
+    const qreal ratio = devicePixelRatioF();
+    const int line = std::max(1, qRound(ratio)) * BorderWidth;
+    const int w = qRound(width() * ratio);
+    const int h = qRound(height() * ratio);
+    painter.save();
+    painter.scale(1.0 / ratio, 1.0 / ratio);
+    painter.fillRect(QRect(0, 0, w, h), background_);
+    for (const QRect& side : {QRect(0, 0, w, line), QRect(0, h - line, w, line),
+                              QRect(0, 0, line, h), QRect(w - line, 0, line, h)}) {
+        painter.fillRect(side, Qt::black);
+    }
+    if (loweredInnerBevel_) {
+        const int at = 2 * line;
+        const QColor dark = background_.darker(180);
+        const QColor light = background_.lighter(170);
+        painter.fillRect(QRect(at, at, w - 2 * at, line), dark);
+        painter.fillRect(QRect(at, at, line, h - 2 * at), dark);
+        painter.fillRect(QRect(at, h - at - line, w - 2 * at, line), light);
+        painter.fillRect(QRect(w - at - line, at, line, h - 2 * at), light);
+    }
+    painter.restore();
+}
+
 void TPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect outer = rect();
-    painter.fillRect(outer, background_);
-    painter.setPen(QPen(Qt::black, BorderWidth));
-    painter.drawRect(outer.adjusted(0, 0, -1, -1));
-    if (loweredInnerBevel_) {
-        // One pixel of spacing, then the bevel: dark above and left, light below and right.
-        const QRect bevel = outer.adjusted(2, 2, -3, -3);
-        painter.setPen(background_.darker(180));
-        painter.drawLine(bevel.topLeft(), bevel.topRight());
-        painter.drawLine(bevel.topLeft(), bevel.bottomLeft());
-        painter.setPen(background_.lighter(170));
-        painter.drawLine(bevel.bottomLeft(), bevel.bottomRight());
-        painter.drawLine(bevel.topRight(), bevel.bottomRight());
-    }
+    PaintFrame(painter);
     painter.setFont(FittedFont());
     painter.setPen(text_);
-    painter.drawText(TextArea(), Qt::AlignCenter, text());
+    painter.drawText(CaptionArea(), Qt::AlignCenter, text());
+    if (hasFocus()) {
+        painter.setPen(QPen(text_, 1, Qt::DotLine));
+        painter.drawRect(TextArea().adjusted(-1, -1, 0, 0));
+    }
+}
+
+void TPanel::SetHint(const QString& hint) {
+    if (hint == toolTip()) return;
+    setToolTip(hint);
+    if (statusLine_) {
+        setFocusPolicy(hint.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
+        if (hint.isEmpty() && hasFocus()) focusNextChild();
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// The hint shows a moment after the focus arrives, as a tooltip does under the mouse: the
+// release of the key that brought the focus would take it away at once.
+void TPanel::focusInEvent(QFocusEvent* event) {
+    QLabel::focusInEvent(event);
+    QTimer::singleShot(HintDelayMs, this, [this] {
+        if (hasFocus() && !toolTip().isEmpty()) {
+            QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
+        }
+    });
+    update();
+}
+
+void TPanel::focusOutEvent(QFocusEvent* event) {
+    QLabel::focusOutEvent(event);
+    QToolTip::hideText();
+    update();
 }
 
 TShape::TShape(QWidget* parent, const QColor& brush) : QWidget(parent), brush_(brush) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPainter>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -19,19 +20,36 @@ class TPanel : public QLabel {
 
     QColor Color() const { return background_; }
     QColor TextColor() const { return text_; }
-    // The part of the panel the caption is drawn in, inside border and bevels.
+    // The part of the panel inside border and bevels.
     QRect TextArea() const;
-    // The font the caption is drawn in: the panel's own, or for a value longer than the
-    // panel (a customer register of wide capitals), a smaller size that fits.
+    // Keeps the caption left of x, where a child control stands on the panel.
+    void ReserveRightFrom(int x);
+    // Where the caption is centred: the whole text area, or, when the caption centred there
+    // would reach the reserved part, the text area left of it.
+    QRect CaptionArea() const;
+    // The font the caption is drawn in: the panel's own, or for a caption longer than its
+    // area (a customer register of wide capitals, a face wider than designed) a smaller size
+    // that fits, condensed below the smallest readable size.
     QFont FittedFont() const;
+
+    // The window's status line: a screen reader hears its changes, and while it carries a
+    // hint the keyboard reaches it (Tab), which shows the hint.
+    void MarkAsStatusLine() { statusLine_ = true; }
+    bool IsStatusLine() const { return statusLine_; }
+    void SetHint(const QString& hint);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void PaintFrame(QPainter& painter) const;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QColor background_;
     QColor text_;
     bool loweredInnerBevel_;
+    int reservedFrom_ = -1;
+    bool statusLine_ = false;
 };
 
 // The indicator: a circle with a thin black outline, centred in its box.

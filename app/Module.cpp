@@ -7,8 +7,9 @@
 #include <QShowEvent>
 #include <QStyle>
 
+#include "Accessibility.h"
 #include "Clear.h"
-#include "Frame.h"
+#include "FixedWindow.h"
 #include "Look.h"
 #include "ProgramState.h"
 #include "Scan.h"
@@ -34,15 +35,16 @@ QString ShownText(TextId id) {
 
 TfrmModule::TfrmModule(QWidget* parent) : QWidget(parent, Qt::Window) {
     frmModule = this;
+    InstallWindowAccessibility();
     CreateComponents();
     ConnectHandlers();
+    new FixedWindowGuard(this);
     FormCreate();
     CentreOnScreen();
 }
 
 TfrmModule::~TfrmModule() {
     SetHourglass(false);
-    SetEventPump({});
     if (frmModule == this) frmModule = nullptr;
 }
 
@@ -52,7 +54,6 @@ void TfrmModule::FormCreate() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     ModuleReady = false;
-    SetEventPump([] { QCoreApplication::processEvents(); });
 }
 
 void TfrmModule::CentreOnScreen() {
@@ -69,13 +70,26 @@ void TfrmModule::FormShow() {
     setWindowTitle(ShownText(TextId::txtTitle));
     pnTELQUIN->setText(ShownText(TextId::txtCompany));
     pnMsg->setText(ShownText(TextId::txtScanFirst));
-    pnMsg->setToolTip({});
+    pnMsg->SetHint({});
     pnSerial->setText(Shown(SerialPlaceholder(LanguageIndex)));
     pnVersion->setText(Shown(VersionPlaceholder(LanguageIndex)));
     pnCustomer->setText(Shown(CustomerPlaceholder(LanguageIndex)));
     btnScan->setText(ShownText(TextId::txtScanModule));
     btnClear->setText(ShownText(TextId::txtClearRegister));
     btnExit->setText(ShownText(TextId::txtExit));
+    NameIndicator();
+}
+
+// A screen reader hears the indicator's state in the current language.
+void TfrmModule::NameIndicator() {
+    IndicatorState state = IndicatorState::Red;
+    if (tmrBusy->isActive()) {
+        state = IndicatorState::Blinking;
+    } else if (shComm->BrushColor() == IndicatorYellow()) {
+        state = IndicatorState::Yellow;
+    }
+    const QString name = IndicatorName(state, LanguageIndex);
+    if (shComm->accessibleName() != name) shComm->setAccessibleName(name);
 }
 
 // A window shown again after being minimised is not shown anew: its captions stay.
@@ -155,6 +169,7 @@ void TfrmModule::SetBusy(bool on) {
         SetWindowEnabled(true);
         tmrBusy->stop();
     }
+    NameIndicator();
 }
 
 // The button that had the focus gets it back, so Enter works again after a procedure.
@@ -177,6 +192,7 @@ void TfrmModule::SetCaption(Panel panel, const std::string& text) {
 
 void TfrmModule::SetIndicator(IndicatorColour colour) {
     shComm->SetBrushColor(colour == IndicatorColour::Yellow ? IndicatorYellow() : IndicatorRed());
+    NameIndicator();
 }
 
 void TfrmModule::SetHourglass(bool on) {
@@ -198,7 +214,7 @@ void TfrmModule::Tone(int frequencyHz, int durationMs) {
 }
 
 void TfrmModule::SetMsgHint(const std::string& text) {
-    pnMsg->setToolTip(QString::fromStdString(text));
+    pnMsg->SetHint(QString::fromStdString(text));
 }
 
 }  // namespace razidoziv

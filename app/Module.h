@@ -68,6 +68,7 @@ class TfrmModule : public QWidget, public ModuleView {
     void CreateComponents();
     void ConnectHandlers();
     void SwitchLanguage(int index, const char* name);
+    void NameIndicator();
     void CentreOnScreen();
 
     bool exitPressed_ = false;

@@ -13,6 +13,8 @@ namespace {
 constexpr int ClientWidth = 360;
 constexpr int ClientHeight = 321;
 constexpr int BusyIntervalMs = 200;
+// Clear space between the message and the indicator.
+constexpr int IndicatorGap = 2;
 
 QPushButton* MakeButton(QWidget* parent, const QRect& geometry, const QFont& font,
                         const QIcon& picture, const QSize& pictureSize) {
@@ -57,8 +59,10 @@ void TfrmModule::CreateComponents() {
 
     pnMsg = new TPanel(this, ActiveCaptionColour(), PanelTextWhite(), SansFont(16, true), true);
     pnMsg->setGeometry(8, 4, 345, 40);
+    pnMsg->MarkAsStatusLine();
     shComm = new TShape(pnMsg, IndicatorRed());
     shComm->setGeometry(310, 8, 23, 20);
+    pnMsg->ReserveRightFrom(shComm->x() - IndicatorGap);
     tmrBusy = new TTimer(this);
     tmrBusy->setInterval(BusyIntervalMs);
 
@@ -80,6 +84,10 @@ void TfrmModule::CreateComponents() {
     setTabOrder(btnExit, btnEng);
     setTabOrder(btnEng, btnGB);
     setTabOrder(btnGB, btnBIG5);
+    // The message panel comes last, and only while it carries a hint.
+    pnMsg->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(btnBIG5, pnMsg);
+    pnMsg->setFocusPolicy(Qt::NoFocus);
     btnScan->setFocus();
 }
 

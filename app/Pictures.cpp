@@ -35,25 +35,33 @@ QPixmap OwnPicture(const char* name) {
 const char QtClosePicture[] =
     ":/qt-project.org/styles/commonstyle/images/standardbutton-close-%1.png";
 
+// A picture at its designed size and drawn at twice that size, from which a screen scaled
+// 1.25 to 2 times takes its pixels instead of enlarging the small one.
+QIcon TwoSizes(const char* designed, const char* twice) {
+    QIcon icon(OwnPicture(designed));
+    icon.addPixmap(OwnPicture(twice));
+    return icon;
+}
+
 }  // namespace
 
 QIcon MagnifierPicture() {
-    return QIcon(OwnPicture("magnifier.png"));
+    return TwoSizes("magnifier.png", "magnifier@2x.png");
 }
 QIcon ModulePicture() {
-    return QIcon(OwnPicture("module-32.png"));
+    return TwoSizes("module-32.png", "module-64.png");
 }
 QIcon SimplifiedPicture() {
-    return QIcon(OwnPicture("simplified.png"));
+    return TwoSizes("simplified.png", "simplified@2x.png");
 }
 QIcon TraditionalPicture() {
-    return QIcon(OwnPicture("traditional.png"));
+    return TwoSizes("traditional.png", "traditional@2x.png");
 }
 
 // The desktop takes the larger sizes from the installed icon theme.
 QIcon ProgramIcon() {
-    QIcon icon(OwnPicture("module-16.png"));
-    icon.addPixmap(OwnPicture("module-32.png"));
+    QIcon icon = TwoSizes("module-16.png", "module-32.png");
+    icon.addPixmap(OwnPicture("module-64.png"));
     return icon;
 }
 

@@ -1,5 +1,5 @@
 // While a procedure waits for the module, the window's events run through the view; once it
-// is over, the link's waits go back to whatever pump the window had installed.
+// is over, the link's waits go back to whatever pump was installed before.
 #include <gtest/gtest.h>
 
 #include "Clear.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGlyphRun>
+#include <QImage>
 #include <QTextLayout>
 
 #include "Look.h"
@@ -9,22 +10,51 @@
 namespace razidoziv {
 namespace {
 
-TEST(LookTest, PanelTextsReadWithContrastOfAtLeastFourAndAHalf) {
-    EXPECT_GE(ContrastRatio(PanelTextWhite(), ActiveCaptionColour()), 4.5);
-    EXPECT_GE(ContrastRatio(PanelTextYellow(), HighlightColour()), 4.5);
-    EXPECT_GE(ContrastRatio(PanelTextWhite(), PurpleColour()), 4.5);
-}
+using test::WindowTest;
 
-TEST(LookTest, ContrastRatioMatchesKnownValues) {
+// Ratios as WCAG 2 publishes them: the extremes, and the grey that just passes the 4.5:1 rule
+// on white beside the one that just fails it.
+TEST(LookTest, ContrastRatioFollowsTheWcagDefinition) {
     EXPECT_NEAR(ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
     EXPECT_NEAR(ContrastRatio(Qt::white, Qt::white), 1.0, 1e-9);
-    EXPECT_NEAR(ContrastRatio(QColor(0x80, 0x00, 0x80), Qt::white), 9.42, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), 4.54, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(ContrastRatio(QColor(0xFF, 0x00, 0x00), Qt::white), 4.00, 0.01);
 }
 
-TEST(LookTest, IndicatorAndCompanyColoursArePure) {
-    EXPECT_EQ(IndicatorRed(), QColor(255, 0, 0));
-    EXPECT_EQ(IndicatorYellow(), QColor(255, 255, 0));
-    EXPECT_EQ(PurpleColour(), QColor(128, 0, 128));
+// The text colour as drawn: of the pixels in the text area, the one furthest from the
+// background (the core of a stroke, where antialiasing does not reach).
+QColor DrawnTextColour(const QImage& image, const QRect& area, const QColor& background) {
+    QColor text = background;
+    double best = 1.0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const double ratio = ContrastRatio(pixel, background);
+            if (ratio > best) {
+                best = ratio;
+                text = pixel;
+            }
+        }
+    }
+    return text;
+}
+
+// Every panel's text, as the window draws it, reads with the 4.5:1 contrast WCAG asks of
+// normal text, measured between the drawn pixels.
+TEST_F(WindowTest, DrawnPanelTextsMeetTheContrastRule) {
+    Open();
+    for (TPanel* panel : {window->pnMsg, window->pnSerial, window->pnVersion, window->pnCustomer,
+                          window->pnTELQUIN}) {
+        const QImage image = panel->grab().toImage();
+        const QRect area = panel->TextArea();
+        const QColor background = image.pixelColor(area.topLeft());
+        const QColor text = DrawnTextColour(image, area, background);
+        EXPECT_GE(ContrastRatio(text, background), 4.5)
+            << panel->text().toStdString() << ": " << text.name().toStdString() << " on "
+            << background.name().toStdString();
+    }
 }
 
 // Laid out in the font with its fallbacks, no character of the text falls to the empty glyph.
@@ -41,8 +71,6 @@ bool EveryCharacterHasAGlyph(const QFont& font, const QString& text) {
     }
     return !runs.isEmpty();
 }
-
-using test::WindowTest;
 
 TEST_F(WindowTest, ChineseTextsHaveGlyphsInEveryFont) {
     Open();

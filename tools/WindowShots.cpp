@@ -1,6 +1,6 @@
 // Pictures of the window in each language and state, for looking at it and for the README:
 // start, busy (mid-sweep), success and failure of a scan against a simulated module on COM5.
-// Run by scripts/window-shots, which gives it private folders for ports and settings.
+// Run by tools/window-shots, which gives it private folders for ports and settings.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>

@@ -113,13 +113,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]) + "/";
+    // The button pictures at twice their size as well, for screens scaled 1.25 to 2 times.
     bool ok = Render(folder + "magnifier.png", 16, 16, 1.0, DrawMagnifier);
+    ok = Render(folder + "magnifier@2x.png", 32, 32, 2.0, DrawMagnifier) && ok;
     for (const int size : {16, 32, 48, 64, 128, 256}) {
         ok = Render(folder + QString("module-%1.png").arg(size), size, size, size / 32.0,
                     DrawModule) &&
              ok;
     }
     ok = Render(folder + "simplified.png", 34, 16, 1.0, CharacterPair("簡体")) && ok;
+    ok = Render(folder + "simplified@2x.png", 68, 32, 2.0, CharacterPair("簡体")) && ok;
     ok = Render(folder + "traditional.png", 34, 16, 1.0, CharacterPair("繁體")) && ok;
+    ok = Render(folder + "traditional@2x.png", 68, 32, 2.0, CharacterPair("繁體")) && ok;
     return ok ? 0 : 1;
 }
