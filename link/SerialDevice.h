@@ -31,6 +31,8 @@ class SerialDevice {
     // settings to be put back by Close.
     virtual bool Open(const std::string& path) = 0;
     virtual OpenFailure LastOpenFailure() const = 0;
+    // The system's own words for the last open failure (UTF-8); empty when it has none.
+    virtual std::string LastOpenFailureText() const { return {}; }
     // Raw bytes both ways; a read waits about 1 ms when nothing is there.
     virtual void ApplyWorkingMode() = 0;
     virtual void ApplyLineSettings(const LineSettings& settings) = 0;
