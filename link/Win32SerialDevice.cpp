@@ -1,8 +1,8 @@
 // The serial device of Windows: a COM port opened exclusively through kernel32, with
 // time-outs that make an empty read wait about 1 ms and give up on a write after WriteLimitMs.
 #include <chrono>
-#include <thread>
 
+#include "Pause.h"
 #include "Win32Comm.h"
 
 namespace razidoziv {
@@ -99,7 +99,7 @@ bool Win32SerialDevice::ReadByte(std::uint8_t& value) {
     if (port_ != INVALID_HANDLE_VALUE && calls_->ReadFile(port_, &value, 1, &read) && read == 1)
         return true;
     // A line that hung up fails at once; the empty read must still take its millisecond.
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(1));
+    PauseUntil(start + std::chrono::milliseconds(1));
     return false;
 }
 

@@ -16,7 +16,9 @@ std::string TimeoutsText(const COMMTIMEOUTS& t) {
 std::string StateText(const DCB& state) {
     static constexpr char Parities[] = "noems";
     const char parity = state.Parity < 5 ? Parities[state.Parity] : '?';
-    const char* stop = state.StopBits == ONESTOPBIT ? "1" : state.StopBits == TWOSTOPBITS ? "2" : "1.5";
+    const char* stop = state.StopBits == ONESTOPBIT    ? "1"
+                       : state.StopBits == TWOSTOPBITS ? "2"
+                                                       : "1.5";
     return std::to_string(state.BaudRate) + ',' + parity + ',' +
            std::to_string(static_cast<int>(state.ByteSize)) + ',' + stop;
 }
@@ -42,8 +44,8 @@ HANDLE FakeComm::CreateFileA(const char* name, DWORD access, DWORD share, DWORD 
                   static_cast<unsigned long>(creation), static_cast<unsigned long>(flags));
     calls.push_back(line);
     const auto found = ports_.find(name);
-    lastError_ = createError_ != 0               ? createError_
-                 : found == ports_.end()          ? ERROR_FILE_NOT_FOUND
+    lastError_ = createError_ != 0                                   ? createError_
+                 : found == ports_.end()                             ? ERROR_FILE_NOT_FOUND
                  : found->second.heldElsewhere || found->second.open ? ERROR_ACCESS_DENIED
                                                                      : 0;
     if (lastError_ != 0) return INVALID_HANDLE_VALUE;

@@ -2,8 +2,10 @@
 // system's parser reads, and the translation of open errors.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
+#include "Clock.h"
 #include "FakeComm.h"
 #include "LineSettings.h"
 #include "SerialDevice.h"
@@ -88,6 +90,20 @@ TEST(SystemErrorText, IsTheSystemsMessageWithoutLineEnd) {
 
 TEST(SystemErrorText, NamesTheCodeTheSystemHasNoMessageFor) {
     EXPECT_EQ(SystemErrorText(0x2000FFFF), "error 536936447");
+}
+
+// The pauses after writes and the wait of an empty read are a millisecond or a few: they
+// must neither vanish nor grow to the system tick.
+TEST(Win32Pause, SystemClockPausesTheMilliseconds) {
+    constexpr int Pauses = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < Pauses; ++i) SystemClock().SleepMs(1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(Pauses));
+    EXPECT_LE(took, std::chrono::milliseconds(Pauses * 4));
+    const auto five = std::chrono::steady_clock::now();
+    SystemClock().SleepMs(5);
+    EXPECT_GE(std::chrono::steady_clock::now() - five, std::chrono::milliseconds(5));
 }
 
 }  // namespace

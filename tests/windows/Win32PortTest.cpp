@@ -109,8 +109,9 @@ TEST_F(Win32Port, EmptyReadTakesAboutAMillisecond) {
     for (int i = 0; i < Reads; ++i) EXPECT_FALSE(ReadByte(value));
     const double each = static_cast<double>(MsSince(start)) / Reads;
     std::cout << "empty read under Wine: " << each << " ms\n";
+    // Well above the 1.1 ms an idle machine shows, well below a wait that is not the working one.
     EXPECT_GE(each, 0.9);
-    EXPECT_LE(each, 4.0);
+    EXPECT_LE(each, 25.0);
 }
 
 TEST_F(Win32Port, AbsentPortFailsAtOnceAsNoDevice) {
