@@ -12,6 +12,7 @@ struct PassedOverPort {
     int port = 0;
     std::string device;
     OpenFailure reason = OpenFailure::Other;
+    std::string systemText;  // the system's own words for the failure; may be empty
 };
 
 // The ports a scan passed over although something was there. When the scan finds nothing,
