@@ -43,6 +43,10 @@ set(CPACK_NSIS_PACKAGE_NAME "TELQUIN MARLOK-F Module Clear")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "${CMAKE_INSTALL_BINDIR}\\\\razidoziv.exe")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# A 64-bit installer for a 64-bit program: it installs under the 64-bit Program Files and runs
+# where no 32-bit subsystem is (a Wine without its 32-bit half, too).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The settings live in HKEY_LOCAL_MACHINE\Software\TELQUIN\RaziDoziv, written by the program
 # only; removing the program leaves them, as the program's own records of the module's place.
 set(CPACK_STRIP_FILES ON)
