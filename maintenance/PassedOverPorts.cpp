@@ -75,7 +75,7 @@ void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reas
     if (reason == OpenFailure::None || reason == OpenFailure::NoDevice) return;
     auto samePort = [port](const PassedOverPort& p) { return p.port == port; };
     if (std::any_of(ports_.begin(), ports_.end(), samePort)) return;
-    ports_.push_back({port, ResolvedDevice(device), reason});
+    ports_.push_back({port, ResolvedDevice(device), reason, {}});
 }
 
 std::string PassedOverPorts::Hint(int language) const {
