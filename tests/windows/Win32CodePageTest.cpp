@@ -2,6 +2,7 @@
 // what cannot convert, and bytes a code page does not know.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "CodePage.h"
@@ -15,6 +16,11 @@ struct Conversion {
     std::string utf8;
     std::string bytes;
 };
+
+// Rows print by name, so the test list stays readable.
+void PrintTo(const Conversion& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Win32CodePage : public ::testing::TestWithParam<Conversion> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "Clock.h"
@@ -62,6 +63,11 @@ struct ErrorCase {
     DWORD error;
     OpenFailure failure;
 };
+
+// Rows print by name, so the test list stays readable.
+void PrintTo(const ErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Win32OpenError : public ::testing::TestWithParam<ErrorCase> {};
 

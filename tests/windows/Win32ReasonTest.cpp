@@ -1,6 +1,7 @@
 // The passed-over hint's reasons in Windows' terms, and the tone through Beep.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "PassedOverReason.h"
@@ -25,6 +26,11 @@ struct ReasonCase {
     int language;
     std::string expected;
 };
+
+// Rows print by name, so the test list stays readable.
+void PrintTo(const ReasonCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Win32Reason : public ::testing::TestWithParam<ReasonCase> {};
 
