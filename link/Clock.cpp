@@ -1,7 +1,8 @@
 #include "Clock.h"
 
 #include <chrono>
-#include <thread>
+
+#include "Pause.h"
 
 namespace razidoziv {
 namespace {
@@ -17,8 +18,7 @@ class SteadyClock final : public Clock {
     // Sleeping to an absolute deadline keeps a late wake-up from stretching the pause
     // by more than the wake-up latency itself.
     void SleepMs(unsigned ms) override {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        std::this_thread::sleep_until(deadline);
+        PauseUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
     }
 };
 

@@ -31,7 +31,7 @@ class SerialDevice {
     // settings to be put back by Close.
     virtual bool Open(const std::string& path) = 0;
     virtual OpenFailure LastOpenFailure() const = 0;
-    // The system's own words for why the last open failed (strerror); empty when it has none.
+    // The system's own words for why the last open failed (UTF-8); empty when it has none.
     virtual std::string LastOpenFailureText() const = 0;
     // Raw bytes both ways; a read waits about 1 ms when nothing is there.
     virtual void ApplyWorkingMode() = 0;

@@ -1,0 +1,55 @@
+#pragma once
+
+// The kernel32 calls the Windows serial device makes, behind an interface so that tests can
+// watch them, and stand in for what an emulator cannot show (exclusive open, parity).
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// The fine timer, which needs the types of windows.h.
+#include <mmsystem.h>
+
+#include <memory>
+#include <string>
+
+#include "SerialDevice.h"
+
+namespace razidoziv {
+
+class Win32CommCalls {
+  public:
+    virtual ~Win32CommCalls() = default;
+    virtual HANDLE CreateFileA(const char* name, DWORD access, DWORD share, DWORD creation,
+                               DWORD flags);
+    virtual BOOL GetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
+    virtual BOOL SetCommTimeouts(HANDLE port, COMMTIMEOUTS* timeouts);
+    virtual BOOL GetCommState(HANDLE port, DCB* state);
+    virtual BOOL BuildCommDCBA(const char* mode, DCB* state);
+    virtual BOOL SetCommState(HANDLE port, DCB* state);
+    virtual BOOL WriteFile(HANDLE port, const void* bytes, DWORD count, DWORD* written);
+    virtual BOOL ReadFile(HANDLE port, void* bytes, DWORD count, DWORD* read);
+    virtual BOOL PurgeComm(HANDLE port, DWORD flags);
+    virtual BOOL CloseHandle(HANDLE port);
+    virtual DWORD GetLastError();
+};
+
+// The time-outs while a port is open: a read returns at once with a waiting byte and after
+// about 1 ms without one; a write gives up after about WriteLimitMs.
+COMMTIMEOUTS WorkingTimeouts();
+
+// "19200,e,8,1": the mode string BuildCommDCBA reads.
+std::string ModeStringOf(const LineSettings& settings);
+
+// Why CreateFileA failed, from its GetLastError code.
+OpenFailure FailureOfWin32Error(DWORD error);
+
+// The system's message for an error code, in UTF-8, without the line end it comes with.
+std::string SystemErrorText(DWORD error);
+
+// A serial device on the given calls; MakeSystemSerialDevice uses kernel32's own.
+std::unique_ptr<SerialDevice> MakeWin32SerialDevice(std::shared_ptr<Win32CommCalls> calls);
+
+}  // namespace razidoziv
