@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "ProgramStateGuard.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
@@ -22,24 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ChildOutcome;
+using test::ReadFile;
 using test::RunInChild;
 using test::SettingsFolder;
+using test::WriteFile;
 
 std::string Loaded() {
     LoadSettings();
     return std::to_string(ScanSettings.commNo) + " " + ScanSettings.baudRate + " " +
            std::to_string(ScanSettings.baudRateNo) + " " + LanguageName + " " +
            std::to_string(LanguageIndex);
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class OperatorSettingsTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ChildProcess.h"
+#include "FileText.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 
@@ -23,16 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Stored = "[General]\nScanCommNo=3\nLanguageFlag=ChineseGB\n";
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 bool MakeFifo(const fs::path& path) {
     fs::create_directories(path.parent_path());

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "PtyModule.h"
 #include "WindowFixture.h"
 
 namespace razidoziv::test {
@@ -51,7 +50,6 @@ class AccessibilityTest : public WindowTest {
         QAccessible::installUpdateHandler(nullptr);
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
         WindowTest::TearDown();
-        if (module) module->Stop();
     }
 
     static QAccessibleInterface* Of(QObject* object) {
@@ -70,17 +68,7 @@ class AccessibilityTest : public WindowTest {
         return names;
     }
 
-    void PlugModule(int port) {
-        sim::ModuleConfig config;
-        config.compareSpeedOnly = true;
-        module = std::make_unique<sim::PtyModule>(config);
-        std::string error;
-        ASSERT_TRUE(module->Start(error)) << error;
-        ASSERT_TRUE(module->LinkAs(ports.PortPath(port)));
-    }
-
     std::vector<Heard> heard;
-    std::unique_ptr<sim::PtyModule> module;
 };
 
 TEST_F(AccessibilityTest, WindowIsAWindowAndTheMessageItsStatusLine) {

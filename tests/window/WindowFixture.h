@@ -11,6 +11,7 @@
 #include "PortFolder.h"
 #include "ProgramState.h"
 #include "ProgramStateGuard.h"
+#include "PtyModule.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "Texts.h"
@@ -30,6 +31,7 @@ class WindowTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         ResetProgramState();
+        if (module) module->Stop();
     }
 
     void Open() {
@@ -44,9 +46,20 @@ class WindowTest : public ::testing::Test {
     }
     static QString Shown(TextId id, int language) { return Shown(Text(id, language), language); }
 
+    // A simulated module on a pseudo-terminal, linked as COM<port>; it answers by speed only.
+    void PlugModule(int port) {
+        sim::ModuleConfig config;
+        config.compareSpeedOnly = true;
+        module = std::make_unique<sim::PtyModule>(config);
+        std::string error;
+        ASSERT_TRUE(module->Start(error)) << error;
+        ASSERT_TRUE(module->LinkAs(ports.PortPath(port)));
+    }
+
     SettingsFolder settings;
     PortFolder ports;
     std::unique_ptr<TfrmModule> window;
+    std::unique_ptr<sim::PtyModule> module;
 };
 
 }  // namespace razidoziv::test

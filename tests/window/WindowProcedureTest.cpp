@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "PtyModule.h"
 #include "WindowFixture.h"
 
 namespace razidoziv::test {
@@ -14,27 +13,12 @@ namespace {
 // The window's buttons run the real scan and clear against a simulated module on COM3.
 class WindowProcedureTest : public WindowTest {
   protected:
-    void PlugModule(int port) {
-        sim::ModuleConfig config;
-        config.compareSpeedOnly = true;
-        module = std::make_unique<sim::PtyModule>(config);
-        std::string error;
-        ASSERT_TRUE(module->Start(error)) << error;
-        ASSERT_TRUE(module->LinkAs(ports.PortPath(port)));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        if (module) module->Stop();
-    }
-
     void ExpectIdle() {
         EXPECT_TRUE(window->isEnabled());
         EXPECT_FALSE(window->tmrBusy->isActive());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_FALSE(window->ProcedureRunning());
     }
-
-    std::unique_ptr<sim::PtyModule> module;
 };
 
 TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
