@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FakeComm.h"
-#include "LinkStateGuard.h"
+#include "LinkState.h"
 #include "SerialPort.h"
 #include "Win32Comm.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "Frame.h"
-#include "LinkStateGuard.h"
+#include "LinkState.h"
 #include "SerialPort.h"
 #include "Win32Comm.h"
 

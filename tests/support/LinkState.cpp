@@ -1,0 +1,21 @@
+#include "LinkState.h"
+
+#include "Clock.h"
+#include "Frame.h"
+#include "SerialPort.h"
+
+namespace razidoziv::test {
+
+void ResetLinkState() {
+    CloseCommPort();
+    UseSerialDevice(nullptr);
+    UseClock(nullptr);
+    SetEventPump(nullptr);
+    ResetReplyState();
+    CommPort.portNumber = 0;
+    CommPort.path.clear();
+    CommPort.lastFailure = OpenFailure::None;
+    CommPort.lastFailureText.clear();
+}
+
+}  // namespace razidoziv::test
