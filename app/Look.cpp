@@ -16,8 +16,9 @@ const char* const SansWishes[] = {"MS Sans Serif", "Microsoft Sans Serif", "Libe
 const char* const SerifWishes[] = {"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"};
 const char* const CompanyWishes[] = {"Microsoft Sans Serif", "Liberation Sans", "Arimo",
                                      "DejaVu Sans"};
-const char* const CjkWishes[] = {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans CJK TC",
-                                 "Droid Sans Fallback", "AR PL UMing TW"};
+const char* const CjkWishes[] = {
+    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans CJK TC", "Droid Sans Fallback",
+    "AR PL UMing TW",      "Microsoft YaHei",  "SimSun",           "PMingLiU"};
 
 // A family name as the font database lists it, without the foundry some names carry.
 QString PlainFamily(const QString& listed) {
