@@ -7,6 +7,7 @@
 #include "Pictures.h"
 #include "ProgramSignals.h"
 #include "Texts.h"
+#include "WindowSystem.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ int RunWindow() {
 int main(int argc, char** argv) {
     if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
     razidoziv::BuildTextTable();
+    razidoziv::PrepareWindowSystem();
     razidoziv::TApplication app(argc, argv);
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
