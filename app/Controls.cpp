@@ -1,13 +1,19 @@
 #include "Controls.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPen>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+
+#include "Look.h"
 
 namespace razidoziv {
 
@@ -105,6 +111,18 @@ void TPanel::paintEvent(QPaintEvent*) {
     }
 }
 
+void UseHintLook() {
+    QToolTip::setFont(HintFont());
+    QPalette palette = QToolTip::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::ToolTipBase, HintBackground());
+        palette.setColor(group, QPalette::ToolTipText, HintText());
+        palette.setColor(group, QPalette::Window, HintBackground());
+        palette.setColor(group, QPalette::WindowText, HintText());
+    }
+    QToolTip::setPalette(palette);
+}
+
 void TPanel::SetHint(const QString& hint) {
     if (hint == toolTip()) return;
     setToolTip(hint);
@@ -116,14 +134,30 @@ void TPanel::SetHint(const QString& hint) {
     }
 }
 
+// A style may colour the tooltip it polishes after its desktop theme (Windows' own does, and
+// Wine's theme gives pale grey on white); the hint keeps the window's colours.
+void TPanel::ShowHint(const QPoint& at) {
+    QToolTip::showText(at, toolTip(), this);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            widget->setPalette(QToolTip::palette());
+    }
+}
+
+bool TPanel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        ShowHint(static_cast<QHelpEvent*>(event)->globalPos());
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 // The hint shows a moment after the focus arrives, as a tooltip does under the mouse: the
 // release of the key that brought the focus would take it away at once.
 void TPanel::focusInEvent(QFocusEvent* event) {
     QLabel::focusInEvent(event);
     QTimer::singleShot(HintDelayMs, this, [this] {
-        if (hasFocus() && !toolTip().isEmpty()) {
-            QToolTip::showText(mapToGlobal(rect().bottomLeft()), toolTip(), this);
-        }
+        if (hasFocus() && !toolTip().isEmpty()) ShowHint(mapToGlobal(rect().bottomLeft()));
     });
     update();
 }

@@ -10,6 +10,10 @@
 
 namespace razidoziv {
 
+// Tooltips, which carry the passed-over hint, in the window's own face and colours: a desktop's
+// tooltip font may lack the Chinese characters, and its colours may be pale grey on white.
+void UseHintLook();
+
 // A panel: a coloured box with a single border and centred text, optionally with a lowered
 // bevel inside a spacing (pnMsg). It paints its own colours, so a disabled window leaves it
 // as readable as before.
@@ -39,12 +43,15 @@ class TPanel : public QLabel {
     void SetHint(const QString& hint);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void PaintFrame(QPainter& painter) const;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
+    void ShowHint(const QPoint& at);
+
     QColor background_;
     QColor text_;
     bool loweredInnerBevel_;

@@ -114,6 +114,12 @@ QColor IndicatorRed() {
 QColor IndicatorYellow() {
     return QColor(255, 255, 0);
 }
+QColor HintBackground() {
+    return QColor(0xFF, 0xFF, 0xE1);
+}
+QColor HintText() {
+    return QColor(0, 0, 0);
+}
 
 double ContrastRatio(const QColor& a, const QColor& b) {
     const double la = Luminance(a);
@@ -131,6 +137,10 @@ QFont SerifFont(int pixelSize, bool bold) {
 
 QFont CompanyFont() {
     return MakeFont(InstalledFamilies().company, 11, false, QFont::SansSerif);
+}
+
+QFont HintFont() {
+    return SansFont(12, false);
 }
 
 }  // namespace razidoziv

@@ -14,6 +14,10 @@ QColor PanelTextWhite();
 QColor PanelTextYellow();
 QColor IndicatorRed();
 QColor IndicatorYellow();
+// The hint under the message panel: black on the classic desktop's pale yellow (clInfoText on
+// clInfoBk), whatever colours the desktop gives its own tooltips.
+QColor HintBackground();
+QColor HintText();
 
 // Contrast ratio of two colours as WCAG defines it, from 1 to 21.
 double ContrastRatio(const QColor& a, const QColor& b);
@@ -23,5 +27,6 @@ double ContrastRatio(const QColor& a, const QColor& b);
 QFont SansFont(int pixelSize, bool bold);   // "MS Sans Serif"
 QFont SerifFont(int pixelSize, bool bold);  // "Times New Roman"
 QFont CompanyFont();                        // "Microsoft Sans Serif", 11 px
+QFont HintFont();                           // the sans face, 12 px, for the hint
 
 }  // namespace razidoziv

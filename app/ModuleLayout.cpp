@@ -49,6 +49,7 @@ void TfrmModule::CreateComponents() {
     setFixedSize(ClientWidth, ClientHeight);
     setFont(SansFont(16, true));
     setWindowIcon(ProgramIcon());
+    UseHintLook();
 
     const QFont buttonFont = SansFont(19, true);
     btnScan = MakeButton(this, {8, 78, 345, 51}, buttonFont, MagnifierPicture(), {16, 16});

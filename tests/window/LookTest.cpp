@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGlyphRun>
+#include <QHelpEvent>
 #include <QImage>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QTest>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "Look.h"
 #include "WindowFixture.h"
@@ -84,6 +90,99 @@ TEST_F(WindowTest, ChineseTextsHaveGlyphsInEveryFont) {
         EXPECT_TRUE(EveryCharacterHasAGlyph(button->font(), simplified));
         EXPECT_TRUE(EveryCharacterHasAGlyph(button->font(), traditional));
     }
+}
+
+// The tooltip Qt is showing, if any.
+QWidget* ShownTooltip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+    }
+    return nullptr;
+}
+
+// A style that colours the tooltips it polishes after its theme, pale grey on white, as
+// Windows' own style does under Wine.
+class ThemedTooltipStyle : public QProxyStyle {
+  public:
+    ThemedTooltipStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    void polish(QWidget* widget) override {
+        QProxyStyle::polish(widget);
+        if (!widget->inherits("QTipLabel")) return;
+        QPalette themed;
+        themed.setColor(QPalette::All, QPalette::ToolTipBase, Qt::white);
+        themed.setColor(QPalette::All, QPalette::ToolTipText, QColor(0xC0, 0xC0, 0xC0));
+        widget->setPalette(themed);
+    }
+};
+
+class HintLookTest : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        desktopStyle_ = QApplication::style()->name();
+        desktopPalette_ = QToolTip::palette();
+        desktopFont_ = QToolTip::font();
+        QApplication::setStyle(new ThemedTooltipStyle);
+        QPalette paleGrey = desktopPalette_;
+        paleGrey.setColor(QPalette::ToolTipBase, Qt::white);
+        paleGrey.setColor(QPalette::ToolTipText, QColor(0xC0, 0xC0, 0xC0));
+        QToolTip::setPalette(paleGrey);
+        QToolTip::setFont(QFont(QStringLiteral("No Such Face"), 9));
+    }
+    void TearDown() override {
+        QToolTip::hideText();
+        QApplication::setStyle(desktopStyle_);
+        QToolTip::setPalette(desktopPalette_);
+        QToolTip::setFont(desktopFont_);
+        WindowTest::TearDown();
+    }
+
+    // The hint as drawn reads black on pale yellow.
+    static void ExpectReadable(QWidget* tip) {
+        ASSERT_NE(tip, nullptr);
+        const QImage image = tip->grab().toImage();
+        const QColor background = image.pixelColor(2, 2);
+        EXPECT_EQ(background.name().toStdString(), HintBackground().name().toStdString());
+        const QColor text = DrawnTextColour(image, tip->rect().adjusted(2, 2, -2, -2), background);
+        EXPECT_GE(ContrastRatio(text, background), 4.5) << text.name().toStdString();
+    }
+
+  private:
+    QString desktopStyle_;
+    QPalette desktopPalette_;
+    QFont desktopFont_;
+};
+
+const char PassedOverHint[] = "Ports passed over:\nCOM2 (/dev/null): not a serial device";
+
+// The hint shows in the window's own face, which draws the Chinese texts, and colours, whatever
+// the desktop's tooltip font and colours and whatever the style does to a tooltip.
+TEST_F(HintLookTest, HintUnderThePointerReadsInTheWindowsLook) {
+    Open();
+    EXPECT_EQ(QToolTip::font().families().join(", ").toStdString(),
+              HintFont().families().join(", ").toStdString());
+    for (const int language : {LanguageChineseGB, LanguageChineseBIG5}) {
+        EXPECT_TRUE(
+            EveryCharacterHasAGlyph(QToolTip::font(), Shown(TextId::txtInfoError, language)));
+    }
+    window->SetMsgHint(PassedOverHint);
+    const QPoint at(5, 5);
+    QHelpEvent hover(QEvent::ToolTip, at, window->pnMsg->mapToGlobal(at));
+    QApplication::sendEvent(window->pnMsg, &hover);
+    ExpectReadable(ShownTooltip());
+}
+
+TEST_F(HintLookTest, HintReachedByTheKeyboardReadsInTheWindowsLook) {
+    Open();
+    window->SetMsgHint(PassedOverHint);
+    window->activateWindow();
+    window->pnMsg->setFocus();
+    QWidget* tip = nullptr;
+    for (int waited = 0; waited < 3000 && !tip; waited += 20) {
+        QTest::qWait(20);
+        tip = ShownTooltip();
+    }
+    ExpectReadable(tip);
 }
 
 }  // namespace
