@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,10 +74,8 @@ class Bench {
     Bench() : clock_(0) {
         test::ResetProgramState();
         UseClock(&clock_);
-        auto owned = std::make_unique<test::FakeSerialDevice>(clock_);
-        device_ = owned.get();
+        device_ = &test::UseFakeSerialDevice(clock_);
         device_->byteReadCostUs = ByteReadUs;
-        UseSerialDevice(std::move(owned));
         Check(OpenCommPort(1, "19200,e,8,1"), "the scripted port opens");
     }
     ~Bench() { test::ResetProgramState(); }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,9 +25,7 @@ TEST_P(CommandFrames, GoOutAsPublished) {
     test::PortFolder folder;
     test::ScriptedClock clock;
     UseClock(&clock);
-    auto owned = std::make_unique<test::FakeSerialDevice>(clock);
-    test::FakeSerialDevice& device = *owned;
-    UseSerialDevice(std::move(owned));
+    test::FakeSerialDevice& device = test::UseFakeSerialDevice(clock);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
     const std::string name = GetParam().first;
     if (name == "S01") RequestSerial();
@@ -152,9 +149,7 @@ TEST(CommandsScripted, ShortVersionReplyShowsDigitsAndEndByte) {
     test::PortFolder folder;
     test::ScriptedClock clock;
     UseClock(&clock);
-    auto owned = std::make_unique<test::FakeSerialDevice>(clock);
-    owned->QueueInput(BuildFrame("V013.2"), 9);
-    UseSerialDevice(std::move(owned));
+    test::UseFakeSerialDevice(clock).QueueInput(BuildFrame("V013.2"), 9);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
     ASSERT_TRUE(RequestVersion());
     const std::vector<std::uint8_t> frame = BuildFrame("V013.2");

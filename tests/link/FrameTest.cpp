@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,9 +51,7 @@ TEST_P(FrameExamples, SentAsFiveWritesWithTheirPauses) {
     const FrameExample& row = GetParam();
     test::ScriptedClock clock;
     UseClock(&clock);
-    auto owned = std::make_unique<test::FakeSerialDevice>(clock);
-    test::FakeSerialDevice& device = *owned;
-    UseSerialDevice(std::move(owned));
+    test::FakeSerialDevice& device = test::UseFakeSerialDevice(clock);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
 
     EXPECT_FALSE(Transact(row.payload));

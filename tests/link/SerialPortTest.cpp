@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <memory>
 #include <string>
 
 #include "FakeSerialDevice.h"
@@ -18,9 +17,7 @@ class CommPortSteps : public ::testing::Test {
   protected:
     void SetUp() override {
         UseClock(&clock_);
-        auto owned = std::make_unique<test::FakeSerialDevice>(clock_);
-        device_ = owned.get();
-        UseSerialDevice(std::move(owned));
+        device_ = &test::UseFakeSerialDevice(clock_);
     }
 
     test::ProgramStateGuard guard_;

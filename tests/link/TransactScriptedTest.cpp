@@ -23,9 +23,7 @@ class TransactScripted : public ::testing::Test {
     void Begin(std::uint64_t startMs = 0) {
         clock_ = std::make_unique<test::ScriptedClock>(startMs);
         UseClock(clock_.get());
-        auto owned = std::make_unique<test::FakeSerialDevice>(*clock_);
-        device_ = owned.get();
-        UseSerialDevice(std::move(owned));
+        device_ = &test::UseFakeSerialDevice(*clock_);
         ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
         LastReply = "previous";
         SetEventPump([this] {

@@ -1,6 +1,17 @@
 #include "FakeSerialDevice.h"
 
+#include <memory>
+
+#include "SerialPort.h"
+
 namespace razidoziv::test {
+
+FakeSerialDevice& UseFakeSerialDevice(ScriptedClock& clock) {
+    auto owned = std::make_unique<FakeSerialDevice>(clock);
+    FakeSerialDevice& device = *owned;
+    UseSerialDevice(std::move(owned));
+    return device;
+}
 
 void FakeSerialDevice::QueueInput(std::string_view bytes, std::uint64_t fromMs) {
     for (char c : bytes) input_.push_back({static_cast<std::uint8_t>(c), fromMs});

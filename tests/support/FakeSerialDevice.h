@@ -81,4 +81,7 @@ class FakeSerialDevice final : public SerialDevice {
     std::deque<Incoming> input_;
 };
 
+// A fake device on the clock, made the program's serial device (which owns it from then on).
+FakeSerialDevice& UseFakeSerialDevice(ScriptedClock& clock);
+
 }  // namespace razidoziv::test

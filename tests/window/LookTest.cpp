@@ -51,8 +51,7 @@ QColor DrawnTextColour(const QImage& image, const QRect& area, const QColor& bac
 // normal text, measured between the drawn pixels.
 TEST_F(WindowTest, DrawnPanelTextsMeetTheContrastRule) {
     Open();
-    for (TPanel* panel : {window->pnMsg, window->pnSerial, window->pnVersion, window->pnCustomer,
-                          window->pnTELQUIN}) {
+    for (TPanel* panel : Panels()) {
         const QImage image = panel->grab().toImage();
         const QRect area = panel->TextArea();
         const QColor background = image.pixelColor(area.topLeft());

@@ -51,8 +51,7 @@ int BorderRun(const QImage& image, QPoint from, QPoint step) {
 
 TEST_F(WindowTest, PanelBordersAreEvenAtTheScreensScale) {
     Open();
-    for (TPanel* panel : {window->pnMsg, window->pnSerial, window->pnVersion, window->pnCustomer,
-                          window->pnTELQUIN}) {
+    for (TPanel* panel : Panels()) {
         const QImage image = panel->grab().toImage();
         const int w = image.width();
         const int h = image.height();

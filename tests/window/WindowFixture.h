@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Module.h"
 #include "PortFolder.h"
@@ -38,6 +39,12 @@ class WindowTest : public ::testing::Test {
         window = std::make_unique<TfrmModule>();
         window->show();
         QCoreApplication::processEvents();
+    }
+
+    // The window's panels, each with a border and a centred text.
+    std::vector<TPanel*> Panels() const {
+        return {window->pnMsg, window->pnSerial, window->pnVersion, window->pnCustomer,
+                window->pnTELQUIN};
     }
 
     // A language's text as the screen shows it.
