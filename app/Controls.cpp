@@ -114,12 +114,8 @@ void TPanel::paintEvent(QPaintEvent*) {
 void UseHintLook() {
     QToolTip::setFont(HintFont());
     QPalette palette = QToolTip::palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::ToolTipBase, HintBackground());
-        palette.setColor(group, QPalette::ToolTipText, HintText());
-        palette.setColor(group, QPalette::Window, HintBackground());
-        palette.setColor(group, QPalette::WindowText, HintText());
-    }
+    palette.setColor(QPalette::ToolTipBase, HintBackground());
+    palette.setColor(QPalette::ToolTipText, HintText());
     QToolTip::setPalette(palette);
 }
 
