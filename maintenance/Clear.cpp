@@ -27,11 +27,13 @@ void AskForScanFirst(ModuleView& view) {
     SoundOutcome(view, false);
 }
 
-// Each try checks that a module still answers before the register is written.
-bool SendClear() {
+// Each try checks that a module still answers before the register is written; when a serial
+// number is named, only that module is cleared.
+bool SendClear(const std::string& onlySerial) {
     for (int i = 0; i < ClearTries; ++i) {
         PauseBeforeCommand();
         if (!RequestSerial()) continue;
+        if (!onlySerial.empty() && SerialNumberField() != onlySerial) return false;
         PauseBeforeCommand();
         if (RequestClear()) return true;
     }
@@ -39,10 +41,10 @@ bool SendClear() {
 }
 
 // On the port and line setting the scan used; the register is not read back.
-bool ClearOnScannedPort(ModuleView& view) {
+bool ClearOnScannedPort(ModuleView& view, const std::string& onlySerial) {
     view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
     if (!OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) return false;
-    const bool done = SendClear();
+    const bool done = SendClear(onlySerial);
     CloseCommPort();
     return done;
 }
@@ -61,11 +63,11 @@ void End(ModuleView& view) {
 
 }  // namespace
 
-void ClearCustomerRegister(ModuleView& view) {
+void ClearCustomerRegister(ModuleView& view, const std::string& onlySerial) {
     ViewEventPump pump(view);
     Begin(view);
     if (ModuleReady) {
-        Report(view, ClearOnScannedPort(view));
+        Report(view, ClearOnScannedPort(view, onlySerial));
     } else {
         AskForScanFirst(view);
     }

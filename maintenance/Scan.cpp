@@ -34,6 +34,7 @@ void Prepare(ModuleView& view) {
     view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
     view.ProcessPendingEvents();
     ModuleReady = false;
+    ScannedModule = {};
 }
 
 // Opens a port for a try; a port that is there but will not open is noted for the operator.
@@ -106,9 +107,11 @@ bool ReadVersionAndCustomer(ModuleView& view) {
         PauseBeforeCommand();
         if (!RequestVersion()) continue;
         PauseBeforeCommand();
-        view.SetCaption(Panel::Version, VersionLine(LanguageIndex, VersionField()));
+        ScannedModule.version = VersionField();
+        view.SetCaption(Panel::Version, VersionLine(LanguageIndex, ScannedModule.version));
         if (!RequestCustomer()) return false;
-        view.SetCaption(Panel::Customer, CustomerLine(LanguageIndex, CustomerField()));
+        ScannedModule.customer = CustomerField();
+        view.SetCaption(Panel::Customer, CustomerLine(LanguageIndex, ScannedModule.customer));
         view.SetCaption(Panel::Msg, InfoOkLine(LanguageIndex, ScanSettings.commNo));
         ModuleReady = true;
         return true;
@@ -118,7 +121,8 @@ bool ReadVersionAndCustomer(ModuleView& view) {
 
 // The module answered: its serial number, then version and customer from a reopened port.
 void ReadModule(ModuleView& view) {
-    view.SetCaption(Panel::Serial, SerialLine(LanguageIndex, SerialNumberField()));
+    ScannedModule.serial = SerialNumberField();
+    view.SetCaption(Panel::Serial, SerialLine(LanguageIndex, ScannedModule.serial));
     bool info = false;
     if (OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) {
         info = ReadVersionAndCustomer(view);

@@ -17,7 +17,7 @@ const std::string DemoRegister = "TELQUIN DEMO CUSTOMER 00000001  ";
 class ClearTest : public MaintenanceTest {
   protected:
     // Scans the module at COM3 and returns its frames so far, for the clear's to follow.
-    sim::PtyModule& ScannedModule(sim::ModuleConfig config = {}) {
+    sim::PtyModule& ScanTheModule(sim::ModuleConfig config = {}) {
         sim::PtyModule& module = PlugModule(3, config);
         KnowPlace(3, "19200,e,8,1", 5);
         ScanModule(view);
@@ -68,7 +68,7 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
 }
 
 TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
-    sim::PtyModule& module = ScannedModule();
+    sim::PtyModule& module = ScanTheModule();
 
     ClearCustomerRegister(view);
 
@@ -83,7 +83,7 @@ TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
 }
 
 TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
-    sim::PtyModule& module = ScannedModule();
+    sim::PtyModule& module = ScanTheModule();
     module.HangUp();
 
     ClearCustomerRegister(view);
@@ -97,7 +97,7 @@ TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
 }
 
 TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
-    ScannedModule();
+    ScanTheModule();
     ClearCustomerRegister(view);
     ASSERT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
 
@@ -106,6 +106,41 @@ TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
     EXPECT_EQ(view.Caption(Panel::Customer), "Customer : " + std::string(30, '*'));
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
 }
+
+// A clear that names a serial number writes only that module's register.
+struct NamedCase {
+    const char* name;
+    std::string onlySerial;
+    Lines payloads;
+    bool ok;
+};
+
+void PrintTo(const NamedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClearNamedTest : public ClearTest, public ::testing::WithParamInterface<NamedCase> {};
+
+TEST_P(ClearNamedTest, OnlyTheNamedModuleIsCleared) {
+    const NamedCase& c = GetParam();
+    sim::PtyModule& module = ScanTheModule();
+
+    ClearCustomerRegister(view, c.onlySerial);
+
+    EXPECT_EQ(Payloads(ClearFrames(module)), c.payloads);
+    EXPECT_EQ(module.CustomerRegister(), c.ok ? ClearedRegister : DemoRegister);
+    EXPECT_EQ(view.Caption(Panel::Msg),
+              c.ok ? "Clear Customer Register Ok" : "Clear Customer Register Error");
+    EXPECT_FALSE(CommPort.isOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, ClearNamedTest,
+    ::testing::Values(NamedCase{"any_module", "", {"S01", "F06"}, true},
+                      NamedCase{"the_named_one", "MK200417", {"S01", "F06"}, true},
+                      NamedCase{"another_module", "MK200418", {"S01"}, false},
+                      NamedCase{"a_prefix_of_it", "MK2004", {"S01"}, false}),
+    [](const ::testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.name); });
 
 // Safety on the wire: the register is written only right after a valid S01 in the same try.
 struct WireCase {
@@ -124,7 +159,7 @@ class ClearWireTest : public ClearTest, public ::testing::WithParamInterface<Wir
 
 TEST_P(ClearWireTest, ClearGoesOutOnlyRightAfterAValidSerialReply) {
     const WireCase& c = GetParam();
-    sim::PtyModule& module = ScannedModule();
+    sim::PtyModule& module = ScanTheModule();
     module.Configure([&](sim::ModuleConfig& config) { config.faults = c.faults; });
 
     ClearCustomerRegister(view);

@@ -117,6 +117,14 @@ TEST_P(ScanInfoTest, ShowsWhatWasReadAndTheOutcome) {
     EXPECT_EQ(view.Caption(Panel::Serial), "S/N : MK200417");
     EXPECT_EQ(view.Caption(Panel::Version), c.version);
     EXPECT_EQ(view.Caption(Panel::Customer), c.customer);
+    // What was read is kept as received, and is exactly what the panels show.
+    EXPECT_EQ(ScannedModule.serial, "MK200417");
+    EXPECT_EQ(
+        ScannedModule.version.empty() ? VersionPlaceholderText : "VER : " + ScannedModule.version,
+        c.version);
+    EXPECT_EQ(ScannedModule.customer.empty() ? CustomerPlaceholderText
+                                             : "Customer : " + ScannedModule.customer,
+              c.customer);
     const Lines lines = view.Lines();
     const Lines outcome(lines.end() - 5, lines.end());
     if (c.ok) {
@@ -206,6 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LanguageCase>& info) {
         return std::string(info.param.name);
     });
+
+TEST_F(ScanTest, AFailedScanForgetsWhatTheLastOneRead) {
+    ScannedModule = {"MK000001", "01.00-00", "OLD CUSTOMER"};
+    KnowPlace(0, "19200,e,8,1", 5);
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
+    EXPECT_EQ(ScannedModule.serial, "");
+    EXPECT_EQ(ScannedModule.version, "");
+    EXPECT_EQ(ScannedModule.customer, "");
+}
 
 TEST_F(ScanTest, NotFoundInSimplifiedChinese) {
     LanguageIndex = 1;

@@ -12,6 +12,7 @@ void ResetProgramState() {
     SetSettingsStoreFactory({});
     ResetSettingsState();
     ModuleReady = false;
+    ScannedModule = {};
 }
 
 ProgramStateGuard::ProgramStateGuard() {

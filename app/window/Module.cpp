@@ -128,7 +128,7 @@ void TfrmModule::btnScanClick() {
 }
 
 void TfrmModule::btnClearClick() {
-    RunProcedure(ClearCustomerRegister);
+    RunProcedure([](ModuleView& view) { ClearCustomerRegister(view); });
 }
 
 void TfrmModule::SwitchLanguage(int index, const char* name) {

@@ -3,5 +3,6 @@
 namespace razidoziv {
 
 bool ModuleReady = false;
+TScannedModule ScannedModule;
 
 }  // namespace razidoziv
