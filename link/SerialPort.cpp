@@ -18,6 +18,7 @@ SerialDevice& Device() {
 bool OpenCommPort(int portNumber, const std::string& settings) {
     if (CommPort.isOpen) CloseCommPort();
     CommPort.portNumber = portNumber;
+    CommPort.settings = settings;
     CommPort.path = DevicePathOf(portNumber);
     if (CommPort.path.empty()) {
         CommPort.lastFailure = OpenFailure::NoDevice;

@@ -13,6 +13,7 @@ struct TCommPort {
     std::unique_ptr<SerialDevice> device;  // the system's device unless a test put in another
     bool isOpen = false;
     int portNumber = 0;
+    std::string settings;                         // line settings of the last open attempt
     std::string path;                             // device of the last open attempt
     OpenFailure lastFailure = OpenFailure::None;  // why the last open attempt failed
     std::string lastFailureText;                  // the same in the system's words, if any

@@ -87,6 +87,10 @@ ProgramRun::~ProgramRun() {
     std::filesystem::remove(errPath_, ignored);
 }
 
+int ProgramRun::Signal(int signal) {
+    return pid_ > 0 ? kill(pid_, signal) : -1;
+}
+
 ProgramResult ProgramRun::Wait(int timeoutMs) {
     ProgramResult result;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

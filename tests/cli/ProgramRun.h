@@ -31,6 +31,8 @@ class ProgramRun {
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // Sends the signal to the running program; the result of kill().
+    int Signal(int signal);
     // Waits up to timeoutMs for the end; a program still running is left running.
     ProgramResult Wait(int timeoutMs);
 

@@ -1,0 +1,55 @@
+#include "CliWords.h"
+
+#include "Texts.h"
+
+namespace razidoziv::cli {
+namespace {
+
+struct Words {
+    const char* absent;
+    const char* usable;
+    const char* inUse;
+    const char* refused;
+    const char* otherModule;  // {FOUND} and {NAMED} stand for the two serial numbers
+};
+
+constexpr Words Table[] = {
+    {"absent", "usable", "in use", "refused",
+     "Found module {FOUND}, not {NAMED}; nothing was cleared."},
+    {"不存在", "可用", "被占用", "被拒绝", "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。"},
+    {"不存在", "可用", "被佔用", "被拒絕", "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。"},
+};
+
+const Words& WordsOf(int language) {
+    return Table[language == LanguageChineseGB     ? LanguageChineseGB
+                 : language == LanguageChineseBIG5 ? LanguageChineseBIG5
+                                                   : LanguageEnglish];
+}
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
+}  // namespace
+
+std::string PortStateWord(PortState state, int language) {
+    const Words& words = WordsOf(language);
+    switch (state) {
+        case PortState::Absent:
+            return words.absent;
+        case PortState::Usable:
+            return words.usable;
+        case PortState::InUse:
+            return words.inUse;
+        default:
+            return words.refused;
+    }
+}
+
+std::string OtherModuleWords(int language, const std::string& found, const std::string& named) {
+    return Replaced(Replaced(WordsOf(language).otherModule, "{FOUND}", found), "{NAMED}", named);
+}
+
+}  // namespace razidoziv::cli

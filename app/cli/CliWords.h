@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace razidoziv::cli {
+
+// Words the command line says that the window's text table has no entry for, in UTF-8, by
+// LanguageIndex (0, 1, 2; anything else reads as English).
+
+enum class PortState { Absent, Usable, InUse, Refused };
+
+std::string PortStateWord(PortState state, int language);
+// A module answered with found; the command named another: nothing is cleared.
+std::string OtherModuleWords(int language, const std::string& found, const std::string& named);
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "ModuleView.h"
+#include "ProgressLine.h"
+
+namespace razidoziv::cli {
+
+// The procedures' view without a screen: captions and the hint are remembered to be printed
+// at the end, the port being tried goes to the progress line, and waiting lets Qt's events run
+// (so an ending signal is handled). Indicator, busy, hourglass and tone have nothing to show.
+class ConsoleView final : public ModuleView {
+  public:
+    explicit ConsoleView(ProgressLine& progress) : progress_(progress) {}
+
+    void SetCaption(Panel panel, const std::string& text) override;
+    void SetIndicator(IndicatorColour) override {}
+    void SetBusy(bool) override {}
+    void SetWindowEnabled(bool) override {}
+    void SetHourglass(bool) override {}
+    void ProcessPendingEvents() override;
+    void Tone(int, int) override {}
+    void SetMsgHint(const std::string& text) override { hint_ = text; }
+
+    // The panel's last caption, in the language's encoding; empty when never set.
+    std::string Caption(Panel panel) const;
+    // The hint last set (UTF-8); empty when there is none.
+    const std::string& Hint() const { return hint_; }
+
+  private:
+    ProgressLine& progress_;
+    std::map<Panel, std::string> captions_;
+    std::string hint_;
+};
+
+}  // namespace razidoziv::cli

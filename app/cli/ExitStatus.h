@@ -1,0 +1,12 @@
+#pragma once
+
+namespace razidoziv::cli {
+
+// What the command line's exit status tells a script.
+inline constexpr int ExitDone = 0;
+inline constexpr int ExitNoModule = 1;
+inline constexpr int ExitModuleFailed = 2;  // found, but the information or the clear failed
+inline constexpr int ExitOtherModule = 3;   // a module answered, not the one named
+inline constexpr int ExitUsage = 64;        // EX_USAGE of sysexits.h
+
+}  // namespace razidoziv::cli

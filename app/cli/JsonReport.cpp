@@ -1,0 +1,87 @@
+// The reports for scripts: one JSON object on one line. Texts are UTF-8 (a byte the language's
+// encoding does not know is U+FFFD); the module's fields also come as its bytes in hex, since
+// the decoded text cannot always give them back.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+
+#include "Reports.h"
+#include "Settings.h"
+#include "Texts.h"
+
+namespace razidoziv::cli {
+namespace {
+
+QString Utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString Hex(const std::string& bytes) {
+    return QString::fromLatin1(
+        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex());
+}
+
+QJsonValue TextOrNull(const std::string& text) {
+    return text.empty() ? QJsonValue() : QJsonValue(Utf8(text));
+}
+
+// name and name_hex: the field decoded in the current language and as received; null when
+// the scan did not read it.
+void AddField(QJsonObject& object, const char* name, const std::optional<std::string>& field) {
+    const QString key = QString::fromLatin1(name);
+    if (!field) {
+        object[key] = QJsonValue();
+        object[key + QStringLiteral("_hex")] = QJsonValue();
+        return;
+    }
+    object[key] = Utf8(DecodeText(*field, LanguageIndex));
+    object[key + QStringLiteral("_hex")] = Hex(*field);
+}
+
+void Print(const QJsonDocument& document) {
+    const QByteArray json = document.toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+}  // namespace
+
+void PrintJson(const ModuleReport& report) {
+    QJsonObject object;
+    object[QStringLiteral("command")] = QString::fromLatin1(report.command);
+    object[QStringLiteral("outcome")] = QString::fromLatin1(OutcomeWord(report.outcome));
+    object[QStringLiteral("outcome_text")] = Utf8(report.outcomeLine);
+    object[QStringLiteral("port")] = report.port ? QJsonValue(*report.port) : QJsonValue();
+    object[QStringLiteral("device")] = TextOrNull(report.device);
+    object[QStringLiteral("line")] = TextOrNull(report.lineSettings);
+    AddField(object, "serial", report.serial);
+    AddField(object, "version", report.version);
+    AddField(object, "customer", report.customer);
+    object[QStringLiteral("hint")] = TextOrNull(report.hint);
+    if (!report.requestedSerial.empty()) {
+        object[QStringLiteral("requested_serial")] = Utf8(report.requestedSerial);
+    }
+    Print(QJsonDocument(object));
+}
+
+void PrintJson(const std::vector<PortReport>& ports) {
+    QJsonArray list;
+    for (const PortReport& port : ports) {
+        QJsonObject entry;
+        entry[QStringLiteral("port")] = port.port;
+        entry[QStringLiteral("device")] = TextOrNull(port.device);
+        entry[QStringLiteral("state")] = QString::fromLatin1(PortStateName(port.state));
+        entry[QStringLiteral("state_text")] = Utf8(PortStateWord(port.state, LanguageIndex));
+        entry[QStringLiteral("reason")] = TextOrNull(port.reason);
+        list.append(entry);
+    }
+    QJsonObject object;
+    object[QStringLiteral("command")] = QStringLiteral("ports");
+    object[QStringLiteral("ports")] = list;
+    Print(QJsonDocument(object));
+}
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliWords.h"
+
+namespace razidoziv::cli {
+
+// How a scan or a clear ended, as scripts read it.
+enum class Outcome { Found, NotFound, InfoFailed, Cleared, ClearFailed, OtherModule };
+
+// What a scan (and a clear after it) found and did.
+struct ModuleReport {
+    const char* command = "scan";
+    Outcome outcome = Outcome::NotFound;
+    std::vector<std::string> lines;  // what the window would show, UTF-8, the outcome first
+    std::string outcomeLine;         // the last line displayed, UTF-8
+    std::string hint;                // UTF-8; empty when there is none
+    std::optional<int> port;         // where the module answered
+    std::string device;
+    std::string lineSettings;
+    std::optional<std::string> serial;  // the module's bytes, as read by the scan
+    std::optional<std::string> version;
+    std::optional<std::string> customer;
+    std::string requestedSerial;  // clear only
+};
+
+struct PortReport {
+    int port = 0;
+    std::string device;
+    PortState state = PortState::Absent;
+    std::string reason;  // UTF-8, with advice; for ports in use or refused
+};
+
+int ExitStatusOf(Outcome outcome);
+const char* OutcomeWord(Outcome outcome);
+const char* PortStateName(PortState state);
+
+// Printed on standard output in the current language, as text or as one JSON object.
+void PrintText(const ModuleReport& report);
+void PrintText(const std::vector<PortReport>& ports);
+void PrintJson(const ModuleReport& report);
+void PrintJson(const std::vector<PortReport>& ports);
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,111 @@
+// razidoziv-cli clear: a complete scan, then the clear, only of the module the command names.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace razidoziv::test {
+namespace {
+
+const std::string ScanLines =
+    "Get Module Info Ok. (COM : #1)\nS/N : MK200417\nVER : 03.20-01\n"
+    "Customer : TELQUIN DEMO CUSTOMER 00000001\n";
+
+struct ClearCase {
+    const char* name;
+    std::vector<std::string> moduleOptions;  // beside the line setting
+    std::string serial;
+    int expectedStatus;
+    std::string expectedOut;
+    std::vector<std::string> expectedFrames;
+};
+
+void PrintTo(const ClearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliClearTest : public CliFixture, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(CliClearTest, ClearsOnlyTheNamedModule) {
+    const ClearCase& c = GetParam();
+    std::vector<std::string> options = {"--line", "4800,n,8,1"};
+    options.insert(options.end(), c.moduleOptions.begin(), c.moduleOptions.end());
+    StartModule(1, options);
+    const ProgramResult result = RunCli({"clear", "--serial", c.serial});
+    EXPECT_EQ(result.exitCode, c.expectedStatus) << result.err;
+    EXPECT_EQ(result.out, c.expectedOut);
+    EXPECT_EQ(result.out.find("Clear Customer Register Ok"),
+              c.expectedStatus == 0 ? ScanLines.size() : std::string::npos);
+    EXPECT_EQ(StopModule(), c.expectedFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Serials, CliClearTest,
+    ::testing::Values(
+        ClearCase{"named_module",
+                  {},
+                  "MK200417",
+                  0,
+                  ScanLines + "Clear Customer Register Ok\n",
+                  {"S01", "V01", "G06", "S01", "F06"}},
+        ClearCase{"other_module",
+                  {},
+                  "MK999999",
+                  3,
+                  ScanLines + "Found module MK200417, not MK999999; nothing was cleared.\n",
+                  {"S01", "V01", "G06"}},
+        ClearCase{"longer_serial",
+                  {},
+                  "MK2004170",
+                  3,
+                  ScanLines + "Found module MK200417, not MK2004170; nothing was cleared.\n",
+                  {"S01", "V01", "G06"}},
+        ClearCase{"clear_never_confirmed",
+                  {"--silent", "F06"},
+                  "MK200417",
+                  2,
+                  ScanLines + "Clear Customer Register Error\n",
+                  {"S01", "V01", "G06", "S01", "F06", "S01", "F06"}},
+        ClearCase{"module_without_customer",
+                  {"--silent", "G06"},
+                  "MK200417",
+                  2,
+                  "Get Module Info Error. (COM : #1)\nS/N : MK200417\nVER : 03.20-01\n"
+                  "Customer : ******************************\n",
+                  {"S01", "V01", "G06"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a clear the next scan, at the place the first one stored, reads asterisks.
+TEST_F(CliFixture, ClearedRegisterReadsAsAsterisks) {
+    StartModule(1, {"--line", "4800,n,8,1"});
+    ASSERT_EQ(RunCli({"clear", "--serial", "MK200417"}).exitCode, 0);
+    const ProgramResult scan = RunCli({"scan", "--json"});
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_NE(scan.out.find("\"customer\":\"" + std::string(30, '*') + "\""), std::string::npos)
+        << scan.out;
+    EXPECT_NE(scan.out.find("\"outcome\":\"found\""), std::string::npos) << scan.out;
+}
+
+// In the other module's language, and for scripts.
+TEST_F(CliFixture, OtherModuleInChineseAndJson) {
+    StartModule(1, {"--line", "4800,n,8,1"});
+    const ProgramResult text =
+        RunCli({"clear", "--serial", "MK000001", "--language", "chinesebig5"});
+    EXPECT_EQ(text.exitCode, 3);
+    const std::string last = "找到的模組序號為 MK200417，不是 MK000001；未清除。\n";
+    ASSERT_GE(text.out.size(), last.size()) << text.out;
+    EXPECT_EQ(text.out.substr(text.out.size() - last.size()), last);
+    const ProgramResult json = RunCli({"clear", "--json", "--serial", "MK000001"});
+    EXPECT_EQ(json.exitCode, 3);
+    EXPECT_NE(json.out.find("\"outcome\":\"other_module\",\"outcome_text\":\"Found module "
+                            "MK200417, not MK000001; nothing was cleared.\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"requested_serial\":\"MK000001\""), std::string::npos) << json.out;
+    for (const std::string& frame : StopModule()) EXPECT_NE(frame, "F06");
+}
+
+}  // namespace
+}  // namespace razidoziv::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PortFolder.h"
+#include "ProgramRun.h"
+#include "ProgramStateGuard.h"
+#include "SettingsFolder.h"
+#include "SimProcess.h"
+
+namespace razidoziv::test {
+
+// razidoziv-cli run as a program with private ports (RAZIDOZIV_PORT_DIR) and private settings
+// (XDG_CONFIG_DIRS, XDG_CONFIG_HOME); marlok-sim plays the module on one of the ports.
+class CliFixture : public ::testing::Test {
+  protected:
+    // Generous: a whole sweep past one silent port takes about 6 s on a quiet machine.
+    static constexpr int Generous = 60000;
+
+    // Runs razidoziv-cli to its end; standard error is a file, so no progress line appears.
+    ProgramResult RunCli(const std::vector<std::string>& arguments);
+    // Starts marlok-sim as COMn with the options.
+    void StartModule(int port, const std::vector<std::string>& options);
+    // The frames the module received, as "S01", "V01", ... in order; stops it.
+    std::vector<std::string> StopModule();
+
+    ProgramStateGuard guard_;
+    PortFolder ports_;
+    SettingsFolder store_;
+    SimProcess module_;
+};
+
+// Every frame's command (its first three characters).
+std::vector<std::string> CommandsOf(const std::vector<sim::ReceivedFrame>& frames);
+
+}  // namespace razidoziv::test
