@@ -65,11 +65,12 @@ std::vector<std::string> Environment(const std::string& session,
     return variables;
 }
 
+// The first byte, or the end of the output of a program that prints nothing.
 bool AwaitByte(int fd, const Clock::time_point& end) {
     const int left = static_cast<int>(Milliseconds(end - Clock::now()));
     pollfd waiting{fd, POLLIN, 0};
     char byte = 0;
-    return left > 0 && poll(&waiting, 1, left) > 0 && read(fd, &byte, 1) == 1;
+    return left > 0 && poll(&waiting, 1, left) > 0 && read(fd, &byte, 1) >= 0;
 }
 
 // Runs the program; the mark is its first byte on standard output, or with paintProbe the

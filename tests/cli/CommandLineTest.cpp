@@ -47,6 +47,7 @@ TEST_P(OwnOptionTest, AnswersAndExitsWithoutAWindowSystem) {
 
 const std::string ToolVersion = std::string("razidoziv ") + EXPECTED_VERSION + "\n";
 const std::string SimVersion = std::string("marlok-sim ") + EXPECTED_VERSION + "\n";
+const std::string CliVersion = std::string("razidoziv-cli ") + EXPECTED_VERSION + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, OwnOptionTest,
@@ -66,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}},
         AnswerCase{"sim_version", MARLOK_SIM, {"--version"}, SimVersion, true},
+        AnswerCase{"cli_version", RAZIDOZIV_CLI, {"--version"}, CliVersion, true},
+        AnswerCase{"cli_help", RAZIDOZIV_CLI, {"--help"}, "Usage: razidoziv-cli ", false},
+        AnswerCase{"cli_short_help", RAZIDOZIV_CLI, {"-h"}, "Usage: razidoziv-cli ", false},
+        AnswerCase{"cli_version_beside_a_mistake",
+                   RAZIDOZIV_CLI,
+                   {"sweep", "--fast", "--version"},
+                   CliVersion,
+                   true},
         AnswerCase{"sim_help", MARLOK_SIM, {"--help"}, "Usage: marlok-sim ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
