@@ -58,6 +58,9 @@ std::vector<std::string> Environment(const std::string& session,
     variables.push_back("XDG_CONFIG_DIRS=" + session + "/settings");
     variables.push_back("XDG_CONFIG_HOME=" + session + "/own");
     variables.push_back("RAZIDOZIV_NO_TONE=1");
+    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+        variables.push_back("XDG_RUNTIME_DIR=" + session);
+    }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
         variables.push_back("QT_QPA_PLATFORM=offscreen");
     }

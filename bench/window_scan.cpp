@@ -1,5 +1,5 @@
-// window_scan: razidoziv as it starts, with Scan Module clicked once the event loop runs, ending
-// when the scan has ended; cli_bench times it beside razidoziv-cli scan doing the same work.
+// window_scan: razidoziv as it starts, with Scan Module clicked once the event loop runs, then Exit
+// once the scan has ended; cli_bench times it beside razidoziv-cli scan doing the same work.
 #include <QTimer>
 
 #include "Application.h"
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     window.show();
     QTimer::singleShot(0, &window, [&window] {
         window.btnScanClick();
-        razidoziv::TApplication::quit();
+        window.btnExitClick();  // as the operator ends it; the window refuses any other close
     });
     const int code = razidoziv::TApplication::exec();
     razidoziv::ReleaseTextTable();

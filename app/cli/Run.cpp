@@ -1,6 +1,7 @@
 #include "Run.h"
 
 #include "ConsoleView.h"
+#include "ExitStatus.h"
 #include "PortSurvey.h"
 #include "ProgressLine.h"
 #include "Reports.h"
@@ -34,7 +35,7 @@ int RunCommand(const CliOptions& options) {
     } else {
         PrintText(ports);
     }
-    return 0;
+    return ExitDone;
 }
 
 }  // namespace razidoziv::cli
