@@ -17,6 +17,7 @@
 #include "ProgramStateGuard.h"
 #include "RecordFolder.h"
 #include "Settings.h"
+#include "Texts.h"
 
 namespace razidoziv {
 namespace {

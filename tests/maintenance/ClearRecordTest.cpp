@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QString>
 #include <QSysInfo>
 #include <filesystem>
 #include <memory>
@@ -28,7 +29,7 @@ using Lines = std::vector<std::string>;
 // at that moment.
 class RecordWatchingDevice final : public SerialDevice {
   public:
-    struct Write {
+    struct Sent {
         std::string bytes;
         std::string record;
     };
@@ -52,7 +53,7 @@ class RecordWatchingDevice final : public SerialDevice {
     void Close() override { modules.Close(); }
 
     ModuleSerialDevice modules;
-    std::vector<Write> writes;
+    std::vector<Sent> writes;
 
   private:
     fs::path record_;
@@ -61,8 +62,8 @@ class RecordWatchingDevice final : public SerialDevice {
 const std::string Header =
     "time,user,machine,face,port,device,line setting,serial number,version,customer,"
     "customer hex,event\r\n";
-const std::string DemoRegisterHex =
-    "54454C5155494E2044454D4F20435553544F4D45522030303030303030312020";
+// The register as the scan read it: its first 30 bytes.
+const std::string DemoRegisterHex = "54454C5155494E2044454D4F20435553544F4D4552203030303030303031";
 
 class ClearRecordTest : public MaintenanceTest {
   protected:
@@ -89,7 +90,7 @@ class ClearRecordTest : public MaintenanceTest {
     std::string LineAfterTime(const std::string& event) const {
         return "," + RecordUserName() + "," + QSysInfo::machineHostName().toStdString() +
                ",window,COM3," + ports.PortPath(3) +
-               ",\"19200,e,8,1\",MK200417,03.20-01,TELQUIN DEMO CUSTOMER 00000001  ," +
+               ",\"19200,e,8,1\",MK200417,03.20-01,TELQUIN DEMO CUSTOMER 00000001," +
                DemoRegisterHex + "," + event + "\r\n";
     }
 
