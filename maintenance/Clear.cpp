@@ -1,5 +1,6 @@
 #include "Clear.h"
 
+#include "ClearRecord.h"
 #include "Commands.h"
 #include "Procedure.h"
 #include "ProgramState.h"
@@ -40,12 +41,28 @@ bool SendClear(const std::string& onlySerial) {
     return false;
 }
 
+// Nothing is kept of the register a clear destroys but its record: a clear that cannot say
+// it is starting does not start, and the hint tells the operator why.
+bool RecordStart(ModuleView& view, ClearRecord& record) {
+    const bool started = record.Start();
+    view.SetMsgHint(started ? std::string() : record.Hint(LanguageIndex));
+    return started;
+}
+
 // On the port and line setting the scan used; the register is not read back.
-bool ClearOnScannedPort(ModuleView& view, const std::string& onlySerial) {
-    view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
+bool SendOnScannedPort(const std::string& onlySerial) {
     if (!OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) return false;
     const bool done = SendClear(onlySerial);
     CloseCommPort();
+    return done;
+}
+
+bool ClearScannedModule(ModuleView& view, const std::string& onlySerial) {
+    view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
+    ClearRecord record;
+    if (!RecordStart(view, record)) return false;
+    const bool done = SendOnScannedPort(onlySerial);
+    record.Finish(done);
     return done;
 }
 
@@ -67,7 +84,7 @@ void ClearCustomerRegister(ModuleView& view, const std::string& onlySerial) {
     ViewEventPump pump(view);
     Begin(view);
     if (ModuleReady) {
-        Report(view, ClearOnScannedPort(view, onlySerial));
+        Report(view, ClearScannedModule(view, onlySerial));
     } else {
         AskForScanFirst(view);
     }

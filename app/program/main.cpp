@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "Application.h"
+#include "ClearRecord.h"
 #include "CommandLine.h"
 #include "Module.h"
 #include "Pictures.h"
@@ -25,6 +26,7 @@ int RunWindow() {
 
 int main(int argc, char** argv) {
     if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
+    razidoziv::ClearRecordFace = razidoziv::ProgramFace::Window;
     razidoziv::BuildTextTable();
     razidoziv::PrepareWindowSystem();
     razidoziv::TApplication app(argc, argv);

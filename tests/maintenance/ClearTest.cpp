@@ -73,7 +73,7 @@ TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     ClearCustomerRegister(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
-                                   "Indicator yellow", "Msg: Clear Customer Register Ok",
+                                   "Hint: ", "Indicator yellow", "Msg: Clear Customer Register Ok",
                                    "Tone 1000 300", "Enabled", "Default cursor"}));
     EXPECT_EQ(Payloads(ClearFrames(module)), (Lines{"S01", "F06"}));
     EXPECT_EQ(ClearFrames(module)[1].payload, "F06" + ClearedRegister);
@@ -89,7 +89,7 @@ TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
     ClearCustomerRegister(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
-                                   "Indicator red", "Msg: Clear Customer Register Error",
+                                   "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
                                    "Tone 300 300", "Enabled", "Default cursor"}));
     EXPECT_EQ(Payloads(ClearFrames(module)), Lines{});
     EXPECT_TRUE(ModuleReady);
@@ -169,7 +169,7 @@ TEST_P(ClearWireTest, ClearGoesOutOnlyRightAfterAValidSerialReply) {
     EXPECT_TRUE(ClearOnlyAfterValidSerial(frames, c.validS01));
     EXPECT_EQ(view.Caption(Panel::Msg),
               c.ok ? "Clear Customer Register Ok" : "Clear Customer Register Error");
-    EXPECT_EQ(view.Lines()[3], c.ok ? "Indicator yellow" : "Indicator red");
+    EXPECT_EQ(view.Lines()[4], c.ok ? "Indicator yellow" : "Indicator red");
     if (std::find(c.payloads.begin(), c.payloads.end(), "F06") == c.payloads.end()) {
         EXPECT_EQ(module.CustomerRegister(), DemoRegister);
     }

@@ -1,5 +1,6 @@
 #include "ProgramStateGuard.h"
 
+#include "ClearRecord.h"
 #include "LinkState.h"
 #include "ProgramState.h"
 #include "Settings.h"
@@ -13,6 +14,7 @@ void ResetProgramState() {
     ResetSettingsState();
     ModuleReady = false;
     ScannedModule = {};
+    ResetClearRecordState();
 }
 
 ProgramStateGuard::ProgramStateGuard() {

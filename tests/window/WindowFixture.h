@@ -13,6 +13,7 @@
 #include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "PtyModule.h"
+#include "RecordFolder.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "Texts.h"
@@ -20,13 +21,16 @@
 namespace razidoziv::test {
 
 // A window as the program opens it, with the machine-wide settings in a private folder and
-// the serial ports in another (empty unless a test plugs a module in).
+// the serial ports in another (empty unless a test plugs a module in), the records of clears
+// in a third.
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_FALSE(settings.path().empty());
         ASSERT_FALSE(ports.path().empty());
+        ASSERT_FALSE(records.path().empty());
         ResetProgramState();
+        records.Use();
         ModuleReady = true;  // the window's creation must clear it
     }
     void TearDown() override {
@@ -65,6 +69,7 @@ class WindowTest : public ::testing::Test {
 
     SettingsFolder settings;
     PortFolder ports;
+    RecordFolder records;
     std::unique_ptr<TfrmModule> window;
     std::unique_ptr<sim::PtyModule> module;
 };

@@ -2,9 +2,12 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FileText.h"
 #include "WindowFixture.h"
 
 namespace razidoziv::test {
@@ -39,6 +42,41 @@ TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
     EXPECT_EQ(window->pnCustomer->text(), "Customer : ******************************");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
     EXPECT_EQ(module->CustomerRegister(), std::string(32, '*'));
+    ExpectIdle();
+}
+
+// The window's clear keeps to its record: none written, no clear and the hint tells why; once
+// the record can be written, its lines say the window cleared.
+TEST_F(WindowProcedureTest, ClearIsRecordedOrNotDone) {
+    PlugModule(3);
+    settings.Write("[General]\nScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n");
+    std::filesystem::create_directories(records.machineFile());
+    std::filesystem::create_directories(records.ownFile());
+    Open();
+    window->btnScan->click();
+    ASSERT_TRUE(ModuleReady);
+
+    window->btnClear->click();
+    EXPECT_EQ(window->pnMsg->text(), "Clear Customer Register Error");
+    EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(window->pnMsg->toolTip().startsWith(
+        "The register was not cleared: the record of clears could not be written.\n" +
+        QString::fromStdString(records.machineFile().string()) + ": not a regular file"))
+        << window->pnMsg->toolTip().toStdString();
+    EXPECT_EQ(module->CustomerRegister(), "TELQUIN DEMO CUSTOMER 00000001  ");
+    ExpectIdle();
+
+    std::filesystem::remove(records.machineFile());
+    window->btnClear->click();
+    EXPECT_EQ(window->pnMsg->text(), "Clear Customer Register Ok");
+    EXPECT_EQ(window->pnMsg->toolTip(), "");
+    const std::string record = ReadFile(records.machineFile());
+    const std::string device = "," + ports.PortPath(3) + ",";
+    EXPECT_NE(record.find(",window,COM3" + device + "\"19200,e,8,1\",MK200417,"), std::string::npos)
+        << record;
+    EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 3) << record;
+    EXPECT_NE(record.find(",starting\r\n"), std::string::npos) << record;
+    EXPECT_TRUE(record.ends_with(",cleared\r\n")) << record;
     ExpectIdle();
 }
 

@@ -9,8 +9,10 @@ namespace razidoziv::test {
 
 void MaintenanceTest::SetUp() {
     ASSERT_FALSE(store.path().empty()) << "cannot make a settings folder";
+    ASSERT_FALSE(records.path().empty());
     ASSERT_TRUE(BuildTextTable());
     ResetProgramState();
+    records.Use();
 }
 
 void MaintenanceTest::TearDown() {

@@ -11,6 +11,7 @@
 #include "ModuleSerialDevice.h"
 #include "PortFolder.h"
 #include "PtyModule.h"
+#include "RecordFolder.h"
 #include "ScriptedClock.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
@@ -19,7 +20,8 @@
 namespace razidoziv::test {
 
 // English texts, settings at their defaults, no module ready, the link as a fresh program has
-// it; ports in a private folder, settings in a private store, a recording window.
+// it; ports in a private folder, settings in a private store, records of clears in a private
+// folder, a recording window.
 class MaintenanceTest : public ::testing::Test {
   protected:
     void SetUp() override;
@@ -38,6 +40,7 @@ class MaintenanceTest : public ::testing::Test {
 
     PortFolder ports;
     SettingsFolder store;  // the machine-wide settings the procedures write land here
+    RecordFolder records;  // and the records of their clears here
     ViewRecorder view;
     std::vector<std::unique_ptr<sim::PtyModule>> modules;
     ScriptedClock clock;

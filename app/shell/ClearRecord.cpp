@@ -1,0 +1,98 @@
+#include "ClearRecord.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSysInfo>
+
+#include "ProgramState.h"
+#include "SerialDevice.h"
+#include "Settings.h"
+
+namespace razidoziv {
+
+ProgramFace ClearRecordFace = ProgramFace::Window;
+
+namespace {
+
+constexpr char RecordFile[] = "/clears.csv";
+
+struct RecordFolders {
+    std::string machine;
+    std::string own;
+};
+
+RecordFolders& FoldersInstead() {
+    static RecordFolders folders;
+    return folders;
+}
+
+std::string Now() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+}
+
+ClearRecordEntry EntryOfTheScannedModule() {
+    ClearRecordEntry entry;
+    entry.user = RecordUserName();
+    entry.machine = QSysInfo::machineHostName().toStdString();
+    entry.face = ClearRecordFace;
+    entry.port = ScanSettings.commNo;
+    entry.device = DevicePathOf(ScanSettings.commNo);
+    entry.line = ScanSettings.baudRate;
+    entry.serial = ScannedModule.serial;
+    entry.version = ScannedModule.version;
+    entry.customer = ScannedModule.customer;
+    entry.language = LanguageIndex;
+    return entry;
+}
+
+}  // namespace
+
+std::string ClearRecordPath(RecordScope scope) {
+    std::string folder = SystemClearRecordFolder(scope);
+    if (folder.empty()) return {};
+    const std::string& instead =
+        scope == RecordScope::Machine ? FoldersInstead().machine : FoldersInstead().own;
+    if (!instead.empty()) folder = instead;
+    return QDir::toNativeSeparators(QString::fromStdString(folder + RecordFile)).toStdString();
+}
+
+void SetClearRecordFolders(const std::string& machine, const std::string& own) {
+    FoldersInstead() = {machine, own};
+}
+
+void ResetClearRecordState() {
+    SetClearRecordFolders({}, {});
+    ClearRecordFace = ProgramFace::Window;
+}
+
+// The machine-wide record first; an operator who may not write it keeps a record of their own.
+bool ClearRecord::Start() {
+    entry_ = EntryOfTheScannedModule();
+    failed_.clear();
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        path_ = ClearRecordPath(scope);
+        if (path_.empty()) continue;
+        RecordFailure failure;
+        if (Write("starting", failure)) return true;
+        failed_.push_back({path_, failure});
+    }
+    path_.clear();
+    return false;
+}
+
+bool ClearRecord::Finish(bool cleared) {
+    RecordFailure failure;
+    return !path_.empty() && Write(cleared ? "cleared" : "failed", failure);
+}
+
+std::string ClearRecord::Hint(int language) const {
+    return ClearRecordHint(failed_, language);
+}
+
+bool ClearRecord::Write(const std::string& event, RecordFailure& failure) {
+    entry_.time = Now();
+    entry_.event = event;
+    return AppendToRecord(path_, ClearRecordHeader(), ClearRecordLine(entry_), failure);
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ClearRecordPlace.h"
+
+namespace razidoziv {
+
+// The record of clears: a CSV file (RFC 4180, UTF-8, CRLF) with one line per event of a
+// clear, so that a register cleared with nothing kept can still be told and read back.
+
+// Which program ran the clear; each program sets it at its start.
+enum class ProgramFace { Window, CommandLine };
+extern ProgramFace ClearRecordFace;
+
+// What one line of the record says. The module's fields are its bytes as received.
+struct ClearRecordEntry {
+    std::string time;  // UTC, ISO 8601 with milliseconds
+    std::string user;
+    std::string machine;
+    ProgramFace face = ProgramFace::Window;
+    int port = 0;
+    std::string device;
+    std::string line;  // the line setting
+    std::string serial;
+    std::string version;
+    std::string customer;
+    int language = 0;  // the language the module's bytes are shown in
+    std::string event;
+};
+
+// The first line of a new record, CRLF included.
+std::string ClearRecordHeader();
+// One line, CRLF included: the module's fields shown as the window shows them, quoted where
+// they need it and kept from reading as a spreadsheet formula; the register also in hex.
+std::string ClearRecordLine(const ClearRecordEntry& entry);
+
+// A record that did not take a line, and why.
+struct RecordAttempt {
+    std::string path;
+    RecordFailure failure;
+};
+
+// Tells the operator that the clear did not start because no record took its first line,
+// naming each record tried and why, in the language (UTF-8).
+std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language);
+
+// The record of one clear of the module the last scan read, at the place the scan used.
+class ClearRecord {
+  public:
+    // Writes that the clear is starting, on disk before it returns: in the machine-wide
+    // record, else in the operator's own. False when neither took it; the clear must not run.
+    bool Start();
+    // Writes the outcome where the starting line went.
+    bool Finish(bool cleared);
+    // Why Start failed, naming each record tried, in the language (UTF-8).
+    std::string Hint(int language) const;
+
+  private:
+    bool Write(const std::string& event, RecordFailure& failure);
+
+    ClearRecordEntry entry_;
+    std::string path_;  // the record that took the starting line
+    std::vector<RecordAttempt> failed_;
+};
+
+// The folders the records go in instead of the system's, for tests; empty puts the system's
+// back. ResetClearRecordState also puts back the face.
+void SetClearRecordFolders(const std::string& machine, const std::string& own);
+void ResetClearRecordState();
+// Where the record of the scope is now; empty where the scope has none for this user.
+std::string ClearRecordPath(RecordScope scope);
+
+}  // namespace razidoziv

@@ -1,0 +1,47 @@
+// The record of clears on a POSIX system: the administrator's in /var/lib, where programs keep
+// their state for the whole machine; an operator's in XDG_DATA_HOME, as desktops keep a user's
+// data.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "ClearRecordPlace.h"
+
+namespace razidoziv {
+
+namespace {
+
+constexpr char MachineFolder[] = "/var/lib/razidoziv";
+constexpr char OwnFolder[] = "/razidoziv";
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
+    const passwd* user = getpwuid(geteuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
+std::string DataHome() {
+    if (const char* own = std::getenv("XDG_DATA_HOME"); own != nullptr && own[0] == '/') {
+        return own;
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.local/share";
+}
+
+}  // namespace
+
+std::string SystemClearRecordFolder(RecordScope scope) {
+    if (scope == RecordScope::Machine) return MachineFolder;
+    if (geteuid() == 0) return {};
+    const std::string data = DataHome();
+    return data.empty() ? std::string() : data + OwnFolder;
+}
+
+std::string RecordUserName() {
+    const passwd* user = getpwuid(geteuid());
+    return user != nullptr && user->pw_name != nullptr ? user->pw_name : std::to_string(geteuid());
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,198 @@
+// Whatever stands where the record of clears lives, a line is only ever appended to a regular
+// file in the record's folder: anything else fails the line, is left as it was, and never
+// holds the program up.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "ChildProcess.h"
+#include "ClearRecordPlace.h"
+#include "FileText.h"
+#include "RecordFolder.h"
+
+namespace razidoziv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Header = "time,event\r\n";
+const std::string Line = "2026-12-15T22:30:01.123Z,starting\r\n";
+const std::string Earlier = Header + "2026-12-14T08:00:00.000Z,cleared\r\n";
+
+bool MakeFifo(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    return mkfifo(path.c_str(), 0666) == 0;
+}
+
+// A null-like character device of our own, so nothing of the machine is at stake.
+bool MakeDevice(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+bool MakeSocket(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return made;
+}
+
+bool Link(const fs::path& link, const fs::path& target) {
+    fs::create_directories(link.parent_path());
+    std::error_code error;
+    fs::create_symlink(target, link, error);
+    return !error;
+}
+
+struct PathCase {
+    const char* name;
+    bool (*plant)(const RecordFolder&);  // false: this machine cannot make the object
+    RecordFailure::Kind failure;         // None: the line is appended
+    bool (*after)(const RecordFolder&);  // what must stand there afterwards
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+fs::path Beside(const RecordFolder& f, const char* name) {
+    return f.machine() / name;
+}
+
+const PathCase PathCases[] = {
+    {"missing_folder_is_made", [](const RecordFolder&) { return true; }, RecordFailure::None,
+     [](const RecordFolder& f) {
+         return ReadFile(f.machineFile()) == Header + Line &&
+                (fs::status(f.machine()).permissions() & fs::perms::all) == fs::perms(0755);
+     }},
+    {"empty_file_gets_the_header",
+     [](const RecordFolder& f) {
+         WriteFile(f.machineFile(), "");
+         return true;
+     },
+     RecordFailure::None,
+     [](const RecordFolder& f) { return ReadFile(f.machineFile()) == Header + Line; }},
+    {"earlier_lines_stay_and_no_second_header",
+     [](const RecordFolder& f) {
+         WriteFile(f.machineFile(), Earlier);
+         return true;
+     },
+     RecordFailure::None,
+     [](const RecordFolder& f) { return ReadFile(f.machineFile()) == Earlier + Line; }},
+    {"link_to_file_beside",
+     [](const RecordFolder& f) {
+         WriteFile(Beside(f, "kept.csv"), Earlier);
+         return Link(f.machineFile(), "kept.csv");
+     },
+     RecordFailure::None,
+     [](const RecordFolder& f) {
+         return fs::is_symlink(f.machineFile()) &&
+                ReadFile(Beside(f, "kept.csv")) == Earlier + Line;
+     }},
+    {"fifo_as_record", [](const RecordFolder& f) { return MakeFifo(f.machineFile()); },
+     RecordFailure::NotAFile, [](const RecordFolder& f) { return fs::is_fifo(f.machineFile()); }},
+    {"device_as_record", [](const RecordFolder& f) { return MakeDevice(f.machineFile()); },
+     RecordFailure::NotAFile,
+     [](const RecordFolder& f) { return fs::is_character_file(f.machineFile()); }},
+    {"socket_as_record", [](const RecordFolder& f) { return MakeSocket(f.machineFile()); },
+     RecordFailure::NotAFile, [](const RecordFolder& f) { return fs::is_socket(f.machineFile()); }},
+    {"folder_as_record",
+     [](const RecordFolder& f) { return fs::create_directories(f.machineFile()); },
+     RecordFailure::NotAFile, [](const RecordFolder& f) { return fs::is_empty(f.machineFile()); }},
+    {"link_to_file_elsewhere",
+     [](const RecordFolder& f) {
+         WriteFile(f.path() / "elsewhere.csv", Earlier);
+         return Link(f.machineFile(), f.path() / "elsewhere.csv");
+     },
+     RecordFailure::NotAFile,
+     [](const RecordFolder& f) {
+         return fs::is_symlink(f.machineFile()) && ReadFile(f.path() / "elsewhere.csv") == Earlier;
+     }},
+    {"link_to_device_elsewhere",
+     [](const RecordFolder& f) {
+         return MakeDevice(f.path() / "dev" / "null") &&
+                Link(f.machineFile(), f.path() / "dev" / "null");
+     },
+     RecordFailure::NotAFile,
+     [](const RecordFolder& f) { return fs::is_character_file(f.path() / "dev" / "null"); }},
+    {"link_to_fifo_beside",
+     [](const RecordFolder& f) {
+         return MakeFifo(Beside(f, "pipe")) && Link(f.machineFile(), "pipe");
+     },
+     RecordFailure::NotAFile, [](const RecordFolder& f) { return fs::is_fifo(Beside(f, "pipe")); }},
+    {"file_as_folder",
+     [](const RecordFolder& f) {
+         WriteFile(f.machine(), "not a folder");
+         return true;
+     },
+     RecordFailure::NoFolder,
+     [](const RecordFolder& f) { return ReadFile(f.machine()) == "not a folder"; }},
+};
+
+class HostileRecordPathTest : public ::testing::TestWithParam<PathCase> {
+  protected:
+    RecordFolder folder;
+};
+
+TEST_P(HostileRecordPathTest, AppendsToARegularFileOnlyAndNeverBlocks) {
+    const PathCase& c = GetParam();
+    ASSERT_FALSE(folder.path().empty());
+    if (!c.plant(folder)) GTEST_SKIP() << "this machine cannot make the object";
+
+    const std::string path = folder.machineFile().string();
+    const ChildOutcome outcome = RunInChild(
+        [&path] {
+            RecordFailure failure;
+            const bool appended = AppendToRecord(path, Header, Line, failure);
+            return std::to_string(appended) + " " + std::to_string(failure.kind);
+        },
+        std::chrono::seconds(5));
+
+    ASSERT_TRUE(outcome.finished) << "the append blocked";
+    EXPECT_EQ(outcome.output,
+              std::to_string(c.failure == RecordFailure::None) + " " + std::to_string(c.failure));
+    EXPECT_TRUE(c.after(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(Objects, HostileRecordPathTest, ::testing::ValuesIn(PathCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that keeps the record locked holds a clear up for a second at most.
+TEST(RecordLockTest, ALockHeldElsewhereFailsTheLineWithinTheWait) {
+    RecordFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    WriteFile(folder.machineFile(), Earlier);
+    const int held = open(folder.machineFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const std::string path = folder.machineFile().string();
+    const ChildOutcome outcome = RunInChild(
+        [&path] {
+            RecordFailure failure;
+            const bool appended = AppendToRecord(path, Header, Line, failure);
+            return std::to_string(appended) + " " + std::to_string(failure.kind);
+        },
+        std::chrono::seconds(10));
+    close(held);
+
+    ASSERT_TRUE(outcome.finished) << "the append waited for the lock without end";
+    EXPECT_EQ(outcome.output, "0 " + std::to_string(RecordFailure::Locked));
+    EXPECT_EQ(ReadFile(folder.machineFile()), Earlier);
+}
+
+}  // namespace
+}  // namespace razidoziv::test

@@ -1,0 +1,248 @@
+// The record of each clear: its starting line is on disk before F06 goes out, its outcome
+// follows, and a clear whose record cannot be written sends nothing at all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QString>
+#include <QSysInfo>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "Clear.h"
+#include "ClearRecord.h"
+#include "FileText.h"
+#include "MaintenanceFixture.h"
+#include "ProgramState.h"
+#include "Scan.h"
+#include "SerialPort.h"
+#include "Texts.h"
+
+namespace razidoziv::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+// The in-process modules' device, keeping each write the tool made with the record's content
+// at that moment.
+class RecordWatchingDevice final : public SerialDevice {
+  public:
+    struct Sent {
+        std::string bytes;
+        std::string record;
+    };
+
+    RecordWatchingDevice(Clock& clock, fs::path record) : modules(clock), record_(record) {}
+
+    bool Open(const std::string& path) override { return modules.Open(path); }
+    OpenFailure LastOpenFailure() const override { return modules.LastOpenFailure(); }
+    std::string LastOpenFailureText() const override { return modules.LastOpenFailureText(); }
+    void ApplyWorkingMode() override { modules.ApplyWorkingMode(); }
+    void ApplyLineSettings(const LineSettings& settings) override {
+        modules.ApplyLineSettings(settings);
+    }
+    bool Write(const std::uint8_t* bytes, std::size_t count) override {
+        writes.push_back(
+            {std::string(reinterpret_cast<const char*>(bytes), count), ReadFile(record_)});
+        return modules.Write(bytes, count);
+    }
+    void DiscardInput() override { modules.DiscardInput(); }
+    bool ReadByte(std::uint8_t& value) override { return modules.ReadByte(value); }
+    void Close() override { modules.Close(); }
+
+    ModuleSerialDevice modules;
+    std::vector<Sent> writes;
+
+  private:
+    fs::path record_;
+};
+
+const std::string Header =
+    "time,user,machine,face,port,device,line setting,serial number,version,customer,"
+    "customer hex,event\r\n";
+// The register as the scan read it: its first 30 bytes.
+const std::string DemoRegisterHex = "54454C5155494E2044454D4F20435553544F4D4552203030303030303031";
+
+class ClearRecordTest : public MaintenanceTest {
+  protected:
+    void SetUp() override {
+        MaintenanceTest::SetUp();
+        auto watching = std::make_unique<RecordWatchingDevice>(clock, records.machineFile());
+        device = watching.get();
+        UseSerialDevice(std::move(watching));
+        UseClock(&clock);
+    }
+
+    // Scans the module at COM3; what the tool wrote for the scan is forgotten.
+    void ScanTheModule(sim::ModuleConfig config = {}) {
+        device->modules.AddModule(ports.PortPath(3), config);
+        KnowPlace(3, "19200,e,8,1", 5);
+        ScanModule(view);
+        ASSERT_TRUE(ModuleReady);
+        view = ViewRecorder{};
+        device->writes.clear();
+        opensBeforeClear = device->modules.openedPaths.size();
+    }
+
+    // The line the record must hold for this clear, after its time.
+    std::string LineAfterTime(const std::string& event) const {
+        return "," + RecordUserName() + "," + QSysInfo::machineHostName().toStdString() +
+               ",window,COM3," + ports.PortPath(3) +
+               ",\"19200,e,8,1\",MK200417,03.20-01,TELQUIN DEMO CUSTOMER 00000001," +
+               DemoRegisterHex + "," + event + "\r\n";
+    }
+
+    // The record's lines after the header with their times taken off; the times must be UTC
+    // with milliseconds.
+    Lines RecordWithoutTimes(const std::string& record) const {
+        EXPECT_EQ(record.rfind(Header, 0), 0u) << "no header first";
+        const std::regex time("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z");
+        Lines lines;
+        std::istringstream in(record.size() > Header.size() ? record.substr(Header.size()) : "");
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_TRUE(std::regex_search(line, time)) << line;
+            lines.push_back(std::regex_replace(line, time, "") + "\n");
+        }
+        return lines;
+    }
+
+    // The record as each F06 went out.
+    Lines RecordsAtClear() const {
+        Lines seen;
+        for (const auto& write : device->writes) {
+            if (write.bytes.find("F06") != std::string::npos) seen.push_back(write.record);
+        }
+        return seen;
+    }
+
+    RecordWatchingDevice* device = nullptr;
+    std::size_t opensBeforeClear = 0;
+};
+
+struct OutcomeCase {
+    const char* name;
+    sim::ModuleFaults faults;
+    std::size_t clears;  // F06 frames on the wire
+    const char* event;
+    const char* message;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClearOutcomeRecordTest : public ClearRecordTest,
+                               public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ClearOutcomeRecordTest, StartingIsOnDiskBeforeF06AndTheOutcomeFollows) {
+    const OutcomeCase& c = GetParam();
+    ScanTheModule();
+    device->modules.ModuleAt(ports.PortPath(3))->config().faults = c.faults;
+
+    ClearCustomerRegister(view);
+
+    const Lines atClear = RecordsAtClear();
+    ASSERT_EQ(atClear.size(), c.clears);
+    for (const std::string& record : atClear) {
+        EXPECT_EQ(RecordWithoutTimes(record), Lines{LineAfterTime("starting")});
+    }
+    EXPECT_EQ(RecordWithoutTimes(ReadFile(records.machineFile())),
+              (Lines{LineAfterTime("starting"), LineAfterTime(c.event)}));
+    EXPECT_EQ(view.Caption(Panel::Msg), c.message);
+    EXPECT_EQ(view.Hint(), "");
+}
+
+sim::ModuleFaults ClearNeverAnswered() {
+    sim::ModuleFaults faults;
+    faults.silent = {{"F06", -1}};
+    return faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ClearOutcomeRecordTest,
+    ::testing::Values(OutcomeCase{"cleared", {}, 1, "cleared", "Clear Customer Register Ok"},
+                      OutcomeCase{"clear_never_confirmed", ClearNeverAnswered(), 2, "failed",
+                                  "Clear Customer Register Error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClearRecordTest, RecordsKeepEveryClearInTurn) {
+    ScanTheModule();
+    ClearCustomerRegister(view);
+    ClearCustomerRegister(view);
+
+    // Without a new scan, the second line tells the register as the scan read it.
+    EXPECT_EQ(RecordWithoutTimes(ReadFile(records.machineFile())),
+              (Lines{LineAfterTime("starting"), LineAfterTime("cleared"), LineAfterTime("starting"),
+                     LineAfterTime("cleared")}));
+}
+
+TEST_F(ClearRecordTest, AClearBeforeAnyScanWritesNothing) {
+    device->modules.AddModule(ports.PortPath(3), {});
+    KnowPlace(3, "19200,e,8,1", 5);
+
+    ClearCustomerRegister(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Start Scan Module!");
+    EXPECT_FALSE(fs::exists(records.machine()));
+    EXPECT_FALSE(fs::exists(records.own()));
+}
+
+// Neither record takes the starting line: a folder stands at each path.
+struct UnwritableCase {
+    const char* name;
+    int language;
+    const char* heading;
+    const char* reason;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnwritableRecordTest : public ClearRecordTest,
+                             public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableRecordTest, NothingGoesOutAndTheHintSaysWhy) {
+    const UnwritableCase& c = GetParam();
+    ScanTheModule();
+    fs::create_directories(records.machineFile());
+    fs::create_directories(records.ownFile());
+    LanguageIndex = c.language;
+
+    ClearCustomerRegister(view);
+
+    // Root keeps no record of its own; anyone else's is tried after the machine-wide one.
+    std::string hint =
+        std::string(c.heading) + "\n" + records.machineFile().string() + ": " + c.reason;
+    if (geteuid() != 0) hint += "\n" + records.ownFile().string() + ": " + c.reason;
+    EXPECT_EQ(
+        view.Lines(),
+        (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholder(c.language),
+               "Hint: " + hint, "Indicator red", "Msg: " + Text(TextId::txtClearError, c.language),
+               "Tone 300 300", "Enabled", "Default cursor"}));
+    EXPECT_TRUE(device->writes.empty());
+    EXPECT_EQ(device->modules.openedPaths.size(), opensBeforeClear) << "the port was opened";
+    EXPECT_EQ(device->modules.ModuleAt(ports.PortPath(3))->customerRegister(),
+              "TELQUIN DEMO CUSTOMER 00000001  ");
+    EXPECT_TRUE(fs::is_empty(records.machineFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, UnwritableRecordTest,
+    ::testing::Values(
+        UnwritableCase{"english", LanguageEnglish,
+                       "The register was not cleared: the record of clears could not be written.",
+                       "not a regular file (a device, FIFO, socket or folder, or a link out of "
+                       "its folder, stands there)"},
+        UnwritableCase{"simplified_chinese", LanguageChineseGB,
+                       "未清除注册单位：无法写入清除记录。",
+                       "不是普通文件 (该位置是设备、管道、套接字、文件夹或指向其文件夹之外的链接)"},
+        UnwritableCase{
+            "traditional_chinese", LanguageChineseBIG5, "未清除註冊單位：無法寫入清除記錄。",
+            "不是一般檔案 (該位置是裝置、管道、通訊端、資料夾或指向其資料夾之外的連結)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace razidoziv::test
