@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ClearRecord.h"
 #include "CliOptions.h"
 #include "ExitStatus.h"
 #include "ProgramSignals.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::LoadSettings();
+    razidoziv::ClearRecordFace = razidoziv::ProgramFace::CommandLine;
     if (options.language) razidoziv::LanguageIndex = *options.language;
     const int status = RunCommand(options);
     std::fflush(stdout);

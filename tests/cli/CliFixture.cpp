@@ -2,8 +2,12 @@
 
 namespace razidoziv::test {
 
-ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments) {
-    ProgramRun run(RAZIDOZIV_CLI, arguments, EnvironmentWithoutDisplay());
+ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment) {
+    std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                         "XDG_DATA_HOME=" + record_.path().string()};
+    private_.insert(private_.end(), environment.begin(), environment.end());
+    ProgramRun run(RAZIDOZIV_CLI, arguments, EnvironmentWithoutDisplay(private_));
     EXPECT_TRUE(run.started()) << RAZIDOZIV_CLI;
     ProgramResult result = run.Wait(Generous);
     EXPECT_TRUE(result.exited) << "still running " << result.running << ", signal "

@@ -8,20 +8,24 @@
 #include "PortFolder.h"
 #include "ProgramRun.h"
 #include "ProgramStateGuard.h"
+#include "RecordFolder.h"
 #include "SettingsFolder.h"
 #include "SimProcess.h"
 
 namespace razidoziv::test {
 
-// razidoziv-cli run as a program with private ports (RAZIDOZIV_PORT_DIR) and private settings
-// (XDG_CONFIG_DIRS, XDG_CONFIG_HOME); marlok-sim plays the module on one of the ports.
+// razidoziv-cli run as a program with private ports (RAZIDOZIV_PORT_DIR), private settings
+// (XDG_CONFIG_DIRS, XDG_CONFIG_HOME) and a private record of clears (RAZIDOZIV_RECORD_DIR for
+// the machine-wide one, XDG_DATA_HOME for the operator's); marlok-sim plays the module on one
+// of the ports.
 class CliFixture : public ::testing::Test {
   protected:
     // Generous: a whole sweep past one silent port takes about 6 s on a quiet machine.
     static constexpr int Generous = 60000;
 
     // Runs razidoziv-cli to its end; standard error is a file, so no progress line appears.
-    ProgramResult RunCli(const std::vector<std::string>& arguments);
+    ProgramResult RunCli(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {});
     // Starts marlok-sim as COMn with the options.
     void StartModule(int port, const std::vector<std::string>& options);
     // The frames the module received, as "S01", "V01", ... in order; stops it.
@@ -30,6 +34,7 @@ class CliFixture : public ::testing::Test {
     ProgramStateGuard guard_;
     PortFolder ports_;
     SettingsFolder store_;
+    RecordFolder record_;
     SimProcess module_;
 };
 
