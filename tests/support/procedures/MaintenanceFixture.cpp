@@ -11,6 +11,7 @@ void MaintenanceTest::SetUp() {
     ASSERT_FALSE(store.path().empty()) << "cannot make a settings folder";
     ASSERT_TRUE(BuildTextTable());
     ResetProgramState();
+    lineTime.emplace();
 }
 
 void MaintenanceTest::TearDown() {
@@ -22,6 +23,7 @@ sim::PtyModule& MaintenanceTest::PlugModule(int port, sim::ModuleConfig config) 
     config.compareSpeedOnly = true;
     modules.push_back(std::make_unique<sim::PtyModule>(std::move(config)));
     sim::PtyModule& module = *modules.back();
+    lineTime->Watch(module);
     std::string error;
     EXPECT_TRUE(module.Start(error)) << error;
     ports.Link(port, module.TerminalPath());
