@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "WindowSystem.h"
+
 namespace razidoziv {
 
 namespace {
@@ -64,6 +66,7 @@ struct Families {
 
 const Families& InstalledFamilies() {
     static const Families families = [] {
+        AwaitFontSetUp();
         const QStringList installed = QFontDatabase::families();
         const QString cjk = FirstInstalled(CjkWishes, installed);
         return Families{Resolve(SansWishes, installed, cjk), Resolve(SerifWishes, installed, cjk),

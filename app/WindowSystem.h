@@ -6,4 +6,8 @@ namespace razidoziv {
 // object exists; an operator's own choice (the environment, -platform) stays in force.
 void PrepareWindowSystem();
 
+// Returns once what PrepareWindowSystem began for the fonts is done; the window calls it before
+// it makes its first font. Returns at once when nothing was begun.
+void AwaitFontSetUp();
+
 }  // namespace razidoziv
