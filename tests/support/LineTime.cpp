@@ -105,18 +105,19 @@ void LineTime::Watch(sim::PtyModule& module) {
 }
 
 void LineTime::SleepMs(unsigned ms) {
-    if (skipPausesFrom_ > 0 && ms >= skipPausesFrom_) {
-        nowUs_ += std::uint64_t{ms} * 1000;
-        return;
-    }
-    // Millisecond by millisecond, so that an answer due within the pause is sent before the
-    // pause ends, as it would be on a quiet machine.
-    for (unsigned i = 0; i < ms; ++i) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // Millisecond by millisecond, as on a quiet machine: a request just sent is taken at the
+    // pause's first millisecond, and whatever is due within the pause is sent before it ends.
+    const auto settle = [this] {
         while (Owed(false)) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        std::this_thread::sleep_until(end);
+    };
+    for (unsigned i = 0; i < ms; ++i) {
+        settle();
         nowUs_ += 1000;
     }
+    settle();
+    // Then the pause's real time in one sleep: stepped, a busy machine would stretch each step.
+    if (skipPausesFrom_ == 0 || ms < skipPausesFrom_) std::this_thread::sleep_until(end);
 }
 
 void LineTime::Opened(const std::string& path) {
