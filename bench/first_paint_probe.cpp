@@ -11,12 +11,19 @@
 // (what came between: the application object and the window's making); PAINTING: the window's
 // first paint begins (between: polishing, laying out, the platform's exposure); PAINTED: that
 // paint and its children's have gone to the screen.
+//
+// With FIRST_PAINT_SHOT naming a file, the probe also keeps there, as PNG, what the screen shows
+// of the window at that moment, so that two builds' first paints can be compared.
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -34,6 +41,14 @@ std::int64_t Now() {
 std::int64_t applicationAt = 0;
 std::int64_t shownAt = 0;
 std::int64_t paintingAt = 0;
+QPointer<QWidget> painted;
+
+void KeepShot() {
+    const char* path = std::getenv("FIRST_PAINT_SHOT");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (path == nullptr || painted.isNull() || screen == nullptr) return;
+    screen->grabWindow(painted->winId()).save(QString::fromLocal8Bit(path), "PNG");
+}
 
 class FirstPaintProbe final : public QObject {
   public:
@@ -44,6 +59,7 @@ class FirstPaintProbe final : public QObject {
         if (!seen_ && event->type() == QEvent::Paint && IsWindow(watched)) {
             seen_ = true;
             paintingAt = Now();
+            painted = static_cast<QWidget*>(watched);
             // Queued: it runs once this paint and its children's have gone to the screen.
             QMetaObject::invokeMethod(QCoreApplication::instance(), &Report, Qt::QueuedConnection);
         }
@@ -66,6 +82,7 @@ class FirstPaintProbe final : public QObject {
                 static_cast<long long>(paintingAt), static_cast<long long>(paintedAt));
             if (length > 0) (void)!write(std::atoi(fd), line, static_cast<std::size_t>(length));
         }
+        KeepShot();
         QCoreApplication::exit(0);
     }
 
