@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "WindowSystem.h"
-
 namespace razidoziv {
 
 namespace {
@@ -66,7 +64,6 @@ struct Families {
 
 const Families& InstalledFamilies() {
     static const Families families = [] {
-        AwaitFontSetUp();
         const QStringList installed = QFontDatabase::families();
         const QString cjk = FirstInstalled(CjkWishes, installed);
         return Families{Resolve(SansWishes, installed, cjk), Resolve(SerifWishes, installed, cjk),

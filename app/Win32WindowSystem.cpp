@@ -12,7 +12,4 @@ void PrepareWindowSystem() {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("windows:fontengine=freetype"));
 }
 
-// The fonts are found through the system's own list when Qt asks; nothing is begun ahead.
-void AwaitFontSetUp() {}
-
 }  // namespace razidoziv

@@ -6,8 +6,4 @@ namespace razidoziv {
 // object exists; an operator's own choice (the environment, -platform) stays in force.
 void PrepareWindowSystem();
 
-// Returns once what PrepareWindowSystem began for the fonts is done; the window calls it before
-// it makes its first font. Returns at once when nothing was begun.
-void AwaitFontSetUp();
-
 }  // namespace razidoziv
