@@ -1,10 +1,12 @@
 // startup_bench: time to the first painted window and peak memory of razidoziv, each against a
 // bare Qt 6 window program built the same way, in one run. Both programs run unchanged: a probe
 // library preloaded into each reports its first paint over a pipe and ends it there. Prints the
-// medians of several runs and their ratios beside the goals. Not a test; run it on a quiet
-// machine.
+// medians of several runs and their ratios beside the goals, and where the time to the first
+// paint goes in each program, phase by phase (the probe marks the phases). Not a test; run it
+// on a quiet machine.
 //
-//   startup_bench [RUNS]   runs of each program, alternating (default 15)
+//   startup_bench [RUNS [PROGRAM]]   runs of each program, alternating (default 15); PROGRAM
+//                                    in place of the razidoziv built here (another build of it)
 //
 // Without a display the programs draw on Qt's offscreen platform; with QT_QPA_PLATFORM or
 // DISPLAY set (for example under xvfb-run) they use that.
@@ -33,12 +35,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using razidoziv::bench::Median;
 
-constexpr double Goal = 1.3;
+constexpr double Goal = 1.15;
+constexpr double MemoryGoal = 1.3;
 constexpr int PaintTimeoutMs = 20000;
+
+// The phases between the probe's marks, in order; the last ends at the first paint.
+constexpr const char* PhaseNames[] = {
+    "start to application",  // loading, linking, the program's set-up before Qt's
+    "application to show",   // the application object, the window's making
+    "show to first paint",   // polishing, layout, the platform's exposure
+    "first paint",           // drawing the window and its children
+};
+constexpr int Phases = 4;
 
 struct Run {
     bool painted = false;
     double firstPaintMs = 0;
+    double phaseMs[Phases] = {};
     double peakMemoryMb = 0;
 };
 
@@ -60,10 +73,30 @@ std::vector<std::string> ChildEnvironment(int paintFd, const std::string& sessio
     return variables;
 }
 
-bool AwaitMark(int fd) {
-    pollfd waiting{fd, POLLIN, 0};
-    char mark = 0;
-    return poll(&waiting, 1, PaintTimeoutMs) > 0 && read(fd, &mark, 1) == 1 && mark == 'p';
+// The probe's line: "p" and the steady clock's readings at its marks, in nanoseconds.
+bool AwaitMarks(int fd, Clock::time_point start, Run& run) {
+    std::string line;
+    while (line.find('\n') == std::string::npos) {
+        pollfd waiting{fd, POLLIN, 0};
+        char buffer[128];
+        if (poll(&waiting, 1, PaintTimeoutMs) <= 0) return false;
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0) return false;
+        line.append(buffer, static_cast<std::size_t>(count));
+    }
+    long long marks[Phases] = {};
+    if (std::sscanf(line.c_str(), "p %lld %lld %lld %lld", &marks[0], &marks[1], &marks[2],
+                    &marks[3]) != Phases) {
+        return false;
+    }
+    double previous = 0;
+    for (int i = 0; i < Phases; ++i) {
+        const Clock::time_point at{std::chrono::nanoseconds(marks[i])};
+        const double ms = std::chrono::duration<double, std::milli>(at - start).count();
+        run.phaseMs[i] = ms - previous;
+        previous = ms;
+    }
+    return true;
 }
 
 Run RunOnce(const char* program, const std::string& session) {
@@ -82,7 +115,7 @@ Run RunOnce(const char* program, const std::string& session) {
     const int spawned = posix_spawn(&child, program, nullptr, nullptr, argv, envp.data());
     close(ends[1]);
     if (spawned == 0) {
-        run.painted = AwaitMark(ends[0]);
+        run.painted = AwaitMarks(ends[0], start, run);
         run.firstPaintMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (!run.painted) kill(child, SIGKILL);
         int status = 0;
@@ -97,6 +130,7 @@ Run RunOnce(const char* program, const std::string& session) {
 
 struct Figures {
     std::vector<double> paintMs;
+    std::vector<double> phaseMs[Phases];
     std::vector<double> memoryMb;
     int failed = 0;
 
@@ -106,20 +140,32 @@ struct Figures {
             return;
         }
         paintMs.push_back(run.firstPaintMs);
+        for (int i = 0; i < Phases; ++i) phaseMs[i].push_back(run.phaseMs[i]);
         memoryMb.push_back(run.peakMemoryMb);
     }
 };
 
-void PrintLine(const char* what, double tool, double bare, const char* unit) {
+void PrintLine(const char* what, double tool, double bare, const char* unit, double goal) {
     const double ratio = tool / bare;
-    std::printf("%-26s %9.1f %-3s %9.1f %-3s %7.2f   <= %.1f  %s\n", what, tool, unit, bare, unit,
-                ratio, Goal, ratio <= Goal ? "met" : "NOT MET");
+    std::printf("%-26s %9.1f %-3s %9.1f %-3s %7.2f   <= %.2f %s\n", what, tool, unit, bare, unit,
+                ratio, goal, ratio <= goal ? "met" : "NOT MET");
+}
+
+// Each phase's median, and what the tool spends in it beyond the bare window.
+void PrintPhases(const Figures& tool, const Figures& bare) {
+    std::printf("%-26s %13s %13s %9s\n", "phase (median)", "razidoziv", "bare window", "more");
+    for (int i = 0; i < Phases; ++i) {
+        const double t = Median(tool.phaseMs[i]);
+        const double b = Median(bare.phaseMs[i]);
+        std::printf("  %-24s %9.1f ms  %9.1f ms  %+7.1f ms\n", PhaseNames[i], t, b, t - b);
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const char* program = argc > 2 ? argv[2] : RAZIDOZIV_PROGRAM;
     std::string session =
         (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
     if (mkdtemp(session.data()) == nullptr) {
@@ -128,12 +174,12 @@ int main(int argc, char** argv) {
     }
 
     // One unmeasured run each brings the programs and Qt's libraries into the file cache.
-    RunOnce(RAZIDOZIV_PROGRAM, session);
+    RunOnce(program, session);
     RunOnce(BARE_WINDOW_PROGRAM, session);
     Figures tool;
     Figures bare;
     for (int i = 0; i < runs; ++i) {
-        tool.Add(RunOnce(RAZIDOZIV_PROGRAM, session));
+        tool.Add(RunOnce(program, session));
         bare.Add(RunOnce(BARE_WINDOW_PROGRAM, session));
     }
     std::filesystem::remove_all(session);
@@ -148,8 +194,10 @@ int main(int argc, char** argv) {
     }
     std::printf("%-26s %13s %13s %7s   %s\n", "median", "razidoziv", "bare window", "ratio",
                 "goal");
-    PrintLine("time to first paint", Median(tool.paintMs), Median(bare.paintMs), "ms");
-    PrintLine("peak memory (ru_maxrss)", Median(tool.memoryMb), Median(bare.memoryMb), "MB");
+    PrintLine("time to first paint", Median(tool.paintMs), Median(bare.paintMs), "ms", Goal);
+    PrintLine("peak memory (ru_maxrss)", Median(tool.memoryMb), Median(bare.memoryMb), "MB",
+              MemoryGoal);
+    PrintPhases(tool, bare);
     if (tool.failed + bare.failed > 0) {
         std::printf("runs that did not paint or end cleanly: razidoziv %d, bare window %d\n",
                     tool.failed, bare.failed);

@@ -34,6 +34,20 @@ bool KeepFromChildren(int fd) {
 
 PtyModule::PtyModule(ModuleConfig config) : module_(std::move(config)) {}
 
+std::uint64_t PtyModule::NowMs() const {
+    if (nowMs_) return nowMs_();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+bool PtyModule::Owes() const {
+    if (!Serving()) return false;
+    if (busy_) return true;
+    const std::int64_t due = dueMs_;
+    return due >= 0 && NowMs() >= static_cast<std::uint64_t>(due);
+}
+
 PtyModule::~PtyModule() {
     Stop();
 }
@@ -116,10 +130,13 @@ void PtyModule::Serve() {
         pollfd waiting{master_, POLLIN, 0};
         const int ready = poll(&waiting, 1, PollStepMs);
         if (ready <= 0) continue;
+        // Busy from before the read, so that a request is never neither waiting on the line
+        // nor being answered.
+        busy_ = true;
         const ssize_t count = read(master_, buffer, sizeof buffer);
-        if (count > 0) {
-            TakeBytes(buffer, static_cast<std::size_t>(count));
-        } else if ((waiting.revents & (POLLHUP | POLLERR)) != 0) {
+        if (count > 0) TakeBytes(buffer, static_cast<std::size_t>(count));
+        busy_ = false;
+        if (count <= 0 && (waiting.revents & (POLLHUP | POLLERR)) != 0) {
             // Nothing to read on a line in trouble: wait instead of spinning.
             std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
         }
@@ -133,6 +150,7 @@ void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
         std::lock_guard lock(mutex_);
         answers = module_.Receive(bytes, count, seen);
     }
+    framesTaken_ += answers.size();
     for (const ModuleAnswer& answer : answers) {
         if (!Deliver(answer)) return;
     }
@@ -141,10 +159,14 @@ void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
 // False once the module has hung up.
 bool PtyModule::Deliver(const ModuleAnswer& answer) {
     if (answer.bytes.empty() && !answer.hangUp) return true;
-    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
-    while (running_ && std::chrono::steady_clock::now() < due) {
-        std::this_thread::sleep_until(std::min(
-            due, std::chrono::steady_clock::now() + std::chrono::milliseconds(PollStepMs)));
+    if (answer.delayMs > 0) {
+        // Held back on purpose: nothing is owed until the answer is due.
+        const std::uint64_t due = NowMs() + answer.delayMs;
+        dueMs_ = static_cast<std::int64_t>(due);
+        busy_ = false;
+        while (running_ && NowMs() < due) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        busy_ = true;
+        dueMs_ = -1;
     }
     WriteToLine(answer.bytes);
     if (!answer.hangUp) return true;
@@ -157,10 +179,13 @@ bool PtyModule::Deliver(const ModuleAnswer& answer) {
     return false;
 }
 
+// Up to 200 ms by the module's clock. While it waits the module owes nothing more: the bytes
+// it sent are the tool's to read.
 void PtyModule::AwaitTerminalRead() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    busy_ = false;
+    const std::uint64_t end = NowMs() + 200;
     bool arrived = false;
-    while (running_ && std::chrono::steady_clock::now() < end) {
+    while (running_ && NowMs() < end) {
         int waiting = 0;
         if (ioctl(terminal_, FIONREAD, &waiting) != 0) return;
         if (waiting > 0) arrived = true;
@@ -175,6 +200,7 @@ bool PtyModule::WriteToLine(const std::vector<std::uint8_t>& bytes) {
         const ssize_t written = write(master_, bytes.data() + done, bytes.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            bytesSent_ += static_cast<std::uint64_t>(written);
         } else if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd room{master_, POLLOUT, 0};
             poll(&room, 1, PollStepMs);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +32,20 @@ class PtyModule {
     // Makes linkPath a symbolic link to the terminal, replacing what was there.
     bool LinkAs(const std::string& linkPath);
 
+    // The clock that times the module's delayed answers, in milliseconds: the steady clock
+    // unless replaced, before Start, by the clock of the tool's test, so that a late answer is
+    // late by the tool's own measure.
+    void UseClock(std::function<std::uint64_t()> nowMs) { nowMs_ = std::move(nowMs); }
+
+    // What a test that waits on the module rather than on the clock needs to know: the
+    // requests taken whole so far, the bytes sent so far, and whether an answer is owed now:
+    // a request is being taken or answered, or a delayed answer is due by the module's clock
+    // and not yet sent. A module that hung up owes nothing.
+    std::uint64_t FramesTaken() const { return framesTaken_; }
+    std::uint64_t BytesSent() const { return bytesSent_; }
+    bool Serving() const { return running_ && !hungUp_; }
+    bool Owes() const;
+
     std::vector<ReceivedFrame> Log();
     std::string CustomerRegister();
     // Changes the module while it runs.
@@ -46,6 +62,7 @@ class PtyModule {
     bool WriteToLine(const std::vector<std::uint8_t>& bytes);
     void AwaitTerminalRead();
     void CloseEnds();
+    std::uint64_t NowMs() const;
 
     std::mutex mutex_;
     MarlokModule module_;
@@ -56,6 +73,11 @@ class PtyModule {
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> hungUp_{false};
+    std::function<std::uint64_t()> nowMs_;
+    std::atomic<bool> busy_{false};        // taking a request or sending an answer
+    std::atomic<std::int64_t> dueMs_{-1};  // when the answer held back is due; -1: none
+    std::atomic<std::uint64_t> framesTaken_{0};
+    std::atomic<std::uint64_t> bytesSent_{0};
 };
 
 }  // namespace razidoziv::sim

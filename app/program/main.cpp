@@ -5,7 +5,6 @@
 #include "ClearRecord.h"
 #include "CommandLine.h"
 #include "Module.h"
-#include "Pictures.h"
 #include "ProgramSignals.h"
 #include "Texts.h"
 #include "WindowSystem.h"
@@ -18,6 +17,8 @@ const char ApplicationTitle[] = "TELQUIN MARLOK-F Module Clear";
 
 int RunWindow() {
     razidoziv::TfrmModule window;
+    // The program's icon is the window's: read once, for both.
+    razidoziv::TApplication::setWindowIcon(window.windowIcon());
     window.show();
     return razidoziv::TApplication::exec();
 }
@@ -33,7 +34,6 @@ int main(int argc, char** argv) {
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));
-    razidoziv::TApplication::setWindowIcon(razidoziv::ProgramIcon());
     int exitCode = 0;
     try {
         RunWindow();

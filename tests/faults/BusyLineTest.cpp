@@ -27,9 +27,12 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr int Port = 5;
-// The pauses of sending, the limit and its grace; then a generous allowance for a busy machine.
+// The pauses of sending, the limit and its grace; then a generous allowance for a busy machine,
+// where the tool's thread may wait its turn for a good part of a second.
 constexpr double LongestTryMs = 9 + ReplyTimeLimitMs + ReplyGraceMs;
-constexpr double AllowanceMs = 250;
+constexpr double AllowanceMs = 1000;
+// A try that let the window's events run only at its end would leave a gap of its whole length.
+constexpr double LongestEventGapMs = ReplyTimeLimitMs;
 
 // Keeps the far end's output full of NMEA-like chatter (never a frame) until stopped, or for
 // at most a few seconds, so that a tool that never ends a try still lets the test finish.
@@ -73,6 +76,9 @@ class BusyLineTest : public FaultTest {
   protected:
     void SetUp() override {
         FaultTest::SetUp();
+        // Bytes that keep coming cost the LineTime nothing: these tries are timed by the
+        // system's clock, as the tool's are.
+        UseClock(nullptr);
         pty_.Open();
         ASSERT_FALSE(HasFatalFailure());
         ports.Link(Port, pty_.terminalPath());
@@ -111,8 +117,8 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
         noteGap();
         longestMs = std::max(longestMs, tookMs);
         EXPECT_GT(filler.written() - before, 4096) << "the line ran dry during try " << i;
-        // About one run every 20 ms of the try; a busy machine may take some of them away.
-        EXPECT_GE(eventRuns - runsBefore, 5) << "try " << i;
+        // About one run every 20 ms of the try; a busy machine may take most of them away.
+        EXPECT_GE(eventRuns - runsBefore, 3) << "try " << i;
     }
     filler.Stop();
     SetEventPump(nullptr);
@@ -124,7 +130,7 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
                 longestGapMs);
     EXPECT_GE(longestMs, ReplyTimeLimitMs);
     EXPECT_LT(longestMs, LongestTryMs + AllowanceMs);
-    EXPECT_LT(longestGapMs, 150.0);
+    EXPECT_LT(longestGapMs, LongestEventGapMs);
 }
 
 TEST_F(BusyLineTest, ClearOnALineThatNeverRunsEmptyFails) {

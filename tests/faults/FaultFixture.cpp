@@ -76,6 +76,8 @@ void FaultTest::PlugBack(sim::PtyModule& module, int port) {
 }
 
 void ScriptedLineTest::SetUp() {
+    script_.UseClock([this] { return time_.NowMs(); });
+    time_.Watch(script_);
     pty_.Open();
     ASSERT_FALSE(HasFatalFailure());
     ports_.Link(LinePort, pty_.terminalPath());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LineScript.h"
+#include "LineTime.h"
 #include "MaintenanceFixture.h"
 #include "PortFolder.h"
 #include "ProgramStateGuard.h"
@@ -59,7 +60,8 @@ class FaultTest : public MaintenanceTest {
     void PlugBack(sim::PtyModule& module, int port);
 };
 
-// A bare pseudo-terminal linked as COM<LinePort>; the test plays its far end with a script.
+// A bare pseudo-terminal linked as COM<LinePort>; the test plays its far end with a script,
+// timed by the link's clock (a LineTime).
 class ScriptedLineTest : public ::testing::Test {
   protected:
     static constexpr int LinePort = 6;
@@ -69,6 +71,7 @@ class ScriptedLineTest : public ::testing::Test {
     void OpenPort();  // asserts
 
     ProgramStateGuard guard_;
+    LineTime time_;
     PortFolder ports_;
     PtyPair pty_;
     LineScript script_{pty_};

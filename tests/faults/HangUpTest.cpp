@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Clear.h"
+#include "Clock.h"
 #include "FaultFixture.h"
 #include "Frame.h"
 #include "ProgramState.h"
@@ -17,7 +18,11 @@ namespace {
 
 constexpr int Port = 5;
 constexpr const char* Line = "4800,n,8,1";  // index 0: a sweep finds the module at once
-constexpr double AboutASecondMs = 2500;     // generous: the slowest case needs about 0.9 s
+// By the link's own clock: generous, the slowest case needs about 0.9 s.
+constexpr std::uint64_t AboutASecondMs = 2500;
+// By the wall clock only an end at all is asked for: a busy machine stretches every millisecond
+// the link waits.
+constexpr double NoHangMs = 30000;
 constexpr double MostCpuShare = 0.3;
 
 sim::ModuleConfig HangingUpAfter(int frames) {
@@ -36,11 +41,23 @@ std::string LastLineStarting(const std::vector<std::string>& lines, const std::s
 
 class HangUpTest : public FaultTest {
   protected:
+    // The run, with the link's milliseconds it took.
+    template <typename Run>
+    Cost MeasureLink(Run&& run) {
+        const std::uint64_t start = LinkClock().NowMs();
+        const Cost cost = Measure(run);
+        linkMs_ = LinkClock().NowMs() - start;
+        return cost;
+    }
+
     void ExpectWaitedNotSpun(const Cost& cost) {
-        EXPECT_LT(cost.wallMs, AboutASecondMs);
+        EXPECT_LT(linkMs_, AboutASecondMs);
+        EXPECT_LT(cost.wallMs, NoHangMs);
         EXPECT_LT(cost.CpuShare(), MostCpuShare)
             << cost.cpuMs << " ms of CPU in " << cost.wallMs << " ms";
     }
+
+    std::uint64_t linkMs_ = 0;
 
     void ExpectNextScanWorks(sim::PtyModule& module) {
         PlugBack(module, Port);
@@ -58,7 +75,7 @@ TEST_F(HangUpTest, HalfwayThroughAReply) {
     LastReply = "previous";
 
     bool result = true;
-    const Cost cost = Measure([&] { result = Transact("S01"); });
+    const Cost cost = MeasureLink([&] { result = Transact("S01"); });
 
     EXPECT_FALSE(result);
     EXPECT_EQ(ReplyLength, 7);  // the half of the reply that came before the line went
@@ -97,7 +114,7 @@ TEST_P(ProcedureHangUpTest, EndsInItsFailureOutcome) {
     }
 
     ViewRecorder run;
-    const Cost cost = Measure([&] {
+    const Cost cost = MeasureLink([&] {
         if (c.procedure == Procedure::Clear) {
             ClearCustomerRegister(run);
         } else {

@@ -19,6 +19,20 @@ LineScript::~LineScript() {
     Stop();
 }
 
+std::uint64_t LineScript::NowMs() const {
+    if (nowMs_) return nowMs_();
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+bool LineScript::Owes() const {
+    if (!running_) return false;
+    if (busy_) return true;
+    const std::int64_t due = dueMs_;
+    return due >= 0 && NowMs() >= static_cast<std::uint64_t>(due);
+}
+
 void LineScript::Start(std::vector<Answer> answers) {
     Stop();
     // Writes must not block: a tool that stopped reading would keep the thread from stopping.
@@ -39,38 +53,56 @@ Bytes LineScript::Received() {
 
 void LineScript::Run(std::vector<Answer> answers) {
     for (const Answer& answer : answers) {
-        if (!AwaitRequest()) return;
+        if (!AwaitRequest()) break;
         Play(answer);
+        busy_ = false;
     }
-    while (AwaitRequest()) {
-    }
+    while (AwaitRequest()) busy_ = false;
+    busy_ = false;
 }
 
 bool LineScript::AwaitRequest() {
     while (running_) {
         pollfd waiting{pty_.master(), POLLIN, 0};
         if (poll(&waiting, 1, PollStepMs) <= 0) continue;
+        // Busy from before the read until the answer is played (the caller ends it), so that
+        // a request is never neither waiting on the line nor being answered.
+        busy_ = true;
         std::uint8_t buffer[256];
         const ssize_t count = read(pty_.master(), buffer, sizeof buffer);
-        if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            busy_ = false;
+            continue;
+        }
         if (count <= 0) return false;
-        bool requestEnded = false;
+        std::uint64_t requests = 0;
         {
             std::lock_guard lock(mutex_);
             for (ssize_t i = 0; i < count; ++i) {
                 received_.push_back(buffer[i]);
-                requestEnded = requestEnded || buffer[i] == RequestEnd;
+                if (buffer[i] == RequestEnd) ++requests;
             }
         }
-        if (requestEnded) return true;
+        framesTaken_ += requests;
+        if (requests > 0) return true;
+        busy_ = false;
     }
     return false;
 }
 
 void LineScript::Play(const Answer& answer) {
-    const auto came = std::chrono::steady_clock::now();
+    const std::uint64_t came = NowMs();
     for (const Piece& piece : answer.pieces) {
-        std::this_thread::sleep_until(came + std::chrono::milliseconds(piece.atMs));
+        const std::uint64_t due = came + static_cast<std::uint64_t>(piece.atMs);
+        if (NowMs() < due) {
+            dueMs_ = static_cast<std::int64_t>(due);
+            busy_ = false;
+            while (running_ && NowMs() < due) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            busy_ = true;
+            dueMs_ = -1;
+        }
         std::size_t done = 0;
         while (done < piece.bytes.size() && running_) {
             const ssize_t written =
@@ -85,6 +117,7 @@ void LineScript::Play(const Answer& answer) {
                 return;
             }
             done += static_cast<std::size_t>(written);
+            bytesSent_ += static_cast<std::uint64_t>(written);
         }
     }
 }

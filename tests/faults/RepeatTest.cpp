@@ -5,7 +5,6 @@
 #include <string>
 
 #include "Clear.h"
-#include "Clock.h"
 #include "FaultFixture.h"
 #include "Procedure.h"
 #include "ProgramState.h"
@@ -19,23 +18,6 @@ constexpr int Rounds = 100;
 constexpr int WarmUpRounds = 3;
 constexpr int SpareDescriptors = 2;
 constexpr std::size_t SpareHeapBytes = 4096;
-
-// Real time and real short pauses, so transactions wait for the module as ever; the procedures'
-// pauses before a command are skipped so a hundred rounds take seconds, not a minute.
-class CommandPausesSkipped final : public Clock {
-  public:
-    std::uint64_t NowMs() override { return SystemClock().NowMs() + skippedMs_; }
-    void SleepMs(unsigned ms) override {
-        if (ms >= CommandPauseMs) {
-            skippedMs_ += ms;
-        } else {
-            SystemClock().SleepMs(ms);
-        }
-    }
-
-  private:
-    std::uint64_t skippedMs_ = 0;
-};
 
 class RepeatTest : public FaultTest {
   protected:
@@ -53,8 +35,11 @@ TEST_F(RepeatTest, HundredScansAndClearsKeepDescriptorsAndHeapFlat) {
     module.Start(ports.PortPath(5), {"--line", "19200,e,8,1"});
     ASSERT_FALSE(HasFatalFailure());
     KnowPlace(5, "19200,e,8,1", 5);
-    CommandPausesSkipped clock;
-    UseClock(&clock);
+    // The module, in a process of its own, answers every request: a module kept from running
+    // for a while on a busy machine is waited for rather than missed. The procedures' pauses
+    // before a command take no real time, so a hundred rounds take seconds, not a minute.
+    lineTime->ExpectEveryRequestAnswered();
+    lineTime->SkipPausesFrom(CommandPauseMs);
 
     for (int round = 0; round < WarmUpRounds; ++round) {
         Round(round);
@@ -68,7 +53,6 @@ TEST_F(RepeatTest, HundredScansAndClearsKeepDescriptorsAndHeapFlat) {
     }
     const int descriptorsAfter = OpenDescriptorCount();
     const std::size_t heapAfter = HeapInUse();
-    UseClock(nullptr);
 
     RecordProperty("descriptors_before", descriptorsBefore);
     RecordProperty("descriptors_after", descriptorsAfter);

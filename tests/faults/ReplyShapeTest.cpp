@@ -1,12 +1,14 @@
 // Replies of every awkward shape on a real pseudo-terminal: paced, split, run together, too
-// long, noise only, late.
+// long, noise only, late. The script's pieces and the link's waits are timed by one LineTime, so
+// the outcome is the same however the machine schedules the script's thread; the wall clock only
+// bounds the waits below.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
+#include "Clock.h"
 #include "FaultFixture.h"
 #include "Frame.h"
 #include "SerialPort.h"
@@ -19,10 +21,12 @@ using Ms = std::chrono::milliseconds;
 
 const std::string SerialReply = "\x0FS01MK2004175B\r";
 const Bytes SerialBytes(SerialReply.begin(), SerialReply.end());
-// The 9 ms of pauses and the 250 ms limit at the least; a generous top.
+// The 9 ms of pauses and the 250 ms limit at the least, in real time.
 constexpr auto LimitLow = Ms(259);
-constexpr auto LimitHigh = Ms(1500);
-constexpr auto AtOnce = Ms(200);
+// In the link's milliseconds: a try that sat out the limit, and one that did not come near it.
+constexpr std::uint64_t SendingMs = 9;
+constexpr std::uint64_t OverTheLimitMs = SendingMs + ReplyTimeLimitMs + 1;
+constexpr std::uint64_t AtOnceMs = 200;
 
 // The frame of a payload, summed here rather than by the code under test.
 std::string Framed(const std::string& payload) {
@@ -40,13 +44,16 @@ Bytes BytesOf(const std::string& text) {
 class ReplyShapeTest : public ScriptedLineTest {
   protected:
     bool TimedTransact(std::string_view command) {
+        const std::uint64_t linkStart = LinkClock().NowMs();
         const auto start = std::chrono::steady_clock::now();
         const bool result = Transact(command);
         took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
+        linkMs_ = LinkClock().NowMs() - linkStart;
         return result;
     }
 
     Ms took_{0};
+    std::uint64_t linkMs_ = 0;
 };
 
 struct PaceCase {
@@ -71,14 +78,14 @@ TEST_P(PacedReplyTest, OneByteAtATime) {
         EXPECT_TRUE(result);
         EXPECT_EQ(ReplyLength, 15);
         EXPECT_EQ(LastReply, SerialReply);
-        EXPECT_LT(took_, Ms(250));
+        EXPECT_LT(linkMs_, ReplyTimeLimitMs);
     } else {
         EXPECT_FALSE(result);
         EXPECT_GE(ReplyLength, 10);
         EXPECT_LT(ReplyLength, 15);
         EXPECT_EQ(LastReply, "previous");
         EXPECT_GE(took_, LimitLow);
-        EXPECT_LT(took_, LimitHigh);
+        EXPECT_EQ(linkMs_, OverTheLimitMs);
     }
 }
 
@@ -110,7 +117,7 @@ TEST_F(ReplyShapeTest, TwoFramesRunTogether) {
     EXPECT_TRUE(TimedTransact("S01"));
     EXPECT_EQ(LastReply, SerialReply);
     EXPECT_TRUE(TimedTransact("G06"));
-    EXPECT_LT(took_, AtOnce);
+    EXPECT_LT(linkMs_, AtOnceMs);
     EXPECT_EQ(LastReply, customer);
 }
 
@@ -166,10 +173,10 @@ TEST_P(LongFrameTest, WrapAtTheBufferSize) {
         c.lastReply == SizeCase::Frame ? frame : (c.lastReply == SizeCase::Empty ? "" : "previous");
     EXPECT_EQ(LastReply, expected);
     if (c.atOnce) {
-        EXPECT_LT(took_, AtOnce);
+        EXPECT_LT(linkMs_, AtOnceMs);
     } else {
         EXPECT_GE(took_, LimitLow);
-        EXPECT_LT(took_, LimitHigh);
+        EXPECT_EQ(linkMs_, OverTheLimitMs);
         EXPECT_EQ(ReplyBuffer[0], FrameEnd);
     }
 }
@@ -195,7 +202,7 @@ TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
     EXPECT_EQ(ReplyLength, 5000 % 1024);
     EXPECT_EQ(LastReply, "previous");
     EXPECT_GE(took_, LimitLow);
-    EXPECT_LT(took_, LimitHigh);
+    EXPECT_EQ(linkMs_, OverTheLimitMs);
 
     EXPECT_TRUE(TimedTransact("S01"));
     EXPECT_EQ(LastReply, SerialReply);
@@ -204,20 +211,23 @@ TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
 // A module that answers 500 ms late: the try fails after the limit. The late reply is waiting
 // when the next try's request goes out and is dropped then; the next try takes the module's
 // answer to its own request (the module no longer late, with another serial number to tell).
+// The module's delay and the link's waits are timed by one LineTime.
 TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     ProgramStateGuard guard;
+    LineTime time;
     SimulatedPort port;
     sim::ModuleConfig config = SimulatedPort::DefaultConfig();
     config.faults.delayMs = 500;
-    port.Start(config);
+    port.Start(config, 5, &time);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(OpenCommPort(port.port(), "19200,e,8,1"));
     LastReply = "previous";
 
-    const auto sent = std::chrono::steady_clock::now();
+    const std::uint64_t sent = time.NowMs();
+    const auto sentReal = std::chrono::steady_clock::now();
     EXPECT_FALSE(Transact("S01"));
-    const auto failedAfter = std::chrono::steady_clock::now() - sent;
-    EXPECT_GE(failedAfter, LimitLow);
+    EXPECT_EQ(time.NowMs() - sent, OverTheLimitMs);
+    EXPECT_GE(std::chrono::steady_clock::now() - sentReal, LimitLow);
     EXPECT_EQ(ReplyLength, 0);
     EXPECT_EQ(LastReply, "previous");
 
@@ -225,10 +235,12 @@ TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
         module.faults.delayMs = 0;
         module.serial = "MK999999";
     });
-    std::this_thread::sleep_until(sent + Ms(700));
-    const auto next = std::chrono::steady_clock::now();
+    // The late reply comes 500 ms after its request, within this pause.
+    time.SleepMs(static_cast<unsigned>(sent + 700 - time.NowMs()));
+    EXPECT_EQ(port.module().BytesSent(), SerialReply.size());
+    const std::uint64_t next = time.NowMs();
     EXPECT_TRUE(Transact("S01"));
-    EXPECT_LT(std::chrono::steady_clock::now() - next, AtOnce);
+    EXPECT_EQ(time.NowMs() - next, SendingMs);
     EXPECT_EQ(LastReply, Framed("S01MK999999"));
     CloseCommPort();
 

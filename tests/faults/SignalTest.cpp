@@ -31,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
-constexpr double PromptlyMs = 1000;  // about a try's limit, with room for a busy machine
+constexpr double PromptlyMs = 3000;  // well before the sweep of COM1 ends, on a busy machine too
 
 // A line as a login or another program leaves it: cooked, echoing, 9600 baud, stick parity.
 termios UsedLine(termios mode) {

@@ -1,10 +1,14 @@
-// Transact on a real pseudo-terminal, with the simulated module on its other end.
+// Transact on a real pseudo-terminal, with the simulated module on its other end. The link runs
+// on a LineTime: the module is waited for however the machine schedules it, and the link's
+// waits are measured exactly in its own milliseconds; the wall clock only bounds them below.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
 
+#include "Clock.h"
 #include "Frame.h"
+#include "LineTime.h"
 #include "ProgramStateGuard.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
@@ -15,16 +19,17 @@ namespace {
 using Ms = std::chrono::milliseconds;
 
 const std::string SerialReply = "\x0FS01MK2004175B\r";
-// Nine milliseconds of pauses and the 250 ms limit, at the least; the top is generous.
+constexpr std::uint64_t SendingMs = 9;  // the pauses after the five writes of a frame
+// A reply that came at once, and a try that sat out the limit, in the link's milliseconds.
+constexpr std::uint64_t AtOnceMs = SendingMs;
+constexpr std::uint64_t OverTheLimitMs = SendingMs + ReplyTimeLimitMs + 1;
+// Nine milliseconds of pauses and the 250 ms limit, at the least, in real time too.
 constexpr auto LimitLow = Ms(259);
-constexpr auto LimitHigh = Ms(750);
-// Fewer empty reads than this means the transaction did not sit out the limit.
-constexpr int AtOnceReads = 100;
 
 class TransactPty : public ::testing::Test {
   protected:
     void StartModule(sim::ModuleConfig config = test::SimulatedPort::DefaultConfig()) {
-        port_.Start(std::move(config));
+        port_.Start(std::move(config), 5, &time_);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1"));
         SetEventPump([this] { ++pumped_; });
@@ -33,16 +38,20 @@ class TransactPty : public ::testing::Test {
 
     bool TimedTransact(std::string_view command) {
         pumped_ = 0;
+        const std::uint64_t linkStart = LinkClock().NowMs();
         const auto start = std::chrono::steady_clock::now();
         const bool result = Transact(command);
         took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
+        linkMs_ = LinkClock().NowMs() - linkStart;
         return result;
     }
 
     test::ProgramStateGuard guard_;
+    test::LineTime time_;
     test::SimulatedPort port_;
     int pumped_ = 0;
     Ms took_{0};
+    std::uint64_t linkMs_ = 0;
 };
 
 TEST_F(TransactPty, GoodReply) {
@@ -50,7 +59,7 @@ TEST_F(TransactPty, GoodReply) {
     EXPECT_TRUE(TimedTransact("S01"));
     EXPECT_EQ(ReplyLength, 15);
     EXPECT_EQ(LastReply, SerialReply);
-    EXPECT_LT(pumped_, AtOnceReads);
+    EXPECT_EQ(linkMs_, AtOnceMs);
     const auto log = port_.module().Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].payload, "S01");
@@ -63,7 +72,7 @@ TEST_F(TransactPty, LowerCaseDigitsFailAtOnce) {
     config.faults.lowerCaseDigits = true;
     StartModule(config);
     EXPECT_FALSE(TimedTransact("S01"));
-    EXPECT_LT(pumped_, AtOnceReads);
+    EXPECT_EQ(linkMs_, AtOnceMs);
     EXPECT_EQ(ReplyLength, 15);
     EXPECT_EQ(LastReply, "\x0FS01MK2004175b\r");
 }
@@ -88,7 +97,7 @@ TEST_F(TransactPty, NoiseFirstRunsIntoTheLimit) {
     StartModule(config);
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_GE(took_, LimitLow);
-    EXPECT_LT(took_, LimitHigh);
+    EXPECT_EQ(linkMs_, OverTheLimitMs);
     EXPECT_EQ(ReplyLength, 17);
     EXPECT_EQ(LastReply, "previous");
 }
@@ -111,11 +120,11 @@ TEST_F(TransactPty, NoModuleAnswerFailsAfterALittleOverTheLimit) {
     StartModule(config);
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_GE(took_, LimitLow);
-    EXPECT_LT(took_, LimitHigh);
+    EXPECT_EQ(linkMs_, OverTheLimitMs);
     EXPECT_EQ(ReplyLength, 0);
     EXPECT_EQ(LastReply, "previous");
-    // The window went on being served while the transaction waited.
-    EXPECT_GE(pumped_, 50);
+    // The window was served after every empty read while the transaction waited.
+    EXPECT_EQ(pumped_, static_cast<int>(ReplyTimeLimitMs) + 1);
     ASSERT_EQ(port_.module().Log().size(), 1u);
     EXPECT_FALSE(port_.module().Log()[0].answered);
 }
@@ -125,6 +134,7 @@ TEST_F(TransactPty, ModuleAtAnotherSpeedDoesNotAnswer) {
     ASSERT_TRUE(OpenCommPort(port_.port(), "9600,n,8,1"));
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_GE(took_, LimitLow);
+    EXPECT_EQ(linkMs_, OverTheLimitMs);
     const auto log = port_.module().Log();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0].seen.baud, 9600u);
@@ -164,9 +174,9 @@ TEST_F(TransactPty, ReplyCutOffByAHangUp) {
     EXPECT_EQ(ReplyLength, 7);
     EXPECT_EQ(std::string(ReplyBuffer.begin(), ReplyBuffer.begin() + 7), SerialReply.substr(0, 7));
     EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(linkMs_, OverTheLimitMs);
+    // Each failed read still took its real millisecond: no spinning through the limit.
     EXPECT_GE(took_, LimitLow);
-    EXPECT_LT(took_, LimitHigh);
-    // Each failed read still took its millisecond: no spinning through the limit.
     EXPECT_LE(pumped_, 300);
     EXPECT_TRUE(port_.module().HungUp());
     // Putting the settings back fails on a line that is gone; closing goes through anyway.
@@ -183,6 +193,19 @@ TEST_F(TransactPty, ModuleServesAcrossRepeatedOpensAndCloses) {
         CloseCommPort();
     }
     EXPECT_EQ(port_.module().Log().size(), 3u);
+}
+
+// On the system's clock the limit is real time: a silent module costs a little over 250 ms of
+// it. The top is generous, for a machine busy with other work.
+TEST_F(TransactPty, OnTheSystemClockTheLimitIsRealTime) {
+    auto config = test::SimulatedPort::DefaultConfig();
+    config.faults.silent["S01"] = -1;
+    StartModule(config);
+    UseClock(nullptr);
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_GE(took_, LimitLow);
+    EXPECT_LT(took_, Ms(3000));
+    EXPECT_GE(pumped_, 1);
 }
 
 }  // namespace

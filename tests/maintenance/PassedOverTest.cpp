@@ -63,8 +63,11 @@ void PrintTo(const ReasonCase& c, std::ostream* out) {
 class PassedOverReasonTest : public MaintenanceTest,
                              public ::testing::WithParamInterface<ReasonCase> {};
 
+// The search goes on after the folder put in: a folder whose random name holds "DEV" would
+// otherwise be replaced in again and again.
 std::string WithFolder(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find("DEV"); at != std::string::npos; at = text.find("DEV", at)) {
+    for (std::size_t at = text.find("DEV"); at != std::string::npos;
+         at = text.find("DEV", at + folder.size())) {
         text.replace(at, 3, folder);
     }
     return text;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "LineTime.h"
 #include "PortFolder.h"
 #include "PtyModule.h"
 
@@ -20,8 +21,9 @@ class SimulatedPort {
     SimulatedPort(const SimulatedPort&) = delete;
     SimulatedPort& operator=(const SimulatedPort&) = delete;
 
-    // Asserts on failure; callers check HasFatalFailure().
-    void Start(sim::ModuleConfig config = DefaultConfig(), int port = 5);
+    // Asserts on failure; callers check HasFatalFailure(). With a LineTime the module is timed
+    // by it and the link waits on it.
+    void Start(sim::ModuleConfig config = DefaultConfig(), int port = 5, LineTime* time = nullptr);
 
     sim::PtyModule& module() { return *module_; }
     PortFolder& folder() { return *folder_; }

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LineTime.h"
 #include "Module.h"
 #include "PortFolder.h"
 #include "ProgramState.h"
@@ -58,10 +60,14 @@ class WindowTest : public ::testing::Test {
     static QString Shown(TextId id, int language) { return Shown(Text(id, language), language); }
 
     // A simulated module on a pseudo-terminal, linked as COM<port>; it answers by speed only.
+    // The link's clock becomes a LineTime that waits on it, so a module slow to be scheduled
+    // still answers in time.
     void PlugModule(int port) {
         sim::ModuleConfig config;
         config.compareSpeedOnly = true;
         module = std::make_unique<sim::PtyModule>(config);
+        lineTime.emplace();
+        lineTime->Watch(*module);
         std::string error;
         ASSERT_TRUE(module->Start(error)) << error;
         ASSERT_TRUE(module->LinkAs(ports.PortPath(port)));
@@ -71,6 +77,7 @@ class WindowTest : public ::testing::Test {
     PortFolder ports;
     RecordFolder records;
     std::unique_ptr<TfrmModule> window;
+    std::optional<LineTime> lineTime;
     std::unique_ptr<sim::PtyModule> module;
 };
 

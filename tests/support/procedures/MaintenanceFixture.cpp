@@ -13,6 +13,7 @@ void MaintenanceTest::SetUp() {
     ASSERT_TRUE(BuildTextTable());
     ResetProgramState();
     records.Use();
+    lineTime.emplace();
 }
 
 void MaintenanceTest::TearDown() {
@@ -24,6 +25,7 @@ sim::PtyModule& MaintenanceTest::PlugModule(int port, sim::ModuleConfig config) 
     config.compareSpeedOnly = true;
     modules.push_back(std::make_unique<sim::PtyModule>(std::move(config)));
     sim::PtyModule& module = *modules.back();
+    lineTime->Watch(module);
     std::string error;
     EXPECT_TRUE(module.Start(error)) << error;
     ports.Link(port, module.TerminalPath());

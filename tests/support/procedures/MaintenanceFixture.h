@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LineTime.h"
 #include "ModuleSerialDevice.h"
 #include "PortFolder.h"
 #include "PtyModule.h"
@@ -20,15 +21,16 @@
 namespace razidoziv::test {
 
 // English texts, settings at their defaults, no module ready, the link as a fresh program has
-// it; ports in a private folder, settings in a private store, records of clears in a private
-// folder, a recording window.
+// it but for its clock, a LineTime, so that how the machine schedules the modules' threads does
+// not decide the outcome; ports in a private folder, settings in a private store, records of
+// clears in a private folder, a recording window.
 class MaintenanceTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A simulated module on a pseudo-terminal, linked as COM<port>; the line it answers is
-    // compared by speed only.
+    // A simulated module on a pseudo-terminal, linked as COM<port>, timed by the link's clock;
+    // the line it answers is compared by speed only.
     sim::PtyModule& PlugModule(int port, sim::ModuleConfig config = {});
     // The place the last scan found, in memory, as loading the store would leave it.
     void KnowPlace(int port, const std::string& settings, int index);
@@ -42,6 +44,7 @@ class MaintenanceTest : public ::testing::Test {
     SettingsFolder store;  // the machine-wide settings the procedures write land here
     RecordFolder records;  // and the records of their clears here
     ViewRecorder view;
+    std::optional<LineTime> lineTime;  // made in SetUp, after the program state is reset
     std::vector<std::unique_ptr<sim::PtyModule>> modules;
     ScriptedClock clock;
 };
