@@ -29,6 +29,8 @@ struct ModuleFaults {
     // Hang up once this many frames have come in, halfway through the answer to the last
     // one, as a module pulled out while it replies; -1 never.
     int hangUpAfterFrames = -1;
+    // While a file of this name exists, no frame is answered, as with the module switched off.
+    std::string silentWhileExists;
 };
 
 struct ModuleConfig {

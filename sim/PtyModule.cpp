@@ -127,7 +127,8 @@ void PtyModule::Serve() {
 }
 
 void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
-    const LineSettings seen = LineOf(terminal_);
+    const LineSettings seen =
+        lineSource_ ? lineSource_().value_or(LineSettings{0, 'n', 0, 0}) : LineOf(terminal_);
     std::vector<ModuleAnswer> answers;
     {
         std::lock_guard lock(mutex_);

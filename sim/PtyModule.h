@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +32,13 @@ class PtyModule {
     // Makes linkPath a symbolic link to the terminal, replacing what was there.
     bool LinkAs(const std::string& linkPath);
 
+    // Where the module learns the line's settings instead of from the terminal, which only
+    // shows the speed; nothing means the line is in a state no module would answer on. Set
+    // before Start.
+    void FollowLine(std::function<std::optional<LineSettings>()> source) {
+        lineSource_ = std::move(source);
+    }
+
     std::vector<ReceivedFrame> Log();
     std::string CustomerRegister();
     // Changes the module while it runs.
@@ -49,6 +58,7 @@ class PtyModule {
 
     std::mutex mutex_;
     MarlokModule module_;
+    std::function<std::optional<LineSettings>()> lineSource_;
     int master_ = -1;
     int terminal_ = -1;
     std::string terminalPath_;
