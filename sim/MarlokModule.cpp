@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <utility>
 
 namespace razidoziv::sim {
@@ -75,6 +76,10 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
 
     ModuleAnswer answer;
     answer.delayMs = reply && Late(payload) ? faults.lateMs : faults.delayMs;
+    if (reply && !faults.lateWhileExists.empty()) {
+        unsigned ms = 0;
+        if (std::ifstream(faults.lateWhileExists) >> ms) answer.delayMs = ms;
+    }
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +

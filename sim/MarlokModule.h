@@ -31,6 +31,8 @@ struct ModuleFaults {
     int hangUpAfterFrames = -1;
     // While a file of this name exists, no frame is answered, as with the module switched off.
     std::string silentWhileExists;
+    // While a file of this name exists, every reply waits as many milliseconds as it says.
+    std::string lateWhileExists;
 };
 
 struct ModuleConfig {

@@ -52,6 +52,7 @@ Faults, for tests:
   --late CMD:MS[:N]   answer CMD MS milliseconds late, always or the first N times
   --twice             send every reply twice
   --silent-while PATH answer nothing while a file PATH exists, as a module switched off
+  --late-while PATH   while a file PATH exists, answer as many milliseconds late as it says
   --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
                       in again a second later
   --help              show this text
@@ -116,6 +117,8 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         options.chip = *chip;
     } else if (name == "--silent-while") {
         config.faults.silentWhileExists = value;
+    } else if (name == "--late-while") {
+        config.faults.lateWhileExists = value;
     } else if (name == "--serial") {
         config.serial = value;
     } else if (name == "--module-version") {

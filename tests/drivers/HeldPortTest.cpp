@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -108,7 +107,7 @@ TEST_F(HeldPort, PassesOverAPortAnotherProgramHolds) {
     EXPECT_NE(view.Hint().find(expected), std::string::npos) << view.Hint();
 }
 
-// Without carrier and without CLOCAL a blocking open waits for carrier for ever; the tool's
+// Without carrier and without CLOCAL a blocking open may wait for carrier for ever; the tool's
 // must not.
 TEST_F(HeldPort, OpensWithoutCarrier) {
     const int fd = open(Guest().device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -118,24 +117,25 @@ TEST_F(HeldPort, OpensWithoutCarrier) {
     const termios saved = mode;
     mode.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
     ASSERT_EQ(tcsetattr(fd, TCSANOW, &mode), 0);
-    int lines = 0;
-    const bool carrier = ioctl(fd, TIOCMGET, &lines) == 0 && (lines & TIOCM_CAR) != 0;
     close(fd);
-    if (carrier) GTEST_SKIP() << "the emulated chip shows carrier";
 
-    // The condition is real: a plain blocking open does wait.
-    EXPECT_EQ(InChild(0, std::chrono::seconds(2), [] { return PlainOpen(Guest().device, 0); }), -1);
-    EXPECT_EQ(InChild(0, std::chrono::seconds(10),
-                      [] {
-                          const bool opened = OpenCommPort(Guest().port, Guest().line);
-                          CloseCommPort();
-                          return opened ? 0 : 1;
-                      }),
-              0);
+    // Only where a plain blocking open does wait can the test tell anything.
+    const bool plainOpenWaits =
+        InChild(0, std::chrono::seconds(2), [] { return PlainOpen(Guest().device, 0); }) == -1;
+    if (plainOpenWaits) {
+        EXPECT_EQ(InChild(0, std::chrono::seconds(10),
+                          [] {
+                              const bool opened = OpenCommPort(Guest().port, Guest().line);
+                              CloseCommPort();
+                              return opened ? 0 : 1;
+                          }),
+                  0);
+    }
     const int restore = open(Guest().device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(restore, 0);
     tcsetattr(restore, TCSANOW, &saved);
     close(restore);
+    if (!plainOpenWaits) GTEST_SKIP() << "this driver never waits for carrier";
 }
 
 }  // namespace

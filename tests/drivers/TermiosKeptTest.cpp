@@ -59,10 +59,20 @@ bool SetDevice(const std::string& device, const Unusual& row) {
     return set;
 }
 
+bool PutBack(const std::string& device, const termios& settings) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool set = tcsetattr(fd, TCSANOW, &settings) == 0;
+    close(fd);
+    return set;
+}
+
 class SettingsKept : public MaintenanceTest, public ::testing::WithParamInterface<Unusual> {};
 
 TEST_P(SettingsKept, AfterTheToolClosesThePort) {
     ports.Link(Guest().port, Guest().device);
+    termios original{};
+    ASSERT_TRUE(DeviceSettings(Guest().device, original));
     ASSERT_TRUE(SetDevice(Guest().device, GetParam()));
     termios before{};
     ASSERT_TRUE(DeviceSettings(Guest().device, before));
@@ -82,6 +92,7 @@ TEST_P(SettingsKept, AfterTheToolClosesThePort) {
     CloseCommPort();
     ASSERT_TRUE(DeviceSettings(Guest().device, after));
     EXPECT_EQ(Describe(after), Describe(before));
+    EXPECT_TRUE(PutBack(Guest().device, original));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -78,13 +79,17 @@ TEST_F(Unplug, InTheMiddleOfAScan) {
     ExpectFoundAgain();
 }
 
+// The module answers a little late, within the limit, so that the tool is waiting for it
+// with the port open when the adapter goes; on time it would have been cleared.
 TEST_F(Unplug, InTheMiddleOfAClear) {
     ViewRecorder scan;
     ScanModule(scan);
     ASSERT_TRUE(ModuleReady) << scan.Caption(Panel::Msg);
     const std::string customer = scan.Caption(Panel::Customer);
+    std::ofstream(Guest().lateFlag) << "120\n";
     unplugging.when = [](const ViewRecorder&) { return CommPort.isOpen; };
     ClearCustomerRegister(unplugging);
+    std::remove(Guest().lateFlag.c_str());
     ASSERT_TRUE(unplugging.unplugged);
     EXPECT_EQ(unplugging.Caption(Panel::Msg), "Clear Customer Register Error");
     EXPECT_FALSE(CommPort.isOpen);
