@@ -33,6 +33,9 @@ struct ModuleFaults {
     std::string silentWhileExists;
     // While a file of this name exists, every reply waits as many milliseconds as it says.
     std::string lateWhileExists;
+    // While a file of this name exists, the module takes nothing from the line, which backs up
+    // as behind a module whose input has stopped.
+    std::string deafWhileExists;
 };
 
 struct ModuleConfig {

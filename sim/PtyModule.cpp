@@ -110,9 +110,19 @@ std::string PtyModule::CustomerRegister() {
     return module_.customerRegister();
 }
 
+bool PtyModule::Deaf() {
+    std::lock_guard lock(mutex_);
+    const std::string& deaf = module_.config().faults.deafWhileExists;
+    return !deaf.empty() && access(deaf.c_str(), F_OK) == 0;
+}
+
 void PtyModule::Serve() {
     std::uint8_t buffer[4096];
     while (running_) {
+        if (Deaf()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+            continue;
+        }
         pollfd waiting{master_, POLLIN, 0};
         const int ready = poll(&waiting, 1, PollStepMs);
         if (ready <= 0) continue;

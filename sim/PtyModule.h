@@ -50,6 +50,7 @@ class PtyModule {
 
   private:
     void Serve();
+    bool Deaf();
     void TakeBytes(const std::uint8_t* bytes, std::size_t count);
     bool Deliver(const ModuleAnswer& answer);
     bool WriteToLine(const std::vector<std::uint8_t>& bytes);

@@ -53,6 +53,7 @@ Faults, for tests:
   --twice             send every reply twice
   --silent-while PATH answer nothing while a file PATH exists, as a module switched off
   --late-while PATH   while a file PATH exists, answer as many milliseconds late as it says
+  --deaf-while PATH   read nothing from the line while a file PATH exists, so it backs up
   --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
                       in again a second later
   --help              show this text
@@ -117,6 +118,8 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         options.chip = *chip;
     } else if (name == "--silent-while") {
         config.faults.silentWhileExists = value;
+    } else if (name == "--deaf-while") {
+        config.faults.deafWhileExists = value;
     } else if (name == "--late-while") {
         config.faults.lateWhileExists = value;
     } else if (name == "--serial") {

@@ -33,8 +33,10 @@ bool ReadGuest() {
     guest.results = Variable("DRIVER_TEST_RESULTS");
     guest.silentFlag = Variable("DRIVER_TEST_SILENT_FLAG");
     guest.lateFlag = Variable("DRIVER_TEST_LATE_FLAG");
+    guest.deafFlag = Variable("DRIVER_TEST_DEAF_FLAG");
     return !guest.device.empty() && !guest.name.empty() && guest.port > 0 && !guest.line.empty() &&
-           !guest.results.empty() && !guest.silentFlag.empty() && !guest.lateFlag.empty();
+           !guest.results.empty() && !guest.silentFlag.empty() && !guest.lateFlag.empty() &&
+           !guest.deafFlag.empty();
 }
 
 // The host looks for requests in the shared folder and deletes each once it has run it.

@@ -18,6 +18,7 @@ struct GuestLine {
     std::string line;        // the module's line, "57600,e,8,1"
     std::string results;     // the folder shared with the host
     std::string silentFlag;  // while this file exists, the module does not answer
+    std::string deafFlag;    // while this file exists, the module reads nothing from the line
     std::string lateFlag;    // while this file exists, the module answers as late as it says
 };
 
