@@ -63,8 +63,9 @@ TEST_F(Figures, OfThisDevice) {
         EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
     }
     char line[160];
-    std::snprintf(line, sizeof line, "%s %.1f %.1f %.0f\n", Guest().name.c_str(), Median(answered),
-                  Median(unanswered), sweep);
+    std::snprintf(line, sizeof line, "%s %.1f %.1f %.0f %.1f\n", Guest().name.c_str(),
+                  Median(answered), Median(unanswered), sweep,
+                  *std::max_element(unanswered.begin(), unanswered.end()));
     std::ofstream(Guest().results + "/figures.txt", std::ios::app) << line;
     std::printf("figures: %s", line);
 }
