@@ -42,7 +42,6 @@ class PosixSerialDevice final : public SerialDevice {
     bool locked_ = false;
     bool exclusive_ = false;
     bool saved_ = false;
-    bool stalled_ = false;  // a write ran out of time: output is waiting that may never drain
     termios savedSettings_{};
     OpenFailure failure_ = OpenFailure::None;
     std::string failureText_;
@@ -123,10 +122,7 @@ bool PosixSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
         if (written < 0 && errno != EAGAIN && errno != EINTR) return false;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            stalled_ = true;
-            return false;
-        }
+        if (left.count() <= 0) return false;
         pollfd room{fd_, POLLOUT, 0};
         if (poll(&room, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
     }
@@ -150,16 +146,17 @@ bool PosixSerialDevice::ReadByte(std::uint8_t& value) {
 
 void PosixSerialDevice::Close() {
     if (fd_ < 0) return;
-    // Output that could not drain is dropped, or closing would wait for it (up to the
-    // driver's closing wait, half a minute on many serial drivers).
-    if (stalled_) tcflush(fd_, TCOFLUSH);
+    // Output still waiting is dropped: the exchange that wrote it is over, and a serial
+    // driver's close waits for it to drain, up to its closing wait (half a minute on the 8250
+    // and USB serial drivers), on a line that has stopped even when every write was taken.
+    tcflush(fd_, TCOFLUSH);
     // A line that hung up refuses the settings; nothing more can be done about it then.
     if (saved_) tcsetattr(fd_, TCSANOW, &savedSettings_);
     if (exclusive_) ioctl(fd_, TIOCNXCL);
     if (locked_) flock(fd_, LOCK_UN);
     close(fd_);
     fd_ = -1;
-    locked_ = exclusive_ = saved_ = stalled_ = false;
+    locked_ = exclusive_ = saved_ = false;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "MarlokModule.h"
 
+#include <unistd.h>
+
+#include <fstream>
 #include <utility>
 
 namespace razidoziv::sim {
@@ -73,6 +76,10 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
 
     ModuleAnswer answer;
     answer.delayMs = reply && Late(payload) ? faults.lateMs : faults.delayMs;
+    if (reply && !faults.lateWhileExists.empty()) {
+        unsigned ms = 0;
+        if (std::ifstream(faults.lateWhileExists) >> ms) answer.delayMs = ms;
+    }
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
@@ -89,12 +96,20 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     return answer;
 }
 
+// A UART samples each bit in its middle, so it reads a frame whose speed is within about 2 %
+// of its own; a USB adapter's divisor seldom gives a speed exactly (57 553 for 57 600).
 bool MarlokModule::LineMatches(const LineSettings& seen) const {
-    if (config_.compareSpeedOnly) return seen.baud == config_.line.baud;
-    return seen == config_.line;
+    const unsigned expected = config_.line.baud;
+    const unsigned difference = seen.baud > expected ? seen.baud - expected : expected - seen.baud;
+    if (seen.baud == 0 || difference * 50 > expected) return false;
+    if (config_.compareSpeedOnly) return true;
+    return seen.parity == config_.line.parity && seen.dataBits == config_.line.dataBits &&
+           seen.stopBits == config_.line.stopBits;
 }
 
 bool MarlokModule::Silenced(const std::string& payload) {
+    const std::string& switchedOff = config_.faults.silentWhileExists;
+    if (!switchedOff.empty() && access(switchedOff.c_str(), F_OK) == 0) return true;
     return TakeTurn(config_.faults.silent, silencedSoFar_, payload);
 }
 

@@ -29,6 +29,13 @@ struct ModuleFaults {
     // Hang up once this many frames have come in, halfway through the answer to the last
     // one, as a module pulled out while it replies; -1 never.
     int hangUpAfterFrames = -1;
+    // While a file of this name exists, no frame is answered, as with the module switched off.
+    std::string silentWhileExists;
+    // While a file of this name exists, every reply waits as many milliseconds as it says.
+    std::string lateWhileExists;
+    // While a file of this name exists, the module takes nothing from the line, which backs up
+    // as behind a module whose input has stopped.
+    std::string deafWhileExists;
 };
 
 struct ModuleConfig {

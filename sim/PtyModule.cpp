@@ -124,9 +124,19 @@ std::string PtyModule::CustomerRegister() {
     return module_.customerRegister();
 }
 
+bool PtyModule::Deaf() {
+    std::lock_guard lock(mutex_);
+    const std::string& deaf = module_.config().faults.deafWhileExists;
+    return !deaf.empty() && access(deaf.c_str(), F_OK) == 0;
+}
+
 void PtyModule::Serve() {
     std::uint8_t buffer[4096];
     while (running_) {
+        if (Deaf()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+            continue;
+        }
         pollfd waiting{master_, POLLIN, 0};
         const int ready = poll(&waiting, 1, PollStepMs);
         if (ready <= 0) continue;
@@ -144,7 +154,8 @@ void PtyModule::Serve() {
 }
 
 void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
-    const LineSettings seen = LineOf(terminal_);
+    const LineSettings seen =
+        lineSource_ ? lineSource_().value_or(LineSettings{0, 'n', 0, 0}) : LineOf(terminal_);
     std::vector<ModuleAnswer> answers;
     {
         std::lock_guard lock(mutex_);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,12 @@ class PtyModule {
     std::uint64_t BytesSent() const { return bytesSent_; }
     bool Serving() const { return running_ && !hungUp_; }
     bool Owes() const;
+    // Where the module learns the line's settings instead of from the terminal, which only
+    // shows the speed; nothing means the line is in a state no module would answer on. Set
+    // before Start.
+    void FollowLine(std::function<std::optional<LineSettings>()> source) {
+        lineSource_ = std::move(source);
+    }
 
     std::vector<ReceivedFrame> Log();
     std::string CustomerRegister();
@@ -57,6 +64,7 @@ class PtyModule {
 
   private:
     void Serve();
+    bool Deaf();
     void TakeBytes(const std::uint8_t* bytes, std::size_t count);
     bool Deliver(const ModuleAnswer& answer);
     bool WriteToLine(const std::vector<std::uint8_t>& bytes);
@@ -66,6 +74,7 @@ class PtyModule {
 
     std::mutex mutex_;
     MarlokModule module_;
+    std::function<std::optional<LineSettings>()> lineSource_;
     int master_ = -1;
     int terminal_ = -1;
     std::string terminalPath_;

@@ -12,6 +12,7 @@
 
 #include "LineSettings.h"
 #include "PtyModule.h"
+#include "QemuTrace.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ and closes the terminal again and again.
   --module-version TEXT
                       the module's version, 8 characters (default 03.20-01)
   --customer TEXT     customer register, padded to 32 characters
-  --log               print every frame received, with the speed it came at
+  --qemu-trace FILE   follow QEMU's trace output (-trace ...,file=FILE) for the chip the
+                      terminal is wired to, and answer only when the speed, parity, data
+                      and stop bits the guest set in that chip all equal --line
+  --chip CHIP         the chip --qemu-trace follows: 16550 (isa-serial, the default) or
+                      ftdi (usb-serial)
+  --log               print every frame received, with the line it came at
   --version           show marlok-sim's own version and exit
 
 Faults, for tests:
@@ -45,6 +51,9 @@ Faults, for tests:
   --delay MS          wait MS milliseconds before every reply
   --late CMD:MS[:N]   answer CMD MS milliseconds late, always or the first N times
   --twice             send every reply twice
+  --silent-while PATH answer nothing while a file PATH exists, as a module switched off
+  --late-while PATH   while a file PATH exists, answer as many milliseconds late as it says
+  --deaf-while PATH   read nothing from the line while a file PATH exists, so it backs up
   --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
                       in again a second later
   --help              show this text
@@ -53,6 +62,8 @@ Faults, for tests:
 struct Options {
     ModuleConfig config;
     std::string link;
+    std::string trace;
+    razidoziv::sim::TracedChip chip = razidoziv::sim::TracedChip::Uart16550;
     bool log = false;
 };
 
@@ -99,6 +110,18 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         const std::optional<razidoziv::LineSettings> line = razidoziv::ParseLineSettings(value);
         if (!line) return false;
         config.line = *line;
+    } else if (name == "--qemu-trace") {
+        options.trace = value;
+    } else if (name == "--chip") {
+        const auto chip = razidoziv::sim::TracedChipNamed(value);
+        if (!chip) return false;
+        options.chip = *chip;
+    } else if (name == "--silent-while") {
+        config.faults.silentWhileExists = value;
+    } else if (name == "--deaf-while") {
+        config.faults.deafWhileExists = value;
+    } else if (name == "--late-while") {
+        config.faults.lateWhileExists = value;
     } else if (name == "--serial") {
         config.serial = value;
     } else if (name == "--module-version") {
@@ -155,6 +178,8 @@ int ReadOptions(int argc, char** argv, Options& options) {
             ++i;
         }
     }
+    // The trace shows the whole frame, so the whole line must match.
+    if (!options.trace.empty()) options.config.compareSpeedOnly = false;
     return 0;
 }
 
@@ -172,12 +197,16 @@ std::string Printable(const std::string& text) {
     return shown;
 }
 
-void PrintNewFrames(razidoziv::sim::PtyModule& module, std::size_t& printed) {
+void PrintNewFrames(razidoziv::sim::PtyModule& module, const Options& options,
+                    std::size_t& printed) {
     const std::vector<razidoziv::sim::ReceivedFrame> log = module.Log();
     for (; printed < log.size(); ++printed) {
         const auto& frame = log[printed];
-        std::printf("frame \"%s\" at %u baud: %s\n", Printable(frame.payload).c_str(),
-                    frame.seen.baud, frame.answered ? "answered" : "not answered");
+        std::printf("frame \"%s\" at %u baud", Printable(frame.payload).c_str(), frame.seen.baud);
+        if (!options.trace.empty()) {
+            std::printf(" (%c,%d,%d)", frame.seen.parity, frame.seen.dataBits, frame.seen.stopBits);
+        }
+        std::printf(": %s\n", frame.answered ? "answered" : "not answered");
     }
     std::fflush(stdout);
 }
@@ -186,7 +215,7 @@ int Serve(razidoziv::sim::PtyModule& module, const Options& options, const sigse
     std::size_t printed = 0;
     const timespec step{0, 100 * 1000 * 1000};
     while (sigtimedwait(&stopSignals, nullptr, &step) < 0) {
-        if (options.log) PrintNewFrames(module, printed);
+        if (options.log) PrintNewFrames(module, options, printed);
         if (!module.HungUp()) continue;
         std::printf("marlok-sim: hung up; plugged in again in 1 s\n");
         std::fflush(stdout);
@@ -199,7 +228,7 @@ int Serve(razidoziv::sim::PtyModule& module, const Options& options, const sigse
         }
         std::printf("marlok-sim: module on %s\n", module.TerminalPath().c_str());
     }
-    if (options.log) PrintNewFrames(module, printed);
+    if (options.log) PrintNewFrames(module, options, printed);
     return 0;
 }
 
@@ -217,6 +246,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     razidoziv::sim::PtyModule module(options.config);
+    razidoziv::sim::TraceFollower trace(options.trace, options.chip);
+    if (!options.trace.empty()) {
+        module.FollowLine([&trace] {
+            trace.Update();
+            return trace.Line().Known();
+        });
+    }
     std::string error;
     if (!module.Start(error)) {
         std::fprintf(stderr, "marlok-sim: %s\n", error.c_str());

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,29 @@ TEST(Module, ComparesOnlyTheSpeedWhenTold) {
     MarlokModule module(config);
     EXPECT_EQ(Reply(module, Framed("S01"), {19200, 'n', 8, 1}), "\x0FS01MK2004175B\r");
     EXPECT_EQ(Reply(module, Framed("S01"), {9600, 'e', 8, 1}), "");
+}
+
+// Switches a test flips from outside the module's process, through files (the driver tests'
+// machine shares a folder with the host): off, late.
+TEST(Module, SwitchedOffAndLateWhileTheirFilesExist) {
+    test::PortFolder folder;
+    ModuleConfig config = Config();
+    config.faults.silentWhileExists = folder.path() + "/off";
+    config.faults.lateWhileExists = folder.path() + "/late";
+    MarlokModule module(config);
+    EXPECT_EQ(Reply(module, Framed("S01")), "\x0FS01MK2004175B\r");
+    { std::ofstream(config.faults.silentWhileExists) << "off\n"; }
+    EXPECT_EQ(Reply(module, Framed("S01")), "");
+    unlink(config.faults.silentWhileExists.c_str());
+    { std::ofstream(config.faults.lateWhileExists) << "120\n"; }
+    const auto late = Send(module, Framed("S01"));
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].delayMs, 120u);
+    EXPECT_EQ(Text(late[0].bytes), "\x0FS01MK2004175B\r");
+    unlink(config.faults.lateWhileExists.c_str());
+    const auto onTime = Send(module, Framed("S01"));
+    ASSERT_EQ(onTime.size(), 1u);
+    EXPECT_EQ(onTime[0].delayMs, 0u);
 }
 
 TEST(Module, FramesSplitAcrossReadsAndAfterNoise) {
