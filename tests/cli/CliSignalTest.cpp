@@ -13,27 +13,12 @@
 #include "CliFixture.h"
 #include "PtyPair.h"
 #include "SerialPort.h"
+#include "SignalledPort.h"
 
 namespace razidoziv::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A line as a login or another program leaves it: cooked, echoing, 9600 baud, stick parity.
-termios UsedLine(termios mode) {
-    mode.c_iflag |= ICRNL | IXON;
-    mode.c_oflag |= OPOST | ONLCR;
-    mode.c_lflag |= ICANON | ECHO | ISIG;
-    mode.c_cflag |= CMSPAR | PARENB;
-    cfsetispeed(&mode, B9600);
-    cfsetospeed(&mode, B9600);
-    return mode;
-}
-
-bool HeldExclusively(int terminal) {
-    int exclusive = 0;
-    return ioctl(terminal, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-}
 
 class CliSignalTest : public CliFixture, public ::testing::WithParamInterface<int> {};
 
@@ -60,16 +45,7 @@ TEST_P(CliSignalTest, PortIsPutBackAndTheProgramEndsAsSignalled) {
     ASSERT_FALSE(result.running) << "the program did not end";
     EXPECT_FALSE(result.exited) << "exit status " << result.exitCode;
     EXPECT_EQ(result.signal, signal);
-    const termios after = silent.TerminalSettings();
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
-    EXPECT_FALSE(HeldExclusively(silent.terminal()));
-    EXPECT_TRUE(OpenCommPort(1, "19200,e,8,1"))
-        << "open failure " << static_cast<int>(CommPort.lastFailure);
-    CloseCommPort();
+    ExpectPutBackAndReleased(silent, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),

@@ -18,6 +18,7 @@
 #include "ClearRecordPlace.h"
 #include "FileText.h"
 #include "RecordFolder.h"
+#include "SpecialFiles.h"
 
 namespace razidoziv::test {
 namespace {
@@ -28,33 +29,16 @@ const std::string Header = "time,event\r\n";
 const std::string Line = "2026-12-15T22:30:01.123Z,starting\r\n";
 const std::string Earlier = Header + "2026-12-14T08:00:00.000Z,cleared\r\n";
 
-bool MakeFifo(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    return mkfifo(path.c_str(), 0666) == 0;
-}
-
-// A null-like character device of our own, so nothing of the machine is at stake.
-bool MakeDevice(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-}
-
-bool MakeSocket(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return made;
-}
-
-bool Link(const fs::path& link, const fs::path& target) {
-    fs::create_directories(link.parent_path());
-    std::error_code error;
-    fs::create_symlink(target, link, error);
-    return !error;
+// Appends the line in a child process, so an append that blocks is seen instead of hanging the
+// test; the child tells whether it appended and why not, as "appended kind".
+ChildOutcome AppendInChild(const std::string& path, std::chrono::seconds limit) {
+    return RunInChild(
+        [&path] {
+            RecordFailure failure;
+            const bool appended = AppendToRecord(path, Header, Line, failure);
+            return std::to_string(appended) + " " + std::to_string(failure.kind);
+        },
+        limit);
 }
 
 struct PathCase {
@@ -153,13 +137,7 @@ TEST_P(HostileRecordPathTest, AppendsToARegularFileOnlyAndNeverBlocks) {
     if (!c.plant(folder)) GTEST_SKIP() << "this machine cannot make the object";
 
     const std::string path = folder.machineFile().string();
-    const ChildOutcome outcome = RunInChild(
-        [&path] {
-            RecordFailure failure;
-            const bool appended = AppendToRecord(path, Header, Line, failure);
-            return std::to_string(appended) + " " + std::to_string(failure.kind);
-        },
-        std::chrono::seconds(5));
+    const ChildOutcome outcome = AppendInChild(path, std::chrono::seconds(5));
 
     ASSERT_TRUE(outcome.finished) << "the append blocked";
     EXPECT_EQ(outcome.output,
@@ -180,13 +158,7 @@ TEST(RecordLockTest, ALockHeldElsewhereFailsTheLineWithinTheWait) {
     ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     const std::string path = folder.machineFile().string();
-    const ChildOutcome outcome = RunInChild(
-        [&path] {
-            RecordFailure failure;
-            const bool appended = AppendToRecord(path, Header, Line, failure);
-            return std::to_string(appended) + " " + std::to_string(failure.kind);
-        },
-        std::chrono::seconds(10));
+    const ChildOutcome outcome = AppendInChild(path, std::chrono::seconds(10));
     close(held);
 
     ASSERT_TRUE(outcome.finished) << "the append waited for the lock without end";

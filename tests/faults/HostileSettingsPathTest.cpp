@@ -17,6 +17,7 @@
 #include "FileText.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
+#include "SpecialFiles.h"
 
 namespace razidoziv::test {
 namespace {
@@ -24,35 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string Stored = "[General]\nScanCommNo=3\nLanguageFlag=ChineseGB\n";
-
-bool MakeFifo(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    return mkfifo(path.c_str(), 0666) == 0;
-}
-
-// A null-like character device of our own, so nothing of the machine is at stake.
-bool MakeDevice(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-}
-
-bool MakeSocket(const fs::path& path) {
-    fs::create_directories(path.parent_path());
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    const bool made = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return made;
-}
-
-bool Link(const fs::path& link, const fs::path& target) {
-    fs::create_directories(link.parent_path());
-    std::error_code error;
-    fs::create_symlink(target, link, error);
-    return !error;
-}
 
 // A file far larger than any real one, whose first values would otherwise load.
 const std::string Oversized = Stored + std::string(2 * 1024 * 1024, ';') + "\n";

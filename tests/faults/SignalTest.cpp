@@ -22,6 +22,7 @@
 #include "PtyPair.h"
 #include "SerialPort.h"
 #include "SettingsFolder.h"
+#include "SignalledPort.h"
 
 extern char** environ;
 
@@ -32,22 +33,6 @@ using Clock = std::chrono::steady_clock;
 using Ms = std::chrono::duration<double, std::milli>;
 
 constexpr double PromptlyMs = 3000;  // well before the sweep of COM1 ends, on a busy machine too
-
-// A line as a login or another program leaves it: cooked, echoing, 9600 baud, stick parity.
-termios UsedLine(termios mode) {
-    mode.c_iflag |= ICRNL | IXON;
-    mode.c_oflag |= OPOST | ONLCR;
-    mode.c_lflag |= ICANON | ECHO | ISIG;
-    mode.c_cflag |= CMSPAR | PARENB;
-    cfsetispeed(&mode, B9600);
-    cfsetospeed(&mode, B9600);
-    return mode;
-}
-
-bool HeldExclusively(int terminal) {
-    int exclusive = 0;
-    return ioctl(terminal, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
-}
 
 // Waits for the process to end; -1 when it did not within the time.
 int AwaitExit(pid_t pid, std::chrono::milliseconds within) {
@@ -119,16 +104,7 @@ TEST_P(SignalTest, PortIsPutBackAndTheProgramEndsAsSignalled) {
     std::printf("%s: ended %.1f ms after the signal\n", strsignal(signal), tookMs);
     EXPECT_LT(tookMs, PromptlyMs);
 
-    const termios after = pty_.TerminalSettings();
-    EXPECT_EQ(after.c_iflag, before_.c_iflag);
-    EXPECT_EQ(after.c_oflag, before_.c_oflag);
-    EXPECT_EQ(after.c_lflag, before_.c_lflag);
-    EXPECT_EQ(after.c_cflag, before_.c_cflag);
-    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before_));
-    EXPECT_FALSE(HeldExclusively(pty_.terminal()));
-    EXPECT_TRUE(OpenCommPort(1, "19200,e,8,1"))
-        << "open failure " << static_cast<int>(CommPort.lastFailure);
-    CloseCommPort();
+    ExpectPutBackAndReleased(pty_, before_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
