@@ -12,6 +12,9 @@
 // first paint begins (between: polishing, laying out, the platform's exposure); PAINTED: that
 // paint and its children's have gone to the screen.
 //
+// With FIRST_PAINT_QUICK_EXIT set, the program ends at once after the report, so that a profile
+// of the whole process shows the start and nothing after it.
+//
 // With FIRST_PAINT_SHOT naming a file, the probe also keeps there, as PNG, what the screen shows
 // of the window at that moment, so that two builds' first paints can be compared.
 #include <unistd.h>
@@ -83,6 +86,8 @@ class FirstPaintProbe final : public QObject {
             if (length > 0) (void)!write(std::atoi(fd), line, static_cast<std::size_t>(length));
         }
         KeepShot();
+        // For a profile of the start alone: end here, without the program's tear-down.
+        if (std::getenv("FIRST_PAINT_QUICK_EXIT") != nullptr) _exit(0);
         QCoreApplication::exit(0);
     }
 

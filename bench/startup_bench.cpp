@@ -1,5 +1,6 @@
 // startup_bench: time to the first painted window and peak memory of razidoziv, each against a
-// bare Qt 6 window program built the same way, in one run. Both programs run unchanged: a probe
+// bare Qt 6 window program built the same way, and the time also against that window with one
+// line of text on it (text_window), in one run. Both programs run unchanged: a probe
 // library preloaded into each reports its first paint over a pipe and ends it there. Prints the
 // medians of several runs and their ratios beside the goals, and where the time to the first
 // paint goes in each program, phase by phase (the probe marks the phases). Not a test; run it
@@ -145,19 +146,22 @@ struct Figures {
     }
 };
 
-void PrintLine(const char* what, double tool, double bare, const char* unit, double goal) {
-    const double ratio = tool / bare;
-    std::printf("%-26s %9.1f %-3s %9.1f %-3s %7.2f   <= %.2f %s\n", what, tool, unit, bare, unit,
+void PrintLine(const char* what, double tool, double other, const char* unit, double goal) {
+    const double ratio = tool / other;
+    std::printf("%-26s %9.1f %-3s %9.1f %-3s %7.2f   <= %.2f %s\n", what, tool, unit, other, unit,
                 ratio, goal, ratio <= goal ? "met" : "NOT MET");
 }
 
-// Each phase's median, and what the tool spends in it beyond the bare window.
-void PrintPhases(const Figures& tool, const Figures& bare) {
-    std::printf("%-26s %13s %13s %9s\n", "phase (median)", "razidoziv", "bare window", "more");
+// Each phase's median in the three programs, and what the tool spends in it beyond each.
+void PrintPhases(const Figures& tool, const Figures& bare, const Figures& text) {
+    std::printf("%-26s %11s %11s %11s %10s %10s\n", "phase (median, ms)", "razidoziv", "bare",
+                "text", "-bare", "-text");
     for (int i = 0; i < Phases; ++i) {
         const double t = Median(tool.phaseMs[i]);
         const double b = Median(bare.phaseMs[i]);
-        std::printf("  %-24s %9.1f ms  %9.1f ms  %+7.1f ms\n", PhaseNames[i], t, b, t - b);
+        const double x = Median(text.phaseMs[i]);
+        std::printf("  %-24s %11.1f %11.1f %11.1f %+10.1f %+10.1f\n", PhaseNames[i], t, b, x, t - b,
+                    t - x);
     }
 }
 
@@ -174,22 +178,24 @@ int main(int argc, char** argv) {
     }
 
     // One unmeasured run each brings the programs and Qt's libraries into the file cache.
-    RunOnce(program, session);
-    RunOnce(BARE_WINDOW_PROGRAM, session);
+    const char* const programs[] = {program, BARE_WINDOW_PROGRAM, TEXT_WINDOW_PROGRAM};
+    for (const char* each : programs) RunOnce(each, session);
     Figures tool;
     Figures bare;
+    Figures text;
     for (int i = 0; i < runs; ++i) {
         tool.Add(RunOnce(program, session));
         bare.Add(RunOnce(BARE_WINDOW_PROGRAM, session));
+        text.Add(RunOnce(TEXT_WINDOW_PROGRAM, session));
     }
     std::filesystem::remove_all(session);
 
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     std::printf("startup_bench: %d runs of each, alternating; platform %s\n", runs,
                 platform != nullptr ? platform : (std::getenv("DISPLAY") ? "xcb" : "offscreen"));
-    if (tool.paintMs.empty() || bare.paintMs.empty()) {
-        std::printf("a program never painted its window (razidoziv %d, bare window %d failed)\n",
-                    tool.failed, bare.failed);
+    if (tool.paintMs.empty() || bare.paintMs.empty() || text.paintMs.empty()) {
+        std::printf("a program never painted its window (razidoziv %d, bare %d, text %d failed)\n",
+                    tool.failed, bare.failed, text.failed);
         return 1;
     }
     std::printf("%-26s %13s %13s %7s   %s\n", "median", "razidoziv", "bare window", "ratio",
@@ -197,10 +203,18 @@ int main(int argc, char** argv) {
     PrintLine("time to first paint", Median(tool.paintMs), Median(bare.paintMs), "ms", Goal);
     PrintLine("peak memory (ru_maxrss)", Median(tool.memoryMb), Median(bare.memoryMb), "MB",
               MemoryGoal);
-    PrintPhases(tool, bare);
-    if (tool.failed + bare.failed > 0) {
-        std::printf("runs that did not paint or end cleanly: razidoziv %d, bare window %d\n",
-                    tool.failed, bare.failed);
+    // The bare window draws no text, so it never sets up fonts; one line of text on it shows
+    // what that set-up costs any window, and what the tool spends beyond it.
+    std::printf("%-26s %13s %13s %7s\n", "", "razidoziv", "text window", "ratio");
+    PrintLine("time to first paint", Median(tool.paintMs), Median(text.paintMs), "ms", Goal);
+    std::printf("%-26s %13s %13s %7s\n", "", "text window", "bare window", "ratio");
+    std::printf("%-26s %9.1f ms  %9.1f ms  %7.2f   (one line of text)\n", "time to first paint",
+                Median(text.paintMs), Median(bare.paintMs),
+                Median(text.paintMs) / Median(bare.paintMs));
+    PrintPhases(tool, bare, text);
+    if (tool.failed + bare.failed + text.failed > 0) {
+        std::printf("runs that did not paint or end cleanly: razidoziv %d, bare %d, text %d\n",
+                    tool.failed, bare.failed, text.failed);
     }
     return 0;
 }
