@@ -48,7 +48,6 @@ void MakeCaptionRed(QPushButton* button) {
 void TfrmModule::CreateComponents() {
     setFixedSize(ClientWidth, ClientHeight);
     setFont(SansFont(16, true));
-    setWindowIcon(ProgramIcon());
     UseHintLook();
 
     const QFont buttonFont = SansFont(19, true);
@@ -56,7 +55,9 @@ void TfrmModule::CreateComponents() {
     btnScan->setDefault(true);
     pnSerial = MakeValuePanel(this, {8, 48, 169, 28}, SansFont(16, true));
     pnVersion = MakeValuePanel(this, {184, 48, 169, 28}, SansFont(16, true));
-    btnClear = MakeButton(this, {8, 168, 345, 57}, buttonFont, ModulePicture(), {32, 32});
+    const QIcon module = ModulePicture();
+    setWindowIcon(ProgramIcon(module));
+    btnClear = MakeButton(this, {8, 168, 345, 57}, buttonFont, module, {32, 32});
 
     pnMsg = new TPanel(this, ActiveCaptionColour(), PanelTextWhite(), SansFont(16, true), true);
     pnMsg->setGeometry(8, 4, 345, 40);

@@ -58,10 +58,11 @@ QIcon TraditionalPicture() {
     return TwoSizes("traditional.png", "traditional@2x.png");
 }
 
-// The desktop takes the larger sizes from the installed icon theme.
-QIcon ProgramIcon() {
-    QIcon icon = TwoSizes("module-16.png", "module-32.png");
-    icon.addPixmap(OwnPicture("module-64.png"));
+// The desktop takes the larger sizes from the installed icon theme. The module's 32 and 64
+// pixel pictures are btnClear's, already read; only the 16 pixel one is read here.
+QIcon ProgramIcon(const QIcon& module) {
+    QIcon icon = module;
+    icon.addPixmap(OwnPicture("module-16.png"));
     return icon;
 }
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <vector>
@@ -147,6 +148,15 @@ TEST_F(WindowTest, PanelsAndPicturesLookAsDesigned) {
     EXPECT_FALSE(window->btnBIG5->accessibleName().isEmpty());
     EXPECT_NE(window->btnGB->accessibleName(), window->btnBIG5->accessibleName());
     EXPECT_FALSE(window->windowIcon().isNull());
+    // The program's icon at the three sizes the desktop asks for; btnClear's pictures at two.
+    const auto widths = [](const QIcon& icon) {
+        std::vector<int> sizes;
+        for (const QSize& size : icon.availableSizes()) sizes.push_back(size.width());
+        std::sort(sizes.begin(), sizes.end());
+        return sizes;
+    };
+    EXPECT_EQ(widths(window->windowIcon()), (std::vector<int>{16, 32, 64}));
+    EXPECT_EQ(widths(window->btnClear->icon()), (std::vector<int>{32, 64}));
 }
 
 TEST_F(WindowTest, TabGoesScanClearExitThenTheLanguages) {
