@@ -36,10 +36,7 @@ void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reas
 
 std::string PassedOverPorts::Hint(int language) const {
     if (ports_.empty()) return {};
-    if (language != LanguageChineseGB && language != LanguageChineseBIG5) {
-        language = LanguageEnglish;
-    }
-    std::string hint = Headings[language];
+    std::string hint = Headings[LanguageRow(language)];
     for (const PassedOverPort& p : ports_) {
         hint += "\nCOM" + std::to_string(p.port) + " (" + p.device + "): ";
         hint += PassedOverReason(p, language);

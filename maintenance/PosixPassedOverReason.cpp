@@ -121,9 +121,7 @@ std::string AccessDeniedReason(const ReasonTexts& texts, const std::string& devi
 }  // namespace
 
 std::string PassedOverReason(const PassedOverPort& port, int language) {
-    const ReasonTexts& texts = Texts[language == LanguageChineseGB     ? LanguageChineseGB
-                                     : language == LanguageChineseBIG5 ? LanguageChineseBIG5
-                                                                       : LanguageEnglish];
+    const ReasonTexts& texts = Texts[LanguageRow(language)];
     switch (port.reason) {
         case OpenFailure::AccessDenied:
             return AccessDeniedReason(texts, port.device);

@@ -40,12 +40,6 @@ constexpr ReasonTexts Texts[] = {
     },
 };
 
-const ReasonTexts& TextsOf(int language) {
-    if (language == LanguageChineseGB) return Texts[LanguageChineseGB];
-    if (language == LanguageChineseBIG5) return Texts[LanguageChineseBIG5];
-    return Texts[LanguageEnglish];
-}
-
 // The system's words only where the reason alone does not say enough; "Access is denied."
 // beside "in use" would only confuse.
 std::string WithSystemText(const char* reason, const std::string& systemText) {
@@ -56,7 +50,7 @@ std::string WithSystemText(const char* reason, const std::string& systemText) {
 }  // namespace
 
 std::string PassedOverReason(const PassedOverPort& port, int language) {
-    const ReasonTexts& texts = TextsOf(language);
+    const ReasonTexts& texts = Texts[LanguageRow(language)];
     switch (port.reason) {
         case OpenFailure::AccessDenied:
             return texts.accessDenied;

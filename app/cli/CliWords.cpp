@@ -21,9 +21,7 @@ constexpr Words Table[] = {
 };
 
 const Words& WordsOf(int language) {
-    return Table[language == LanguageChineseGB     ? LanguageChineseGB
-                 : language == LanguageChineseBIG5 ? LanguageChineseBIG5
-                                                   : LanguageEnglish];
+    return Table[LanguageRow(language)];
 }
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& value) {

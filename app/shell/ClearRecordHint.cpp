@@ -71,9 +71,7 @@ std::string Reason(const RecordFailure& failure, const HintTexts& texts) {
 }  // namespace
 
 std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language) {
-    const HintTexts& texts = Texts[language == LanguageChineseGB     ? LanguageChineseGB
-                                   : language == LanguageChineseBIG5 ? LanguageChineseBIG5
-                                                                     : LanguageEnglish];
+    const HintTexts& texts = Texts[LanguageRow(language)];
     std::string hint = texts.heading;
     for (const RecordAttempt& attempt : failed) {
         hint += "\n" + attempt.path + ": " + Reason(attempt.failure, texts);

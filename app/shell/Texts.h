@@ -26,6 +26,12 @@ enum class TextId {
 inline constexpr int LanguageEnglish = 0;
 inline constexpr int LanguageChineseGB = 1;
 inline constexpr int LanguageChineseBIG5 = 2;
+// The row of a table written in the three languages, in this order, for the language; English
+// for a language the program does not know.
+inline constexpr int LanguageRow(int language) {
+    return language == LanguageChineseGB || language == LanguageChineseBIG5 ? language
+                                                                            : LanguageEnglish;
+}
 // Each language's name as the store keeps it, by LanguageIndex.
 inline constexpr std::array<const char*, 3> LanguageNames = {"English", "ChineseGB", "ChineseBIG5"};
 

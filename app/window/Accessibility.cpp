@@ -49,8 +49,7 @@ QAccessibleInterface* WindowControlAccessible(const QString&, QObject* object) {
 }  // namespace
 
 QString IndicatorName(IndicatorState state, int language) {
-    const int row = language >= LanguageEnglish && language <= LanguageChineseBIG5 ? language : 0;
-    return QString::fromUtf8(IndicatorNames[row][static_cast<int>(state)]);
+    return QString::fromUtf8(IndicatorNames[LanguageRow(language)][static_cast<int>(state)]);
 }
 
 void InstallWindowAccessibility() {

@@ -131,6 +131,16 @@ TEST(LanguageIndexOfTest, ExactNamesOnly) {
     EXPECT_EQ(LanguageIndexOf(""), LanguageEnglish);
 }
 
+// Every table written in the three languages takes its row from here: a language the program
+// does not know reads English, never a row past the table's end.
+TEST(LanguageRowTest, KnownLanguagesKeepTheirRowOthersReadEnglish) {
+    EXPECT_EQ(LanguageRow(LanguageEnglish), LanguageEnglish);
+    EXPECT_EQ(LanguageRow(LanguageChineseGB), LanguageChineseGB);
+    EXPECT_EQ(LanguageRow(LanguageChineseBIG5), LanguageChineseBIG5);
+    EXPECT_EQ(LanguageRow(3), LanguageEnglish);
+    EXPECT_EQ(LanguageRow(-1), LanguageEnglish);
+}
+
 // Composed status lines, decoded for reading.
 struct LineCase {
     const char* name;
