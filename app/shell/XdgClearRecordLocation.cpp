@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ClearRecordPlace.h"
+#include "XdgUserFolder.h"
 
 namespace razidoziv {
 
@@ -15,21 +16,6 @@ namespace {
 
 constexpr char MachineFolder[] = "/var/lib/razidoziv";
 constexpr char OwnFolder[] = "/razidoziv";
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    const passwd* user = getpwuid(geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
-
-// A relative XDG_DATA_HOME is invalid and ignored, as the XDG rules say.
-std::string DataHome() {
-    if (const char* own = std::getenv("XDG_DATA_HOME"); own != nullptr && own[0] == '/') {
-        return own;
-    }
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.local/share";
-}
 
 // Only an absolute folder is taken, as with the XDG variables.
 std::string MachineRecordFolder() {
@@ -42,7 +28,7 @@ std::string MachineRecordFolder() {
 std::string SystemClearRecordFolder(RecordScope scope) {
     if (scope == RecordScope::Machine) return MachineRecordFolder();
     if (geteuid() == 0) return {};
-    const std::string data = DataHome();
+    const std::string data = XdgUserFolder("XDG_DATA_HOME", "/.local/share");
     return data.empty() ? std::string() : data + OwnFolder;
 }
 

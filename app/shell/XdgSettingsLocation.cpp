@@ -1,6 +1,5 @@
 // Qt 6 puts system-scope settings files in a folder fixed when Qt was built; desktops look in
 // the first folder of XDG_CONFIG_DIRS and keep each user's own in XDG_CONFIG_HOME.
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,18 +7,13 @@
 
 #include "PosixSettingsFile.h"
 #include "SettingsLocation.h"
+#include "XdgUserFolder.h"
 
 namespace razidoziv {
 
 namespace {
 
 constexpr char StoreFile[] = "/TELQUIN/RaziDoziv.conf";
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    const passwd* user = getpwuid(geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
 
 }  // namespace
 
@@ -36,13 +30,8 @@ std::string SystemSettingsFolder() {
     return "/etc/xdg";
 }
 
-// A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG rules say.
 std::string OperatorSettingsFolder() {
-    if (const char* own = std::getenv("XDG_CONFIG_HOME"); own != nullptr && own[0] == '/') {
-        return own;
-    }
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
+    return XdgUserFolder("XDG_CONFIG_HOME", "/.config");
 }
 
 std::unique_ptr<SettingsPlace> MakeSettingsPlace(SettingsScope scope) {
