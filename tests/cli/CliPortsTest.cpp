@@ -6,6 +6,7 @@
 
 #include "CliFixture.h"
 #include "PtyPair.h"
+#include "SameSettings.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
@@ -75,12 +76,7 @@ TEST_F(CliPortsTest, LeavesTheLinesSettingsAlone) {
     free_.SetTerminalSettings(mode);
     const termios before = free_.TerminalSettings();
     ASSERT_EQ(RunCli({"ports"}).exitCode, 0);
-    const termios after = free_.TerminalSettings();
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    ExpectSameSettings(free_.TerminalSettings(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "FaultFixture.h"
 #include "Frame.h"
+#include "SameSettings.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
@@ -17,17 +18,6 @@ namespace {
 const std::string Reply =
     "\x0FS01\x11\x13\x16\x12\x17\x04\x0A\x7F"
     "3D\r";
-
-void ExpectSameSettings(const termios& actual, const termios& expected) {
-    EXPECT_EQ(actual.c_iflag, expected.c_iflag);
-    EXPECT_EQ(actual.c_oflag, expected.c_oflag);
-    EXPECT_EQ(actual.c_cflag, expected.c_cflag);
-    EXPECT_EQ(actual.c_lflag, expected.c_lflag);
-    EXPECT_EQ(actual.c_line, expected.c_line);
-    EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
-    EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
-    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc " << i;
-}
 
 struct HostileCase {
     const char* name;

@@ -16,6 +16,7 @@
 #include "PortFolder.h"
 #include "ProgramStateGuard.h"
 #include "PtyPair.h"
+#include "SameSettings.h"
 #include "SerialPort.h"
 
 namespace razidoziv {
@@ -36,14 +37,7 @@ termios HostileSettings(termios mode) {
     return mode;
 }
 
-void ExpectSameSettings(const termios& actual, const termios& expected) {
-    EXPECT_EQ(actual.c_iflag, expected.c_iflag);
-    EXPECT_EQ(actual.c_oflag, expected.c_oflag);
-    EXPECT_EQ(actual.c_lflag, expected.c_lflag);
-    EXPECT_EQ(actual.c_cflag, expected.c_cflag);
-    EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
-    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc " << i;
-}
+using test::ExpectSameSettings;
 
 class PosixPort : public ::testing::Test {
   protected:

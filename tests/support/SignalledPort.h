@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include "PtyPair.h"
+#include "SameSettings.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
@@ -31,12 +32,7 @@ inline bool HeldExclusively(int terminal) {
 // The line has the settings it had before, and the port is free again: not exclusive, no lock
 // left, so this process can open it as COM1.
 inline void ExpectPutBackAndReleased(const PtyPair& pty, const termios& before) {
-    const termios after = pty.TerminalSettings();
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    EXPECT_EQ(after.c_oflag, before.c_oflag);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_cflag, before.c_cflag);
-    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    ExpectSameSettings(pty.TerminalSettings(), before);
     EXPECT_FALSE(HeldExclusively(pty.terminal()));
     EXPECT_TRUE(OpenCommPort(1, "19200,e,8,1"))
         << "open failure " << static_cast<int>(CommPort.lastFailure);
