@@ -1,7 +1,7 @@
 // startup_bench: time to the first painted window and peak memory of razidoziv, each against a
 // bare Qt 6 window program built the same way, and the time also against that window with one
-// line of text on it (text_window), in one run. Both programs run unchanged: a probe
-// library preloaded into each reports its first paint over a pipe and ends it there. Prints the
+// line of text on it (text_window), in one run. All three run unchanged: a probe library
+// preloaded into each reports its first paint over a pipe and ends it there. Prints the
 // medians of several runs and their ratios beside the goals, and where the time to the first
 // paint goes in each program, phase by phase (the probe marks the phases). Not a test; run it
 // on a quiet machine.
