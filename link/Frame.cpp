@@ -8,7 +8,7 @@
 
 namespace razidoziv {
 
-std::array<std::uint8_t, ReplyBufferSize> ReplyBuffer{};
+ReplyBytes ReplyBuffer{};
 int ReplyLength = 0;
 std::string LastReply;
 
@@ -28,14 +28,6 @@ bool SendFrame(std::string_view command) {
            SendByte(frame[digits]) && SendByte(frame[digits + 1]) && SendByte(frame.back());
 }
 
-// Stores one received byte; true when it completes a frame.
-bool StoreReplyByte(std::uint8_t value) {
-    ReplyBuffer[static_cast<std::size_t>(ReplyLength)] = value;
-    ++ReplyLength;
-    if (ReplyLength == static_cast<int>(ReplyBufferSize)) ReplyLength = 0;
-    return value == FrameEnd && ReplyBuffer[0] == FrameStart;
-}
-
 std::uint64_t Since(std::uint64_t start, std::uint64_t now) {
     return now >= start ? now - start : 0;
 }
@@ -51,7 +43,7 @@ bool CollectReply() {
     while (true) {
         std::uint8_t value = 0;
         const bool received = ReadByte(value);
-        if (received && StoreReplyByte(value)) return true;
+        if (received && StoreReplyByte(ReplyBuffer, ReplyLength, value)) return true;
         if (!received || Since(eventsRan, clock.NowMs()) >= EventIntervalMs) {
             ProcessPendingEvents();
             eventsRan = clock.NowMs();
@@ -74,16 +66,30 @@ std::array<char, 2> HexPair(std::uint8_t value) {
     return {Digits[value >> 4], Digits[value & 0x0F]};
 }
 
-bool VerifyReply() {
-    const int length = ReplyLength;
+bool StoreReplyByte(ReplyBytes& buffer, int& length, std::uint8_t value) {
+    buffer[static_cast<std::size_t>(length)] = value;
+    ++length;
+    if (length == static_cast<int>(ReplyBufferSize)) length = 0;
+    return value == FrameEnd && buffer[0] == FrameStart;
+}
+
+bool VerifyReplyBytes(const ReplyBytes& buffer, int length) {
     if (length < 4) return false;
     std::uint8_t sum = 0;  // the start byte and the payload
-    for (int i = 0; i <= length - 4; ++i) sum ^= ReplyBuffer[static_cast<std::size_t>(i)];
+    for (int i = 0; i <= length - 4; ++i) sum ^= buffer[static_cast<std::size_t>(i)];
     const std::array<char, 2> digits = HexPair(sum);
-    return ReplyBuffer[static_cast<std::size_t>(length - 3)] ==
-               static_cast<std::uint8_t>(digits[0]) &&
-           ReplyBuffer[static_cast<std::size_t>(length - 2)] ==
-               static_cast<std::uint8_t>(digits[1]);
+    return buffer[static_cast<std::size_t>(length - 3)] == static_cast<std::uint8_t>(digits[0]) &&
+           buffer[static_cast<std::size_t>(length - 2)] == static_cast<std::uint8_t>(digits[1]);
+}
+
+std::string ReplyText(ReplyBytes& buffer, int length) {
+    buffer[static_cast<std::size_t>(length)] = 0;
+    const auto end = std::find(buffer.begin(), buffer.end(), std::uint8_t{0});
+    return std::string(buffer.begin(), end);
+}
+
+bool VerifyReply() {
+    return VerifyReplyBytes(ReplyBuffer, ReplyLength);
 }
 
 bool Transact(std::string_view command) {
@@ -99,9 +105,7 @@ bool Transact(std::string_view command) {
         return false;
     }
     if (!CollectReply()) return false;
-    ReplyBuffer[static_cast<std::size_t>(ReplyLength)] = 0;
-    const auto end = std::find(ReplyBuffer.begin(), ReplyBuffer.end(), std::uint8_t{0});
-    LastReply.assign(ReplyBuffer.begin(), end);
+    LastReply = ReplyText(ReplyBuffer, ReplyLength);
     return VerifyReply();
 }
 

@@ -20,9 +20,27 @@ inline constexpr unsigned ReplyGraceMs = 50;
 // While bytes keep coming, the window's pending events still run at least this often.
 inline constexpr unsigned EventIntervalMs = 20;
 
-extern std::array<std::uint8_t, ReplyBufferSize> ReplyBuffer;
+using ReplyBytes = std::array<std::uint8_t, ReplyBufferSize>;
+
+extern ReplyBytes ReplyBuffer;
 extern int ReplyLength;
 extern std::string LastReply;
+
+// The reply of one port when several are worked at once: the same buffer, length and text
+// as the window's program-wide reply, kept per port.
+struct ReplyFrame {
+    ReplyBytes buffer{};
+    int length = 0;
+    std::string text;  // the last reply that arrived whole, up to its first zero byte
+};
+
+// Stores one received byte in a reply buffer (wrapping at its end); true when it completes
+// a frame: an end byte in a buffer that starts with the start byte.
+bool StoreReplyByte(ReplyBytes& buffer, int& length, std::uint8_t value);
+// The checksum digits of the reply in the buffer are those of its start byte and payload.
+bool VerifyReplyBytes(const ReplyBytes& buffer, int length);
+// Marks the end of a whole reply and gives its text, up to the first zero byte.
+std::string ReplyText(ReplyBytes& buffer, int length);
 
 std::uint8_t FrameChecksum(const std::uint8_t* bytes, std::size_t count);
 std::array<char, 2> HexPair(std::uint8_t value);

@@ -32,6 +32,8 @@ class PosixSerialDevice final : public SerialDevice {
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
     void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
+    bool ReadWaiting(std::uint8_t& value) override;
+    int WaitHandle() const override { return fd_; }
     void Close() override;
 
   private:
@@ -144,12 +146,18 @@ bool PosixSerialDevice::ReadByte(std::uint8_t& value) {
     return false;
 }
 
+// The descriptor is non-blocking: a read with nothing waiting returns at once.
+bool PosixSerialDevice::ReadWaiting(std::uint8_t& value) {
+    return fd_ >= 0 && read(fd_, &value, 1) == 1;
+}
+
 void PosixSerialDevice::Close() {
     if (fd_ < 0) return;
     // Output still waiting is dropped: the exchange that wrote it is over, and a serial
     // driver's close waits for it to drain, up to its closing wait (half a minute on the 8250
     // and USB serial drivers), on a line that has stopped even when every write was taken.
-    tcflush(fd_, TCOFLUSH);
+    // A device that was never locked belongs to someone else: its output is theirs.
+    if (locked_) tcflush(fd_, TCOFLUSH);
     // A line that hung up refuses the settings; nothing more can be done about it then.
     if (saved_) tcsetattr(fd_, TCSANOW, &savedSettings_);
     if (exclusive_) ioctl(fd_, TIOCNXCL);

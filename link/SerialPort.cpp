@@ -1,68 +1,85 @@
 #include "SerialPort.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "Clock.h"
 
 namespace razidoziv {
 
-TCommPort CommPort;
+SerialPort CommPort;
 
 namespace {
 
-SerialDevice& Device() {
-    if (!CommPort.device) CommPort.device = MakeSystemSerialDevice();
-    return *CommPort.device;
+// Every port that is open now, so that the program's end can put each of them back.
+std::vector<SerialPort*>& OpenPorts() {
+    // Never destroyed, so that a port closed at the program's very end still finds it.
+    static auto* ports = new std::vector<SerialPort*>;
+    return *ports;
+}
+
+void Forget(SerialPort* port) {
+    std::vector<SerialPort*>& ports = OpenPorts();
+    ports.erase(std::remove(ports.begin(), ports.end(), port), ports.end());
 }
 
 }  // namespace
 
-bool OpenCommPort(int portNumber, const std::string& settings) {
-    if (CommPort.isOpen) CloseCommPort();
-    CommPort.portNumber = portNumber;
-    CommPort.settings = settings;
-    CommPort.path = DevicePathOf(portNumber);
-    if (CommPort.path.empty()) {
-        CommPort.lastFailure = OpenFailure::NoDevice;
-        CommPort.lastFailureText.clear();
+SerialPort::~SerialPort() {
+    Close();
+}
+
+SerialDevice& SerialPort::Device() {
+    if (!device) device = MakeSystemSerialDevice();
+    return *device;
+}
+
+bool SerialPort::Open(int number, const std::string& lineSettings) {
+    return OpenDevice(DevicePathOf(number), number, lineSettings);
+}
+
+bool SerialPort::OpenDevice(const std::string& devicePath, int number,
+                            const std::string& lineSettings) {
+    if (isOpen) Close();
+    portNumber = number;
+    settings = lineSettings;
+    path = devicePath;
+    if (path.empty()) {
+        lastFailure = OpenFailure::NoDevice;
+        lastFailureText.clear();
         return false;
     }
-    SerialDevice& device = Device();
-    if (!device.Open(CommPort.path)) {
-        CommPort.lastFailure = device.LastOpenFailure();
-        CommPort.lastFailureText = device.LastOpenFailureText();
+    SerialDevice& serial = Device();
+    if (!serial.Open(path)) {
+        lastFailure = serial.LastOpenFailure();
+        lastFailureText = serial.LastOpenFailureText();
         return false;
     }
-    CommPort.lastFailure = OpenFailure::None;
-    CommPort.lastFailureText.clear();
-    CommPort.isOpen = true;
-    device.ApplyWorkingMode();
+    lastFailure = OpenFailure::None;
+    lastFailureText.clear();
+    isOpen = true;
+    OpenPorts().push_back(this);
+    serial.ApplyWorkingMode();
     // A string the parser rejects leaves the line as the device had it; the open stands.
     if (const std::optional<LineSettings> line = ParseLineSettings(settings)) {
-        device.ApplyLineSettings(*line);
+        serial.ApplyLineSettings(*line);
     }
     return true;
 }
 
-void CloseCommPort() {
-    if (!CommPort.isOpen) return;
+void SerialPort::Close() {
+    if (!isOpen) return;
     Device().Close();
-    CommPort.isOpen = false;
+    isOpen = false;
+    Forget(this);
 }
 
-bool SendByte(std::uint8_t value) {
-    const bool written = CommPort.isOpen && Device().Write(&value, 1);
-    LinkClock().SleepMs(1);
-    return written;
+bool SerialPort::Write(const std::uint8_t* bytes, std::size_t count) {
+    return isOpen && (count == 0 || Device().Write(bytes, count));
 }
 
-bool SendBlock(const std::uint8_t* bytes, int count) {
-    const bool written =
-        CommPort.isOpen && (count <= 0 || Device().Write(bytes, static_cast<std::size_t>(count)));
-    LinkClock().SleepMs(5);
-    return written;
-}
-
-bool ReadByte(std::uint8_t& value) {
-    if (!CommPort.isOpen) {
+bool SerialPort::ReadByte(std::uint8_t& value) {
+    if (!isOpen) {
         // Without a port a read still takes its millisecond, so a wait loop cannot spin.
         LinkClock().SleepMs(1);
         return false;
@@ -70,13 +87,58 @@ bool ReadByte(std::uint8_t& value) {
     return Device().ReadByte(value);
 }
 
+bool SerialPort::ReadWaiting(std::uint8_t& value) {
+    return isOpen && Device().ReadWaiting(value);
+}
+
+void SerialPort::DiscardInput() {
+    if (isOpen) Device().DiscardInput();
+}
+
+int SerialPort::WaitHandle() const {
+    return isOpen && device ? device->WaitHandle() : -1;
+}
+
+void SerialPort::UseDevice(std::unique_ptr<SerialDevice> replacement) {
+    Close();
+    device = std::move(replacement);
+}
+
+bool OpenCommPort(int portNumber, const std::string& settings) {
+    return CommPort.Open(portNumber, settings);
+}
+
+void CloseCommPort() {
+    CommPort.Close();
+}
+
+bool SendByte(std::uint8_t value) {
+    const bool written = CommPort.Write(&value, 1);
+    LinkClock().SleepMs(1);
+    return written;
+}
+
+bool SendBlock(const std::uint8_t* bytes, int count) {
+    const bool written = CommPort.Write(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
+    LinkClock().SleepMs(5);
+    return written;
+}
+
+bool ReadByte(std::uint8_t& value) {
+    return CommPort.ReadByte(value);
+}
+
 void DiscardInput() {
-    if (CommPort.isOpen) Device().DiscardInput();
+    CommPort.DiscardInput();
 }
 
 void UseSerialDevice(std::unique_ptr<SerialDevice> device) {
-    CloseCommPort();
-    CommPort.device = std::move(device);
+    CommPort.UseDevice(std::move(device));
+}
+
+void CloseAllPorts() {
+    // Each close takes the port off the list.
+    while (!OpenPorts().empty()) OpenPorts().back()->Close();
 }
 
 }  // namespace razidoziv

@@ -32,15 +32,20 @@ std::string Now() {
 
 ClearRecordEntry EntryOfTheScannedModule() {
     ClearRecordEntry entry;
-    entry.user = RecordUserName();
-    entry.machine = QSysInfo::machineHostName().toStdString();
-    entry.face = ClearRecordFace;
     entry.port = ScanSettings.commNo;
     entry.device = DevicePathOf(ScanSettings.commNo);
     entry.line = ScanSettings.baudRate;
     entry.serial = ScannedModule.serial;
     entry.version = ScannedModule.version;
     entry.customer = ScannedModule.customer;
+    return entry;
+}
+
+// Who clears, where and in which language, beside what is cleared.
+ClearRecordEntry WithTheProgram(ClearRecordEntry entry) {
+    entry.user = RecordUserName();
+    entry.machine = QSysInfo::machineHostName().toStdString();
+    entry.face = ClearRecordFace;
     entry.language = LanguageIndex;
     return entry;
 }
@@ -67,7 +72,11 @@ void ResetClearRecordState() {
 
 // The machine-wide record first; an operator who may not write it keeps a record of their own.
 bool ClearRecord::Start() {
-    entry_ = EntryOfTheScannedModule();
+    return Start(EntryOfTheScannedModule());
+}
+
+bool ClearRecord::Start(const ClearRecordEntry& module) {
+    entry_ = WithTheProgram(module);
     failed_.clear();
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
         path_ = ClearRecordPath(scope);

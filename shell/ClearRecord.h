@@ -52,6 +52,9 @@ class ClearRecord {
     // Writes that the clear is starting, on disk before it returns: in the machine-wide
     // record, else in the operator's own. False when neither took it; the clear must not run.
     bool Start();
+    // The same for a module the command line found on one of several ports: port, device,
+    // line and the module's fields come from module, the rest from the program.
+    bool Start(const ClearRecordEntry& module);
     // Writes the outcome where the starting line went.
     bool Finish(bool cleared);
     // Why Start failed, naming each record tried, in the language (UTF-8).

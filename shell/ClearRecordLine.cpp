@@ -65,7 +65,7 @@ std::string ClearRecordLine(const ClearRecordEntry& entry) {
         Quoted(entry.user),
         Quoted(entry.machine),
         FaceName(entry.face),
-        "COM" + std::to_string(entry.port),
+        entry.port > 0 ? "COM" + std::to_string(entry.port) : std::string(),
         Quoted(entry.device),
         Quoted(entry.line),
         Shown(entry.serial, entry.language),

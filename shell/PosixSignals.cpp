@@ -1,5 +1,5 @@
 // A POSIX signal ends the program without a word to it; this file makes those that end it close
-// the serial port first, so a line is never left raw, at a sweep speed and held exclusively.
+// every open serial port first, so a line is never left raw, at a sweep speed and held exclusively.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,7 +27,7 @@ void NoteSignal(int signal) {
 }
 
 [[noreturn]] void EndAsSignalled(int signal) {
-    CloseCommPort();
+    CloseAllPorts();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);

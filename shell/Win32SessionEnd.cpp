@@ -9,7 +9,7 @@ namespace razidoziv {
 
 void ClosePortOnEndingSignals() {
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
-                     [] { CloseCommPort(); });
+                     [] { CloseAllPorts(); });
 }
 
 }  // namespace razidoziv

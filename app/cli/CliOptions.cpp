@@ -1,36 +1,48 @@
+// The command line is read by Qt's parser: options with values given either way
+// ("--port X", "--port=X"), repeated options, and its error texts. What each command accepts
+// is checked here.
 #include "CliOptions.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
 
+#include "Commands.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
 
 const char* const Usage = R"(Usage: razidoziv-cli [OPTION...] COMMAND
 
-TELQUIN MARLOK-F Module Clear without a window: finds a MARLOK-F module on serial ports
-COM1 to COM16 as the window's Scan Module does, and clears its customer register.
+TELQUIN MARLOK-F Module Clear without a window: finds MARLOK-F modules on serial ports
+COM1 to COM16 as the window's Scan Module does, and clears their customer register.
 
 Commands:
   scan                 find the module (last place first, then the sweep) and show its
                        serial number, version and customer register
-  clear --serial S/N   scan, then clear the customer register, only when the module found
-                       has exactly the serial number S/N
+  scan --all           every module on every port, all ports at the same time
+  clear --serial S/N   find the module with exactly the serial number S/N on whichever port
+                       it answers (all ports at the same time) and clear its customer
+                       register; --serial may be repeated to clear several modules
   ports                list COM1 to COM16 with their devices and whether they can be used
+  ports --all          every serial device of the system, with the port that stands for it
 
 Options:
-  --serial S/N         the serial number of the module to clear (clear only)
+  --serial S/N         a module to clear (clear; repeatable)
+  --port PORT          work only this port: COMn or a device path such as
+                       /dev/serial/by-id/...; repeatable (scan, clear)
+  --all                scan: every module on every port; ports: every serial device
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
-  --json               print one JSON object instead of text
+  --json               print JSON instead of text
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
 Exit status: 0 done, 1 no module found, 2 the module's information or the clear failed,
-3 a module other than the one named was found, 64 wrong usage.
-RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page razidoziv-cli(1)
-tells more.
+3 a module other than the one named was found, or the named one answered on two ports,
+64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+razidoziv-cli(1) tells more.
 )";
 
 namespace {
@@ -48,81 +60,92 @@ std::optional<Command> CommandNamed(const std::string& name) {
     return std::nullopt;
 }
 
-// "--name value" or "--name=value"; advances i past the value.
-bool TakeValue(const std::vector<std::string>& arguments, std::size_t& i, const std::string& name,
-               std::string& value, bool& matched) {
-    const std::string& argument = arguments[i];
-    matched = false;
-    if (argument == name) {
-        matched = true;
-        if (i + 1 >= arguments.size()) return false;
-        value = arguments[++i];
-        return true;
+std::vector<std::string> EachOnce(const QStringList& values) {
+    std::vector<std::string> once;
+    for (const QString& value : values) {
+        const std::string text = value.toStdString();
+        if (std::find(once.begin(), once.end(), text) == once.end()) once.push_back(text);
     }
-    if (argument.rfind(name + "=", 0) == 0) {
-        matched = true;
-        value = argument.substr(name.size() + 1);
-        return true;
-    }
-    return true;
+    return once;
 }
 
-bool ReadArgument(const std::vector<std::string>& arguments, std::size_t& i, CliOptions& options,
-                  std::string& error) {
-    const std::string& argument = arguments[i];
-    if (argument == "--json") {
-        options.json = true;
-        return true;
-    }
-    bool matched = false;
-    std::string value;
-    if (!TakeValue(arguments, i, "--serial", value, matched)) {
-        error = "--serial needs a serial number";
+struct Parser {
+    QCommandLineParser qt;
+    QCommandLineOption json{QStringLiteral("json")};
+    QCommandLineOption all{QStringLiteral("all")};
+    QCommandLineOption serial{QStringLiteral("serial"), {}, QStringLiteral("S/N")};
+    QCommandLineOption port{QStringLiteral("port"), {}, QStringLiteral("PORT")};
+    QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
+    QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
+
+    Parser() { qt.addOptions({json, all, serial, port, since, language}); }
+};
+
+bool ReadCommand(const QStringList& positional, CliOptions& options, std::string& error) {
+    if (positional.isEmpty()) {
+        error = "no command given";
         return false;
     }
-    if (matched) {
-        options.serial = value;
-        if (value.empty()) error = "--serial needs a serial number";
-        return !value.empty();
-    }
-    if (!TakeValue(arguments, i, "--language", value, matched)) {
-        error = "--language needs english, chinesegb or chinesebig5";
+    if (positional.size() > 1) {
+        error = "unexpected argument '" + positional[1].toStdString() + "'";
         return false;
     }
-    if (matched) {
-        options.language = LanguageOfOption(value);
-        if (!options.language) error = "unknown language '" + value + "'";
-        return options.language.has_value();
-    }
-    if (argument.rfind("-", 0) == 0) {
-        error = "unknown option '" + argument + "'";
-        return false;
-    }
-    if (options.command != Command::None) {
-        error = "unexpected argument '" + argument + "'";
-        return false;
-    }
-    const std::optional<Command> command = CommandNamed(argument);
+    const std::optional<Command> command = CommandNamed(positional.front().toStdString());
     if (!command) {
-        error = "unknown command '" + argument + "'";
+        error = "unknown command '" + positional.front().toStdString() + "'";
         return false;
     }
     options.command = *command;
     return true;
 }
 
+bool ReadLanguage(const Parser& parser, CliOptions& options, std::string& error) {
+    if (!parser.qt.isSet(parser.language)) return true;
+    const std::string value = parser.qt.values(parser.language).last().toStdString();
+    options.language = LanguageOfOption(value);
+    if (!options.language) error = "unknown language '" + value + "'";
+    return options.language.has_value();
+}
+
+// Each option belongs to some commands only.
 bool Consistent(const CliOptions& options, std::string& error) {
-    if (options.command == Command::None) {
-        error = "no command given";
-        return false;
-    }
-    if (options.command == Command::Clear && options.serial.empty()) {
+    const Command command = options.command;
+    if (command == Command::Clear && options.serials.empty()) {
         error = "clear needs --serial with the serial number of the module to clear";
         return false;
     }
-    if (options.command != Command::Clear && !options.serial.empty()) {
-        error = "--serial belongs to clear";
+    if (!options.serials.empty() && command != Command::Clear && command != Command::Record) {
+        error = "--serial belongs to clear and record";
         return false;
+    }
+    if (command == Command::Record && options.serials.size() > 1) {
+        error = "record takes one --serial";
+        return false;
+    }
+    if (!options.ports.empty() && command != Command::Scan && command != Command::Clear) {
+        error = "--port belongs to scan and clear";
+        return false;
+    }
+    if (options.all && command != Command::Scan && command != Command::Ports) {
+        error = "--all belongs to scan and ports";
+        return false;
+    }
+    if (!options.since.empty() && command != Command::Record) {
+        error = "--since belongs to record";
+        return false;
+    }
+    for (const std::string& serial : options.serials) {
+        const std::string mistake = SerialNumberMistake(serial);
+        if (!mistake.empty()) {
+            error = "--serial '" + serial + "': " + mistake;
+            return false;
+        }
+    }
+    for (const std::string& port : options.ports) {
+        if (port.empty()) {
+            error = "--port needs a port, COMn or a device path";
+            return false;
+        }
     }
     return true;
 }
@@ -137,6 +160,20 @@ std::optional<int> LanguageOfOption(const std::string& value) {
     return std::nullopt;
 }
 
+std::string SerialNumberMistake(const std::string& serial) {
+    if (serial.empty()) return "a serial number is needed";
+    const bool control = std::any_of(serial.begin(), serial.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control) return "control characters are no part of a serial number";
+    if (serial.size() > SerialFieldLength) {
+        return "longer than a module's serial number (" + std::to_string(SerialFieldLength) +
+               " characters)";
+    }
+    return {};
+}
+
 bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& options,
                      std::string& error) {
     for (const std::string& argument : arguments) {
@@ -144,8 +181,25 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
         if (argument == "--version") options.version = true;
     }
     if (options.help || options.version) return true;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        if (!ReadArgument(arguments, i, options, error)) return false;
+    Parser parser;
+    QStringList words{QStringLiteral("razidoziv-cli")};
+    for (const std::string& argument : arguments) words << QString::fromLocal8Bit(argument);
+    if (!parser.qt.parse(words)) {
+        error = parser.qt.errorText().toStdString();
+        return false;
+    }
+    if (!ReadCommand(parser.qt.positionalArguments(), options, error)) return false;
+    if (!ReadLanguage(parser, options, error)) return false;
+    options.json = parser.qt.isSet(parser.json);
+    options.all = parser.qt.isSet(parser.all);
+    options.serials = EachOnce(parser.qt.values(parser.serial));
+    options.ports = EachOnce(parser.qt.values(parser.port));
+    if (parser.qt.isSet(parser.since)) {
+        options.since = parser.qt.values(parser.since).last().toStdString();
+        if (options.since.empty()) {
+            error = "--since needs a date";
+            return false;
+        }
     }
     return Consistent(options, error);
 }

@@ -6,14 +6,19 @@
 
 namespace razidoziv::cli {
 
-enum class Command { None, Scan, Clear, Ports };
+enum class Command { None, Scan, Clear, Ports, Record };
 
 struct CliOptions {
     bool help = false;
     bool version = false;
     Command command = Command::None;
-    std::string serial;           // clear: the only module that may be cleared
-    std::optional<int> language;  // for this run only; the stored one otherwise
+    // clear: the only modules that may be cleared, each once, in the order named; record: the
+    // one module whose lines are shown.
+    std::vector<std::string> serials;
+    std::vector<std::string> ports;  // scan and clear: COMn or a device path, each once
+    bool all = false;                // scan: every module on every port; ports: every device
+    std::string since;               // record: the earliest time shown, ISO 8601 as given
+    std::optional<int> language;     // for this run only; the stored one otherwise
     bool json = false;
 };
 
@@ -25,6 +30,10 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
 
 // The LanguageIndex a --language value names (english, chinesegb, chinesebig5, in any case).
 std::optional<int> LanguageOfOption(const std::string& value);
+
+// Why a serial number cannot be one a module answers with (empty, control characters, longer
+// than the module's field); empty when it can.
+std::string SerialNumberMistake(const std::string& serial);
 
 extern const char* const Usage;
 

@@ -11,13 +11,17 @@ struct Words {
     const char* inUse;
     const char* refused;
     const char* otherModule;  // {FOUND} and {NAMED} stand for the two serial numbers
+    const char* answeredTwice;  // {NAMED} the serial number, {PORTS} where it answered
 };
 
 constexpr Words Table[] = {
     {"absent", "usable", "in use", "refused",
-     "Found module {FOUND}, not {NAMED}; nothing was cleared."},
-    {"不存在", "可用", "被占用", "被拒绝", "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。"},
-    {"不存在", "可用", "被佔用", "被拒絕", "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。"},
+     "Found module {FOUND}, not {NAMED}; nothing was cleared.",
+     "Module {NAMED} answered on {PORTS}; nothing was cleared."},
+    {"不存在", "可用", "被占用", "被拒绝", "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。",
+     "模组 {NAMED} 在 {PORTS} 都有回应；未清除。"},
+    {"不存在", "可用", "被佔用", "被拒絕", "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。",
+     "模組 {NAMED} 在 {PORTS} 都有回應；未清除。"},
 };
 
 const Words& WordsOf(int language) {
@@ -31,6 +35,10 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
 }
 
 }  // namespace
+
+std::string AnsweredTwiceWords(int language, const std::string& serial, const std::string& ports) {
+    return Replaced(Replaced(WordsOf(language).answeredTwice, "{NAMED}", serial), "{PORTS}", ports);
+}
 
 std::string PortStateWord(PortState state, int language) {
     const Words& words = WordsOf(language);

@@ -12,5 +12,7 @@ enum class PortState { Absent, Usable, InUse, Refused };
 std::string PortStateWord(PortState state, int language);
 // A module answered with found; the command named another: nothing is cleared.
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named);
+// The named module answered on several ports (listed in ports): nothing is cleared.
+std::string AnsweredTwiceWords(int language, const std::string& serial, const std::string& ports);
 
 }  // namespace razidoziv::cli

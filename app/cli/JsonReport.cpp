@@ -47,14 +47,14 @@ void Print(const QJsonDocument& document) {
     std::fputc('\n', stdout);
 }
 
-}  // namespace
 
-void PrintJson(const ModuleReport& report) {
+QJsonObject ObjectOf(const ModuleReport& report) {
     QJsonObject object;
     object[QStringLiteral("command")] = QString::fromLatin1(report.command);
     object[QStringLiteral("outcome")] = QString::fromLatin1(OutcomeWord(report.outcome));
     object[QStringLiteral("outcome_text")] = Utf8(report.outcomeLine);
     object[QStringLiteral("port")] = report.port ? QJsonValue(*report.port) : QJsonValue();
+    object[QStringLiteral("port_name")] = TextOrNull(report.portName);
     object[QStringLiteral("device")] = TextOrNull(report.device);
     object[QStringLiteral("line")] = TextOrNull(report.lineSettings);
     AddField(object, "serial", report.serial);
@@ -63,6 +63,23 @@ void PrintJson(const ModuleReport& report) {
     object[QStringLiteral("hint")] = TextOrNull(report.hint);
     if (!report.requestedSerial.empty()) {
         object[QStringLiteral("requested_serial")] = Utf8(report.requestedSerial);
+    }
+    if (!report.answeredOn.empty()) {
+        QJsonArray ports;
+        for (const std::string& port : report.answeredOn) ports.append(Utf8(port));
+        object[QStringLiteral("answered_on")] = ports;
+    }
+    return object;
+}
+
+}  // namespace
+
+void PrintJson(const ModuleReport& report) {
+    QJsonObject object = ObjectOf(report);
+    if (!report.modules.empty()) {
+        QJsonArray modules;
+        for (const ModuleReport& module : report.modules) modules.append(ObjectOf(module));
+        object[QStringLiteral("modules")] = modules;
     }
     Print(QJsonDocument(object));
 }

@@ -12,6 +12,7 @@ int ExitStatusOf(Outcome outcome) {
         case Outcome::NotFound:
             return ExitNoModule;
         case Outcome::OtherModule:
+        case Outcome::AnsweredTwice:
             return ExitOtherModule;
         default:
             return ExitModuleFailed;
@@ -31,6 +32,8 @@ const char* OutcomeWord(Outcome outcome) {
             return "cleared";
         case Outcome::ClearFailed:
             return "clear_failed";
+        case Outcome::AnsweredTwice:
+            return "answered_twice";
         default:
             return "other_module";
     }

@@ -9,7 +9,15 @@
 namespace razidoziv::cli {
 
 // How a scan or a clear ended, as scripts read it.
-enum class Outcome { Found, NotFound, InfoFailed, Cleared, ClearFailed, OtherModule };
+enum class Outcome {
+    Found,
+    NotFound,
+    InfoFailed,
+    Cleared,
+    ClearFailed,
+    OtherModule,
+    AnsweredTwice  // the named module answered on more than one port; nothing was cleared
+};
 
 // What a scan (and a clear after it) found and did.
 struct ModuleReport {
@@ -19,12 +27,16 @@ struct ModuleReport {
     std::string outcomeLine;         // the last line displayed, UTF-8
     std::string hint;                // UTF-8; empty when there is none
     std::optional<int> port;         // where the module answered
+    std::string portName;            // COMn, or the device when no port number stands for it
     std::string device;
     std::string lineSettings;
     std::optional<std::string> serial;  // the module's bytes, as read by the scan
     std::optional<std::string> version;
     std::optional<std::string> customer;
     std::string requestedSerial;  // clear only
+    std::vector<std::string> answeredOn;  // the ports a named module answered on, when several
+    // Work on several ports: one report per module found (scan --all) or named (clear).
+    std::vector<ModuleReport> modules;
 };
 
 struct PortReport {

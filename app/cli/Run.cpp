@@ -1,5 +1,8 @@
 #include "Run.h"
 
+#include <cstdio>
+
+#include "BenchPorts.h"
 #include "ConsoleView.h"
 #include "ExitStatus.h"
 #include "PortSurvey.h"
@@ -19,16 +22,33 @@ int Report(const ModuleReport& report, bool json) {
     return ExitStatusOf(report.outcome);
 }
 
-ModuleReport RunProcedure(const CliOptions& options) {
+// The window's own scan, unless ports are named or every module is asked for.
+ModuleReport RunWindowScan() {
     ProgressLine progress;
     ConsoleView view(progress);
-    return options.command == Command::Clear ? RunClear(view, options.serial) : RunScan(view);
+    return RunScan(view);
+}
+
+int RunOnPorts(const CliOptions& options) {
+    std::vector<BenchPort> ports;
+    std::string error;
+    if (!BenchPortsOf(options, ports, error)) {
+        std::fprintf(stderr, "razidoziv-cli: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    if (options.command == Command::Clear) {
+        return Report(RunBenchClear(ports, options.serials), options.json);
+    }
+    return Report(RunBenchScan(ports, options.all), options.json);
 }
 
 }  // namespace
 
 int RunCommand(const CliOptions& options) {
-    if (options.command != Command::Ports) return Report(RunProcedure(options), options.json);
+    if (options.command == Command::Scan && options.ports.empty() && !options.all) {
+        return Report(RunWindowScan(), options.json);
+    }
+    if (options.command != Command::Ports) return RunOnPorts(options);
     const std::vector<PortReport> ports = SurveyPorts();
     if (options.json) {
         PrintJson(ports);

@@ -1,8 +1,14 @@
 #include "ScanAndClear.h"
 
-#include "Clear.h"
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "BenchReports.h"
+#include "ClearNamed.h"
 #include "ProgramState.h"
+#include "ProgressBoard.h"
 #include "Scan.h"
+#include "ScanPorts.h"
 #include "SerialDevice.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -24,10 +30,9 @@ std::optional<std::string> IfRead(const std::string& field) {
     return field;
 }
 
-void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {
-    report.outcome = outcome;
-    report.outcomeLine = line;
-    report.lines.push_back(line);
+// An ending signal that came meanwhile is handled between the waits.
+void ProcessEvents() {
+    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -51,22 +56,28 @@ ModuleReport RunScan(ConsoleView& view) {
     return report;
 }
 
-ModuleReport RunClear(ConsoleView& view, const std::string& serial) {
-    ModuleReport report = RunScan(view);
-    report.command = "clear";
-    report.requestedSerial = serial;
-    if (report.outcome != Outcome::Found) return report;
-    if (ScannedModule.serial != serial) {
-        const std::string found = DecodeText(ScannedModule.serial, LanguageIndex);
-        Conclude(report, Outcome::OtherModule, OtherModuleWords(LanguageIndex, found, serial));
-        return report;
+ModuleReport RunBenchScan(const std::vector<BenchPort>& ports, bool all) {
+    ProgressBoard progress(LanguageIndex);
+    const std::vector<PortFinding> findings = ScanPorts(ports, progress, ProcessEvents);
+    progress.Clear();
+    const auto first = std::find_if(findings.begin(), findings.end(),
+                                    [](const PortFinding& f) { return f.found; });
+    if (first != findings.end()) RememberFoundPlace(*first);
+    return ReportOfScan(findings, all);
+}
+
+ModuleReport RunBenchClear(const std::vector<BenchPort>& ports,
+                           const std::vector<std::string>& serials) {
+    ProgressBoard progress(LanguageIndex);
+    const BenchClear bench =
+        ClearNamedModules(serials, ports, progress, ProcessEvents, LanguageIndex);
+    progress.Clear();
+    for (const NamedClear& clear : bench.clears) {
+        if (clear.where.size() != 1) continue;
+        RememberFoundPlace(clear.where.front());
+        break;
     }
-    view.SetMsgHint({});
-    ClearCustomerRegister(view, serial);
-    const bool cleared = view.Caption(Panel::Msg) == Text(TextId::txtClearOk, LanguageIndex);
-    Conclude(report, cleared ? Outcome::Cleared : Outcome::ClearFailed, Shown(view, Panel::Msg));
-    report.hint = cleared ? std::string() : view.Hint();
-    return report;
+    return ReportOfClear(bench);
 }
 
 }  // namespace razidoziv::cli

@@ -19,11 +19,24 @@ std::string PortName(const PortReport& port) {
     return name;
 }
 
-}  // namespace
 
-void PrintText(const ModuleReport& report) {
+void PrintBlock(const ModuleReport& report) {
     for (const std::string& line : report.lines) PrintLine(line);
     if (!report.hint.empty()) PrintLine(report.hint);
+}
+
+}  // namespace
+
+// Work on several ports: one block per module, a blank line between blocks.
+void PrintText(const ModuleReport& report) {
+    if (report.modules.empty()) {
+        PrintBlock(report);
+        return;
+    }
+    for (std::size_t i = 0; i < report.modules.size(); ++i) {
+        if (i > 0) PrintLine({});
+        PrintBlock(report.modules[i]);
+    }
 }
 
 void PrintText(const std::vector<PortReport>& ports) {

@@ -1,0 +1,104 @@
+#include "BenchPorts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "SerialDevice.h"
+#include "SerialPort.h"
+
+namespace razidoziv::cli {
+namespace {
+
+constexpr int FirstPort = 1;
+constexpr int LastPort = 16;
+
+// The device a name leads to, links followed; the name itself when it leads nowhere.
+std::string DeviceBehind(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(path, error);
+    return error ? path : device.string();
+}
+
+// "COM5", "com23": the number; 0 for anything else.
+int ComNumberOf(const std::string& value) {
+    if (value.size() < 4 || value.size() > 12) return 0;
+    std::string prefix = value.substr(0, 3);
+    std::transform(prefix.begin(), prefix.end(), prefix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string digits = value.substr(3);
+    if (prefix != "COM" || digits.front() == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return 0;
+    return std::stoi(digits);
+}
+
+// The COM port among COM1 to COM16 whose device is this one; 0 when none is.
+int ComNumberOfDevice(const std::string& device) {
+    const std::string behind = DeviceBehind(device);
+    for (int port = FirstPort; port <= LastPort; ++port) {
+        const std::string path = DevicePathOf(port);
+        if (!path.empty() && DeviceBehind(path) == behind) return port;
+    }
+    return 0;
+}
+
+// Opened and closed again as `ports` does, nothing sent: a port that is missing or no serial
+// device is a mistake in the command; one in use or refused is reported by the work itself.
+bool UsableName(const BenchPort& port, const std::string& value, std::string& error) {
+    SerialPort probe;
+    if (probe.OpenDevice(port.device, port.number, {})) probe.Close();
+    switch (probe.lastFailure) {
+        case OpenFailure::NoDevice:
+            error = "--port " + value + ": no such device (" + port.device + ")";
+            return false;
+        case OpenFailure::NotATerminal:
+            error = "--port " + value + ": not a serial device (" + port.device + ")";
+            return false;
+        default:
+            return true;
+    }
+}
+
+void AddOnce(std::vector<BenchPort>& ports, const BenchPort& port) {
+    const std::string device = DeviceBehind(port.device);
+    const bool known = std::any_of(ports.begin(), ports.end(), [&](const BenchPort& p) {
+        return (port.number > 0 && p.number == port.number) || DeviceBehind(p.device) == device;
+    });
+    if (!known) ports.push_back(port);
+}
+
+}  // namespace
+
+bool NamedPort(const std::string& value, BenchPort& port) {
+    if (const int number = ComNumberOf(value); number > 0) {
+        port = {number, DevicePathOf(number)};
+        return !port.device.empty();
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(value, error);
+    port.device = error ? value : absolute.string();
+    port.number = ComNumberOfDevice(port.device);
+    return true;
+}
+
+bool BenchPortsOf(const CliOptions& options, std::vector<BenchPort>& ports, std::string& error) {
+    ports.clear();
+    if (options.ports.empty() || options.all) {
+        for (int number = FirstPort; number <= LastPort; ++number) {
+            ports.push_back({number, DevicePathOf(number)});
+        }
+    }
+    for (const std::string& value : options.ports) {
+        BenchPort port;
+        if (!NamedPort(value, port)) {
+            error = "--port " + value + ": this system has no device for it";
+            return false;
+        }
+        if (!UsableName(port, value, error)) return false;
+        AddOnce(ports, port);
+    }
+    return true;
+}
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,152 @@
+#include "BenchReports.h"
+
+#include <algorithm>
+
+#include "Settings.h"
+#include "Texts.h"
+
+namespace razidoziv::cli {
+namespace {
+
+std::string Shown(const std::string& line) {
+    return DecodeText(line, LanguageIndex);
+}
+
+// "#5)" as the window closes its info lines, or the device where no port number stands for it.
+std::string InfoLine(TextId id, const BenchPort& port) {
+    const std::string place = port.number > 0 ? "#" + std::to_string(port.number) : port.device;
+    return Text(id, LanguageIndex) + " : " + place + ")";
+}
+
+std::string FoundModules(const std::vector<PortFinding>& findings) {
+    std::string list;
+    for (const PortFinding& finding : findings) {
+        if (!finding.found) continue;
+        if (!list.empty()) list += ", ";
+        list += Shown(finding.serial);
+    }
+    return list;
+}
+
+std::string PortList(const std::vector<PortFinding>& where) {
+    std::string list;
+    for (const PortFinding& finding : where) {
+        if (!list.empty()) list += ", ";
+        list += PortName(finding.port);
+    }
+    return list;
+}
+
+ModuleReport NotFoundReport(const std::vector<PortFinding>& findings) {
+    ModuleReport report;
+    report.outcome = Outcome::NotFound;
+    report.outcomeLine = Shown(Text(TextId::txtNotFound, LanguageIndex));
+    report.lines = {report.outcomeLine, Shown(SerialPlaceholder(LanguageIndex)),
+                    Shown(VersionPlaceholder(LanguageIndex)),
+                    Shown(CustomerPlaceholder(LanguageIndex))};
+    report.hint = PassedOverOf(findings).Hint(LanguageIndex);
+    return report;
+}
+
+void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {
+    report.outcome = outcome;
+    report.outcomeLine = line;
+    report.lines.push_back(line);
+}
+
+const PortFinding* FirstFound(const std::vector<PortFinding>& findings) {
+    const auto found = std::find_if(findings.begin(), findings.end(),
+                                    [](const PortFinding& f) { return f.found; });
+    return found != findings.end() ? &*found : nullptr;
+}
+
+ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFinding>& findings) {
+    ModuleReport report;
+    const PortFinding* shown = !clear.where.empty() ? &clear.where.front() : FirstFound(findings);
+    report = shown != nullptr ? ReportOfFinding(*shown) : NotFoundReport(findings);
+    report.command = "clear";
+    report.requestedSerial = clear.serial;
+    switch (clear.outcome) {
+        case NamedClearOutcome::Cleared:
+            Conclude(report, Outcome::Cleared, Shown(Text(TextId::txtClearOk, LanguageIndex)));
+            report.hint.clear();
+            break;
+        case NamedClearOutcome::ClearFailed:
+            Conclude(report, Outcome::ClearFailed,
+                     Shown(Text(TextId::txtClearError, LanguageIndex)));
+            report.hint = clear.hint;
+            break;
+        case NamedClearOutcome::OtherModules:
+            Conclude(report, Outcome::OtherModule,
+                     OtherModuleWords(LanguageIndex, FoundModules(findings), clear.serial));
+            break;
+        case NamedClearOutcome::AnsweredTwice:
+            for (const PortFinding& finding : clear.where) {
+                report.answeredOn.push_back(PortName(finding.port));
+            }
+            Conclude(report, Outcome::AnsweredTwice,
+                     AnsweredTwiceWords(LanguageIndex, clear.serial, PortList(clear.where)));
+            break;
+        default:  // info failed, or no module: the scan's own report says it
+            break;
+    }
+    return report;
+}
+
+}  // namespace
+
+PassedOverPorts PassedOverOf(const std::vector<PortFinding>& findings) {
+    PassedOverPorts passedOver;
+    for (const PortFinding& finding : findings) {
+        passedOver.Note(finding.port.number, finding.port.device, finding.openFailure,
+                        finding.openFailureText);
+    }
+    return passedOver;
+}
+
+ModuleReport ReportOfFinding(const PortFinding& finding) {
+    ModuleReport report;
+    report.outcome = finding.infoRead ? Outcome::Found : Outcome::InfoFailed;
+    report.outcomeLine =
+        Shown(InfoLine(finding.infoRead ? TextId::txtInfoOk : TextId::txtInfoError, finding.port));
+    const std::string version = finding.version ? VersionLine(LanguageIndex, *finding.version)
+                                                : VersionPlaceholder(LanguageIndex);
+    // The window shows the customer only when the whole scan went through.
+    const std::string customer = finding.infoRead && finding.customer
+                                     ? CustomerLine(LanguageIndex, *finding.customer)
+                                     : CustomerPlaceholder(LanguageIndex);
+    report.lines = {report.outcomeLine, Shown(SerialLine(LanguageIndex, finding.serial)),
+                    Shown(version), Shown(customer)};
+    if (finding.port.number > 0) report.port = finding.port.number;
+    report.portName = PortName(finding.port);
+    report.device = finding.port.device;
+    report.lineSettings = finding.lineSettings;
+    report.serial = finding.serial;
+    report.version = finding.version;
+    if (finding.infoRead) report.customer = finding.customer;
+    return report;
+}
+
+ModuleReport ReportOfScan(const std::vector<PortFinding>& findings, bool all) {
+    std::vector<ModuleReport> modules;
+    for (const PortFinding& finding : findings) {
+        if (finding.found) modules.push_back(ReportOfFinding(finding));
+    }
+    if (modules.empty()) return NotFoundReport(findings);
+    ModuleReport report = modules.front();
+    if (all) report.modules = std::move(modules);
+    return report;
+}
+
+ModuleReport ReportOfClear(const BenchClear& bench) {
+    std::vector<ModuleReport> modules;
+    for (const NamedClear& clear : bench.clears) modules.push_back(ReportOfNamed(clear, bench.findings));
+    const auto first = std::find_if(modules.begin(), modules.end(), [](const ModuleReport& r) {
+        return r.outcome != Outcome::Cleared;
+    });
+    ModuleReport report = first != modules.end() ? *first : modules.front();
+    report.modules = std::move(modules);
+    return report;
+}
+
+}  // namespace razidoziv::cli

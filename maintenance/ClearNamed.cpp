@@ -1,0 +1,113 @@
+#include "ClearNamed.h"
+
+#include <deque>
+#include <memory>
+
+#include "ClearRecord.h"
+#include "Commands.h"
+#include "Procedure.h"
+#include "ScanPorts.h"
+
+namespace razidoziv {
+namespace {
+
+constexpr int ClearTries = 2;
+
+// What the scan says about one named module, before anything is sent to it.
+NamedClear Judge(const std::string& serial, const std::vector<PortFinding>& findings) {
+    NamedClear clear;
+    clear.serial = serial;
+    bool anyAnswered = false;
+    for (const PortFinding& finding : findings) {
+        anyAnswered = anyAnswered || finding.found;
+        if (finding.found && finding.serial == serial) clear.where.push_back(finding);
+    }
+    if (clear.where.empty()) {
+        clear.outcome = anyAnswered ? NamedClearOutcome::OtherModules : NamedClearOutcome::NoModule;
+    } else if (clear.where.size() > 1) {
+        clear.outcome = NamedClearOutcome::AnsweredTwice;
+    } else if (!clear.where.front().infoRead) {
+        clear.outcome = NamedClearOutcome::InfoFailed;
+    } else {
+        clear.outcome = NamedClearOutcome::ClearFailed;  // until the clear is done
+    }
+    return clear;
+}
+
+ClearRecordEntry RecordEntryOf(const PortFinding& finding) {
+    ClearRecordEntry entry;
+    entry.port = finding.port.number;
+    entry.device = finding.port.device;
+    entry.line = finding.lineSettings;
+    entry.serial = finding.serial;
+    entry.version = finding.version.value_or(std::string());
+    entry.customer = finding.customer.value_or(std::string());
+    return entry;
+}
+
+Task<bool> PauseBeforeCommand(PortLink& link) {
+    co_await link.loop.Sleep(CommandPauseMs);
+    co_return true;
+}
+
+// Each try checks that the same module still answers before its register is written.
+Task<bool> ClearOnPort(PortLink& link, const PortFinding& finding) {
+    const BenchPort& port = finding.port;
+    if (!link.port.OpenDevice(port.device, port.number, finding.lineSettings)) co_return false;
+    bool done = false;
+    for (int i = 0; i < ClearTries && !done; ++i) {
+        co_await PauseBeforeCommand(link);
+        const bool answered = co_await RequestSerial(link);
+        if (!answered) continue;
+        if (ReplyField(link.reply.text, SerialFieldLength) != finding.serial) break;
+        co_await PauseBeforeCommand(link);
+        done = co_await RequestClear(link);
+    }
+    link.port.Close();
+    co_return done;
+}
+
+// One clear under way: its record, and the port's work.
+struct ClearUnderWay {
+    NamedClear* clear;
+    std::unique_ptr<ClearRecord> record;
+    std::unique_ptr<PortLink> link;
+    std::optional<Task<bool>> work;
+};
+
+}  // namespace
+
+BenchClear ClearNamedModules(const std::vector<std::string>& serials,
+                             const std::vector<BenchPort>& ports, SweepProgress& progress,
+                             const std::function<void()>& events, int language) {
+    BenchClear bench;
+    bench.findings = ScanPorts(ports, progress, events);
+    for (const std::string& serial : serials) bench.clears.push_back(Judge(serial, bench.findings));
+
+    PortLoop loop;
+    std::deque<ClearUnderWay> underWay;
+    for (NamedClear& clear : bench.clears) {
+        if (clear.outcome != NamedClearOutcome::ClearFailed) continue;
+        ClearUnderWay& next = underWay.emplace_back();
+        next.clear = &clear;
+        next.record = std::make_unique<ClearRecord>();
+        // A clear that cannot say it is starting does not start.
+        if (!next.record->Start(RecordEntryOf(clear.where.front()))) {
+            clear.hint = next.record->Hint(language);
+            continue;
+        }
+        next.link = std::make_unique<PortLink>(loop);
+        next.work.emplace(ClearOnPort(*next.link, clear.where.front()));
+        loop.Start(*next.work);
+    }
+    loop.Run(events);
+    for (ClearUnderWay& done : underWay) {
+        if (!done.work) continue;
+        const bool cleared = done.work->Result();
+        done.record->Finish(cleared);
+        if (cleared) done.clear->outcome = NamedClearOutcome::Cleared;
+    }
+    return bench;
+}
+
+}  // namespace razidoziv

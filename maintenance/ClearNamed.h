@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BenchPort.h"
+#include "PortScan.h"
+#include "SweepProgress.h"
+
+namespace razidoziv {
+
+// How the clear of one module named by its serial number ended.
+enum class NamedClearOutcome {
+    Cleared,
+    ClearFailed,   // the record refused its starting line, the port, S01 or F06 failed
+    InfoFailed,    // it answered, but its version or customer could not be read
+    NoModule,      // no module answered on any port
+    OtherModules,  // modules answered, none with this serial number
+    AnsweredTwice  // it answered on more than one port: which one is meant cannot be told
+};
+
+struct NamedClear {
+    std::string serial;
+    NamedClearOutcome outcome = NamedClearOutcome::NoModule;
+    std::vector<PortFinding> where;  // the ports it answered on
+    std::string hint;                // UTF-8: why the record refused the clear, if it did
+};
+
+struct BenchClear {
+    std::vector<PortFinding> findings;  // what the scan found on every port
+    std::vector<NamedClear> clears;     // one per serial number named, in the order named
+};
+
+// Scans every port at once (ScanPorts), then clears exactly the named modules that answered
+// on one port and were read completely, all at the same time, and sends F06 to no other: each
+// clear is recorded first, checks on its port that the same module still answers S01, and
+// has the window's two tries. language is the one the record's hint is given in.
+BenchClear ClearNamedModules(const std::vector<std::string>& serials,
+                             const std::vector<BenchPort>& ports, SweepProgress& progress,
+                             const std::function<void()>& events, int language);
+
+}  // namespace razidoziv

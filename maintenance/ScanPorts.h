@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "BenchPort.h"
+#include "PortScan.h"
+#include "SweepProgress.h"
+
+namespace razidoziv {
+
+// Scans all the ports at the same time, each as the window scans one port: the stored place
+// first on its own port, then the line settings in the table's order, then version and
+// customer. One finding per port, in the order of the ports. events runs between waits.
+std::vector<PortFinding> ScanPorts(const std::vector<BenchPort>& ports, SweepProgress& progress,
+                                   const std::function<void()>& events);
+
+// Stores where the module was found as the window's place, as the window's sweep does: only
+// for COM1 to COM16 and only when a sweep found it (not at the stored place).
+void RememberFoundPlace(const PortFinding& finding);
+
+}  // namespace razidoziv
