@@ -83,7 +83,7 @@ Task<bool> Transact(PortLink& link, std::string_view command) {
 
 Task<bool> RequestSerial(PortLink& link) {
     const bool answered = co_await Transact(link, CmdSerial);
-    co_return answered && link.reply.length == SerialReplyLength;
+    co_return answered&& link.reply.length == SerialReplyLength;
 }
 
 Task<bool> RequestVersion(PortLink& link) {

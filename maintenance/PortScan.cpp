@@ -89,8 +89,8 @@ Task<bool> ScanPort(PortLink& link, const BenchPort& port, std::optional<StoredP
     finding = {};
     finding.port = port;
     if (stored) {
-        const TryOutcome outcome = co_await TryPlace(link, port, stored->lineSettings,
-                                                     LastPlaceTries, progress, finding);
+        const TryOutcome outcome =
+            co_await TryPlace(link, port, stored->lineSettings, LastPlaceTries, progress, finding);
         if (outcome == TryOutcome::Found) {
             finding.found = true;
             finding.lineSettings = stored->lineSettings;

@@ -140,7 +140,8 @@ ModuleReport ReportOfScan(const std::vector<PortFinding>& findings, bool all) {
 
 ModuleReport ReportOfClear(const BenchClear& bench) {
     std::vector<ModuleReport> modules;
-    for (const NamedClear& clear : bench.clears) modules.push_back(ReportOfNamed(clear, bench.findings));
+    for (const NamedClear& clear : bench.clears)
+        modules.push_back(ReportOfNamed(clear, bench.findings));
     const auto first = std::find_if(modules.begin(), modules.end(), [](const ModuleReport& r) {
         return r.outcome != Outcome::Cleared;
     });

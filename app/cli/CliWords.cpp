@@ -10,7 +10,7 @@ struct Words {
     const char* usable;
     const char* inUse;
     const char* refused;
-    const char* otherModule;  // {FOUND} and {NAMED} stand for the two serial numbers
+    const char* otherModule;    // {FOUND} and {NAMED} stand for the two serial numbers
     const char* answeredTwice;  // {NAMED} the serial number, {PORTS} where it answered
 };
 

@@ -47,7 +47,6 @@ void Print(const QJsonDocument& document) {
     std::fputc('\n', stdout);
 }
 
-
 QJsonObject ObjectOf(const ModuleReport& report) {
     QJsonObject object;
     object[QStringLiteral("command")] = QString::fromLatin1(report.command);

@@ -14,9 +14,9 @@ namespace {
 constexpr auto RedrawInterval = std::chrono::milliseconds(100);
 
 std::string PortLineOf(const BenchPort& port, int language) {
-    const std::string line = port.number > 0 ? PortLine(language, port.number)
-                                             : Text(TextId::txtScanCom, language) + " : " +
-                                                   port.device;
+    const std::string line = port.number > 0
+                                 ? PortLine(language, port.number)
+                                 : Text(TextId::txtScanCom, language) + " : " + port.device;
     return DecodeText(line, language);
 }
 
@@ -29,13 +29,12 @@ ProgressBoard::~ProgressBoard() {
     Clear();
 }
 
-void ProgressBoard::Trying(const BenchPort& port, const std::string& lineSettings,
-                           int tryNumber) {
+void ProgressBoard::Trying(const BenchPort& port, const std::string& lineSettings, int tryNumber) {
     const std::string name = PortName(port);
     const std::string text =
         PortLineOf(port, language_) + "  " + lineSettings + "  #" + std::to_string(tryNumber);
-    auto line = std::find_if(lines_.begin(), lines_.end(),
-                             [&](const Line& l) { return l.port == name; });
+    auto line =
+        std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.port == name; });
     if (line == lines_.end()) {
         lines_.push_back({name, text});
         Draw(true);
@@ -48,9 +47,9 @@ void ProgressBoard::Trying(const BenchPort& port, const std::string& lineSetting
 void ProgressBoard::Finished(const BenchPort& port) {
     const std::string name = PortName(port);
     const auto before = lines_.size();
-    lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
-                                [&](const Line& l) { return l.port == name; }),
-                 lines_.end());
+    lines_.erase(
+        std::remove_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.port == name; }),
+        lines_.end());
     if (lines_.size() != before) Draw(true);
 }
 

@@ -33,7 +33,7 @@ struct ModuleReport {
     std::optional<std::string> serial;  // the module's bytes, as read by the scan
     std::optional<std::string> version;
     std::optional<std::string> customer;
-    std::string requestedSerial;  // clear only
+    std::string requestedSerial;          // clear only
     std::vector<std::string> answeredOn;  // the ports a named module answered on, when several
     // Work on several ports: one report per module found (scan --all) or named (clear).
     std::vector<ModuleReport> modules;

@@ -19,7 +19,6 @@ std::string PortName(const PortReport& port) {
     return name;
 }
 
-
 void PrintBlock(const ModuleReport& report) {
     for (const std::string& line : report.lines) PrintLine(line);
     if (!report.hint.empty()) PrintLine(report.hint);
