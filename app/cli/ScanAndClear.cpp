@@ -47,6 +47,7 @@ ModuleReport RunScan(ConsoleView& view) {
     report.hint = view.Hint();
     if (report.outcome != Outcome::NotFound) {
         report.port = ScanSettings.commNo;
+        report.portName = "COM" + std::to_string(ScanSettings.commNo);
         report.device = DevicePathOf(ScanSettings.commNo);
         report.lineSettings = ScanSettings.baudRate;
     }

@@ -22,6 +22,10 @@ class CliProgressTest : public CliFixture {
     // Runs a scan with standard error on the terminal end of a pseudo-terminal; returns what
     // came out there.
     std::string ScanOnTerminal(const std::string& language, int& status) {
+        return RunOnTerminal({"scan", "--language", language}, status);
+    }
+
+    std::string RunOnTerminal(const std::vector<std::string>& options, int& status) {
         PtyPair terminal;
         terminal.Open();
         posix_spawn_file_actions_t actions;
@@ -29,7 +33,8 @@ class CliProgressTest : public CliFixture {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, terminal.terminalPath().c_str(),
                                          O_WRONLY | O_NOCTTY, 0);
-        std::vector<std::string> arguments = {RAZIDOZIV_CLI, "scan", "--language", language};
+        std::vector<std::string> arguments = {RAZIDOZIV_CLI};
+        arguments.insert(arguments.end(), options.begin(), options.end());
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -49,6 +54,27 @@ TEST_F(CliProgressTest, OneLineRewrittenInPlaceAndTakenAway) {
     EXPECT_EQ(ScanOnTerminal("english", status), "\r\x1b[KScan COM : #2  4800,n,8,1\r\x1b[K");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(ScanOnTerminal("chinesegb", status), "\r\x1b[K扫描串口 : #2  4800,n,8,1\r\x1b[K");
+}
+
+// Ports worked at once: a line per port, redrawn in place, all taken away at the end.
+TEST_F(CliProgressTest, OneLinePerPortWorkedAtOnce) {
+    StartModule(2, {"--line", "9600,n,8,1"});
+    PtyPair quiet;
+    quiet.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ports_.Link(1, quiet.terminalPath());
+    int status = -1;
+    const std::string shown = RunOnTerminal({"scan", "--all"}, status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Both ports start at once; the terminal turns each line end into CR LF.
+    EXPECT_NE(shown.find("\r\x1b[JScan COM : #1  4800,n,8,1  #1\r\nScan COM : #2  4800,n,8,1  #1"),
+              std::string::npos)
+        << shown;
+    // The silent port is shown until its last setting; each lasts longer than a redraw.
+    EXPECT_NE(shown.find("\r\x1b[JScan COM : #1  115200,e,8,1  #"), std::string::npos) << shown;
+    const std::string end = "\x1b[J";
+    ASSERT_GE(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
 }
 
 }  // namespace

@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
-                 "\"outcome_text\":\"Get Module Info Ok. (COM : #1)\",\"port\":1," +
+                 "\"outcome_text\":\"Get Module Info Ok. (COM : "
+                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"found_simplified",
                  FirstSetting,
@@ -136,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
-                 "\"outcome_text\":\"读取模组资讯完成. (串口 : #1)\",\"port\":1," +
+                 "\"outcome_text\":\"读取模组资讯完成. (串口 : "
+                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"escaped_customer",
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                      std::string(23, ' ') + "\",\"customer_hex\":\"" + Hex(OddPadded) +
                      "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
-                 "\"outcome_text\":\"Get Module Info Ok. (COM : #1)\",\"port\":1," +
+                 "\"outcome_text\":\"Get Module Info Ok. (COM : "
+                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"info_failed",
                  {"--line", "4800,n,8,1", "--silent", "G06"},
@@ -154,17 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
-                 "\"outcome_text\":\"Get Module Info Error. (COM : #1)\",\"port\":1," +
+                 "\"outcome_text\":\"Get Module Info Error. (COM : "
+                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
-        JsonCase{"not_found",
-                 {},
-                 {"scan", "--json"},
-                 1,
-                 "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
-                 "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
-                 "\"outcome_text\":\"Module Not Find\",\"port\":null,\"serial\":null,"
-                 "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
-                 ""}),
+        JsonCase{
+            "not_found",
+            {},
+            {"scan", "--json"},
+            1,
+            "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
+            "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
+            "\"outcome_text\":\"Module Not Find\",\"port\":null,\"port_name\":null,\"serial\":null,"
+            "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
+            ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {

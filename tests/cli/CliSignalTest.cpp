@@ -48,6 +48,43 @@ TEST_P(CliSignalTest, PortIsPutBackAndTheProgramEndsAsSignalled) {
     ExpectPutBackAndReleased(silent, before);
 }
 
+// Every port a scan of all ports holds at once is put back and released.
+TEST_F(CliFixture, EveryPortOfAScanOfAllIsPutBack) {
+    PtyPair silent[3];
+    termios before[3];
+    for (int i = 0; i < 3; ++i) {
+        silent[i].Open();
+        ASSERT_FALSE(HasFatalFailure());
+        silent[i].SetTerminalSettings(UsedLine(silent[i].TerminalSettings()));
+        before[i] = silent[i].TerminalSettings();
+        ports_.Link(2 * i + 1, silent[i].terminalPath());
+    }
+    ProgramRun run(RAZIDOZIV_CLI, {"scan", "--all"}, EnvironmentWithoutDisplay());
+    ASSERT_TRUE(run.started());
+    const auto allHeld = [&] {
+        for (const PtyPair& pty : silent) {
+            if (!HeldExclusively(pty.terminal())) return false;
+        }
+        return true;
+    };
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (!allHeld() && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(allHeld()) << "the scan never held the three ports at once";
+    ASSERT_EQ(run.Signal(SIGTERM), 0);
+    const ProgramResult result = run.Wait(Generous);
+    ASSERT_FALSE(result.running) << "the program did not end";
+    EXPECT_EQ(result.signal, SIGTERM);
+    for (int i = 0; i < 3; ++i) {
+        ExpectSameSettings(silent[i].TerminalSettings(), before[i]);
+        EXPECT_FALSE(HeldExclusively(silent[i].terminal())) << "COM" << 2 * i + 1;
+        SerialPort again;
+        EXPECT_TRUE(again.OpenDevice(silent[i].terminalPath(), 0, "19200,e,8,1"))
+            << "COM" << 2 * i + 1 << " still locked";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
