@@ -30,6 +30,9 @@ bool ReadGuest() {
     guest.name = Variable("DRIVER_TEST_NAME");
     guest.port = std::atoi(Variable("DRIVER_TEST_PORT").c_str());
     guest.line = Variable("DRIVER_TEST_LINE");
+    // Each chip's module has a serial number of its own, so both can be named at once.
+    guest.serial = Variable("DRIVER_TEST_SERIAL");
+    if (guest.serial.empty()) guest.serial = "MK200417";
     guest.results = Variable("DRIVER_TEST_RESULTS");
     guest.silentFlag = Variable("DRIVER_TEST_SILENT_FLAG");
     guest.lateFlag = Variable("DRIVER_TEST_LATE_FLAG");

@@ -16,6 +16,7 @@ struct GuestLine {
     std::string name;        // how the figures name it: 16550, ftdi, pty
     int port = 0;            // the COM number the device stands for
     std::string line;        // the module's line, "57600,e,8,1"
+    std::string serial;      // the module's serial number
     std::string results;     // the folder shared with the host
     std::string silentFlag;  // while this file exists, the module does not answer
     std::string deafFlag;    // while this file exists, the module reads nothing from the line

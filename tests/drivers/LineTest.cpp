@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Frame.h"
 #include "GuestLine.h"
@@ -53,7 +55,8 @@ TEST_P(LineOnDriver, AnswersOnlyOnTheModulesWholeLine) {
         EXPECT_EQ(replied, row.answered) << line << ", try " << attempt + 1;
         if (row.answered) {
             EXPECT_EQ(ReplyLength, 15);
-            EXPECT_EQ(LastReply, "\x0FS01MK2004175B\r");
+            const std::vector<std::uint8_t> reply = BuildFrame("S01" + Guest().serial);
+            EXPECT_EQ(LastReply, std::string(reply.begin(), reply.end()));
         } else {
             EXPECT_EQ(ReplyLength, 0) << line;
             EXPECT_LE(ms, LongestTryMs) << line;
