@@ -29,7 +29,10 @@ std::string ResolvedDevice(const std::string& path) {
 void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reason,
                            const std::string& systemText) {
     if (reason == OpenFailure::None || reason == OpenFailure::NoDevice) return;
-    auto samePort = [port](const PassedOverPort& p) { return p.port == port; };
+    // A device no port number stands for is known by its path alone.
+    auto samePort = [&](const PassedOverPort& p) {
+        return port > 0 ? p.port == port : p.port == 0 && p.device == ResolvedDevice(device);
+    };
     if (std::any_of(ports_.begin(), ports_.end(), samePort)) return;
     ports_.push_back({port, ResolvedDevice(device), reason, systemText});
 }
@@ -38,7 +41,8 @@ std::string PassedOverPorts::Hint(int language) const {
     if (ports_.empty()) return {};
     std::string hint = Headings[LanguageRow(language)];
     for (const PassedOverPort& p : ports_) {
-        hint += "\nCOM" + std::to_string(p.port) + " (" + p.device + "): ";
+        hint += p.port > 0 ? "\nCOM" + std::to_string(p.port) + " (" + p.device + "): "
+                           : "\n" + p.device + ": ";
         hint += PassedOverReason(p, language);
     }
     return hint;

@@ -9,7 +9,7 @@ namespace razidoziv {
 
 // A port whose device exists but could not be opened, and why.
 struct PassedOverPort {
-    int port = 0;
+    int port = 0;  // 0 for a device no port number stands for
     std::string device;
     OpenFailure reason = OpenFailure::Other;
     std::string systemText;  // the system's own words for the failure; may be empty
