@@ -16,8 +16,6 @@ namespace {
 
 std::function<void()> eventPump;
 
-constexpr std::size_t MaxCommandLength = 255;  // the frame's length count has 8 bits
-
 // The start byte, the payload, each checksum digit and the end byte go out in writes of their
 // own, each with its pause; false as soon as one of them does not go out.
 bool SendFrame(std::string_view command) {

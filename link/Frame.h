@@ -19,6 +19,7 @@ inline constexpr unsigned ReplyTimeLimitMs = 250;
 inline constexpr unsigned ReplyGraceMs = 50;
 // While bytes keep coming, the window's pending events still run at least this often.
 inline constexpr unsigned EventIntervalMs = 20;
+inline constexpr std::size_t MaxCommandLength = 255;  // the frame's length count has 8 bits
 
 using ReplyBytes = std::array<std::uint8_t, ReplyBufferSize>;
 

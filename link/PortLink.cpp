@@ -7,7 +7,6 @@
 namespace razidoziv {
 namespace {
 
-constexpr std::size_t MaxCommandLength = 255;  // the frame's length count has 8 bits
 constexpr unsigned BytePauseMs = 1;
 constexpr unsigned BlockPauseMs = 5;
 

@@ -45,11 +45,6 @@ ClearRecordEntry RecordEntryOf(const PortFinding& finding) {
     return entry;
 }
 
-Task<bool> PauseBeforeCommand(PortLink& link) {
-    co_await link.loop.Sleep(CommandPauseMs);
-    co_return true;
-}
-
 // Each try checks that the same module still answers before its register is written.
 Task<bool> ClearOnPort(PortLink& link, const PortFinding& finding) {
     const BenchPort& port = finding.port;

@@ -54,11 +54,6 @@ Task<bool> Sweep(PortLink& link, const BenchPort& port, SweepProgress& progress,
     co_return false;
 }
 
-Task<bool> PauseBeforeCommand(PortLink& link) {
-    co_await link.loop.Sleep(CommandPauseMs);
-    co_return true;
-}
-
 // Version, then customer; a good version ends the tries whatever the customer does.
 Task<bool> ReadVersionAndCustomer(PortLink& link, PortFinding& finding) {
     for (int i = 0; i < InfoTries; ++i) {

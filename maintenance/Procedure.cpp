@@ -11,6 +11,11 @@ void PauseBeforeCommand() {
     LinkClock().SleepMs(CommandPauseMs);
 }
 
+Task<bool> PauseBeforeCommand(PortLink& link) {
+    co_await link.loop.Sleep(CommandPauseMs);
+    co_return true;
+}
+
 void ShowIndicator(ModuleView& view, bool ok) {
     view.SetIndicator(ok ? IndicatorColour::Yellow : IndicatorColour::Red);
 }

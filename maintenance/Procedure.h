@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "ModuleView.h"
+#include "PortLink.h"
 
 namespace razidoziv {
 
@@ -15,6 +16,8 @@ inline constexpr int ToneFailHz = 300;
 inline constexpr int ToneMs = 300;
 
 void PauseBeforeCommand();
+// The same pause for one of several ports worked at once: the others go on meanwhile.
+Task<bool> PauseBeforeCommand(PortLink& link);
 void ShowIndicator(ModuleView& view, bool ok);
 void SoundOutcome(ModuleView& view, bool ok);
 
