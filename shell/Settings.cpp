@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "PortMapSettings.h"
 #include "SettingsStore.h"
 #include "Texts.h"
 
@@ -89,12 +90,14 @@ void ResetSettingsState() {
 }
 
 // The operator's own values stand over the machine-wide ones, value by value; each store's
-// reading ends at its first value of the wrong kind.
+// reading ends at its first value of the wrong kind. The port map comes from the machine-wide
+// store alone.
 void LoadSettings() {
     ResetSettingsState();
     ReadStore(SettingsScope::Machine);
     ReadStore(SettingsScope::Operator);
     LanguageIndex = LanguageIndexOf(LanguageName);
+    LoadPortMap();
 }
 
 void SaveScanSettings() {

@@ -17,7 +17,10 @@ Commands:
                        serial number, version and customer register
   clear --serial S/N   scan, then clear the customer register, only when the module found
                        has exactly the serial number S/N
-  ports                list COM1 to COM16 with their devices and whether they can be used
+  ports                list COM1 to COM16 with their devices, what the system knows of
+                       them, and whether they can be used
+  ports --all          list every serial device of the system with the port that leads
+                       to it, if any
 
 Options:
   --serial S/N         the serial number of the module to clear (clear only)
@@ -74,6 +77,10 @@ bool ReadArgument(const std::vector<std::string>& arguments, std::size_t& i, Cli
         options.json = true;
         return true;
     }
+    if (argument == "--all") {
+        options.all = true;
+        return true;
+    }
     bool matched = false;
     std::string value;
     if (!TakeValue(arguments, i, "--serial", value, matched)) {
@@ -122,6 +129,10 @@ bool Consistent(const CliOptions& options, std::string& error) {
     }
     if (options.command != Command::Clear && !options.serial.empty()) {
         error = "--serial belongs to clear";
+        return false;
+    }
+    if (options.all && options.command != Command::Ports) {
+        error = "--all belongs to ports";
         return false;
     }
     return true;

@@ -15,6 +15,7 @@ struct CliOptions {
     std::string serial;           // clear: the only module that may be cleared
     std::optional<int> language;  // for this run only; the stored one otherwise
     bool json = false;
+    bool all = false;  // ports: every serial device of the system
 };
 
 // Reads the arguments after the program's name. --help and --version win over everything

@@ -11,13 +11,28 @@ struct Words {
     const char* inUse;
     const char* refused;
     const char* otherModule;  // {FOUND} and {NAMED} stand for the two serial numbers
+    IdentityWords identity;
 };
 
 constexpr Words Table[] = {
-    {"absent", "usable", "in use", "refused",
-     "Found module {FOUND}, not {NAMED}; nothing was cleared."},
-    {"不存在", "可用", "被占用", "被拒绝", "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。"},
-    {"不存在", "可用", "被佔用", "被拒絕", "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。"},
+    {"absent",
+     "usable",
+     "in use",
+     "refused",
+     "Found module {FOUND}, not {NAMED}; nothing was cleared.",
+     {"device", "link", "serial number", "port map"}},
+    {"不存在",
+     "可用",
+     "被占用",
+     "被拒绝",
+     "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。",
+     {"设备", "链接", "序列号", "端口映射"}},
+    {"不存在",
+     "可用",
+     "被佔用",
+     "被拒絕",
+     "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。",
+     {"裝置", "連結", "序號", "埠對應"}},
 };
 
 const Words& WordsOf(int language) {
@@ -48,6 +63,10 @@ std::string PortStateWord(PortState state, int language) {
 
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named) {
     return Replaced(Replaced(WordsOf(language).otherModule, "{FOUND}", found), "{NAMED}", named);
+}
+
+const IdentityWords& IdentityWordsOf(int language) {
+    return WordsOf(language).identity;
 }
 
 }  // namespace razidoziv::cli

@@ -25,10 +25,21 @@ ModuleReport RunProcedure(const CliOptions& options) {
     return options.command == Command::Clear ? RunClear(view, options.serial) : RunScan(view);
 }
 
+int ReportDevices(bool json) {
+    const std::vector<DeviceReport> devices = SurveyDevices();
+    if (json) {
+        PrintJson(devices);
+    } else {
+        PrintText(devices);
+    }
+    return ExitDone;
+}
+
 }  // namespace
 
 int RunCommand(const CliOptions& options) {
     if (options.command != Command::Ports) return Report(RunProcedure(options), options.json);
+    if (options.all) return ReportDevices(options.json);
     const std::vector<PortReport> ports = SurveyPorts();
     if (options.json) {
         PrintJson(ports);
