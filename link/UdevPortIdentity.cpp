@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -34,30 +34,41 @@ std::optional<std::string> Text(const char* value) {
 }
 
 std::string Resolved(const std::string& path) {
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+    const std::unique_ptr<char, decltype(&std::free)> resolved(realpath(path.c_str(), nullptr),
+                                                               &std::free);
+    return resolved ? std::string(resolved.get()) : std::string();
 }
 
 // Without udev's database (a container, a chroot where udevd does not run) udev knows the
 // device from sysfs but not its links; the links udev made outside may still stand in
-// /dev/serial, so those that lead to the device are taken.
-std::vector<std::string> LinksInDevSerial(const std::string& device) {
+// /dev/serial, so those that lead to the device's number are taken.
+std::vector<std::string> LinksInDevSerial(dev_t number) {
     std::vector<std::string> links;
     for (const char* folder : LinkFolders) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (Resolved(entry.path().string()) == device) links.push_back(entry.path().string());
+            struct stat info {};
+            if (stat(entry.path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+                info.st_rdev == number)
+                links.push_back(entry.path().string());
         }
     }
     return links;
 }
 
+// udev keeps the links in its database, and gives them as the property DEVLINKS too, which is
+// all a database written by other tools (a test bed) may hold.
 std::vector<std::string> UdevLinks(udev_device* device) {
     std::vector<std::string> links;
     for (udev_list_entry* entry = udev_device_get_devlinks_list_entry(device); entry != nullptr;
          entry = udev_list_entry_get_next(entry)) {
         links.emplace_back(udev_list_entry_get_name(entry));
     }
+    if (!links.empty()) return links;
+    const char* property = udev_device_get_property_value(device, "DEVLINKS");
+    std::istringstream words(property != nullptr ? property : "");
+    for (std::string link; words >> link;) links.push_back(link);
+    if (links.empty()) links = LinksInDevSerial(udev_device_get_devnum(device));
     return links;
 }
 
@@ -109,12 +120,11 @@ std::pair<std::string, unsigned long> DeviceOrder(const std::string& device) {
     return {device.substr(0, digits), std::strtoul(device.c_str() + digits, nullptr, 10)};
 }
 
-PortIdentity IdentityOf(udev_device* device, const std::string& resolved) {
+PortIdentity IdentityOf(udev_device* device, const std::string& path) {
     PortIdentity identity;
     identity.known = true;
-    identity.device = Text(udev_device_get_devnode(device)).value_or(resolved);
+    identity.device = Text(udev_device_get_devnode(device)).value_or(path);
     identity.links = UdevLinks(device);
-    if (identity.links.empty()) identity.links = LinksInDevSerial(identity.device);
     std::sort(identity.links.begin(), identity.links.end());
     ReadUsbIdentity(device, identity);
     return identity;
@@ -122,17 +132,20 @@ PortIdentity IdentityOf(udev_device* device, const std::string& resolved) {
 
 }  // namespace
 
+// A device udev knows is named by its node without resolving the path: the node is where
+// the links lead.
 PortIdentity IdentifyPort(const std::string& path) {
     PortIdentity identity;
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0) return identity;
+    if (S_ISCHR(info.st_mode)) {
+        const Udev context(udev_new());
+        const UdevDevice device(
+            context ? udev_device_new_from_devnum(context.get(), 'c', info.st_rdev) : nullptr);
+        if (device && IsTty(device.get())) return IdentityOf(device.get(), path);
+    }
     identity.device = Resolved(path);
-    if (!S_ISCHR(info.st_mode)) return identity;
-    const Udev context(udev_new());
-    if (!context) return identity;
-    const UdevDevice device(udev_device_new_from_devnum(context.get(), 'c', info.st_rdev));
-    if (!device || !IsTty(device.get())) return identity;
-    return IdentityOf(device.get(), identity.device);
+    return identity;
 }
 
 std::vector<PortIdentity> ListSerialDevices() {
