@@ -34,6 +34,7 @@ class CliPortMapTest : public CliFixture {
 // Plugged in again, the adapter comes back as another device; the stable name follows it, and
 // so does the port.
 TEST_F(CliPortMapTest, ScanFindsTheModuleWhereTheMappedLinkLeadsNow) {
+    fs::create_directories(Bench(""));
     SimProcess first;
     SimProcess second;
     first.Start(Bench("terminal-a"), {"--line", "4800,n,8,1", "--serial", "MKA00001"});
