@@ -46,11 +46,12 @@ std::vector<std::string> LinksInDevSerial(dev_t number) {
     std::vector<std::string> links;
     for (const char* folder : LinkFolders) {
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
             struct stat info {};
-            if (stat(entry.path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
+            if (stat(entry->path().c_str(), &info) == 0 && S_ISCHR(info.st_mode) &&
                 info.st_rdev == number)
-                links.push_back(entry.path().string());
+                links.push_back(entry->path().string());
         }
     }
     return links;
@@ -79,8 +80,8 @@ std::optional<std::string> FirstOf(std::initializer_list<std::optional<std::stri
     return std::nullopt;
 }
 
-// The adapter's own strings (its USB descriptors) first; udev's properties where the USB
-// device is not in sysfs, its hardware database's names last.
+// The adapter's own strings (its USB descriptors) first; udev's properties (with "_" for
+// blanks) where the USB device is not in sysfs; its hardware database's names last.
 void ReadUsbIdentity(udev_device* device, PortIdentity& identity) {
     udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
     const auto property = [device](const char* name) {
