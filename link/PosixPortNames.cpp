@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "PortMap.h"
 #include "SerialDevice.h"
 
 namespace razidoziv {
@@ -22,8 +23,15 @@ constexpr DeviceRange SystemRanges[] = {
 
 }  // namespace
 
+// Only an absolute path: a relative one would depend on the folder the program started in.
+std::string PortMapPath(const std::string& value) {
+    return !value.empty() && value.front() == '/' ? value : std::string();
+}
+
 std::string DevicePathOf(int portNumber) {
     if (portNumber < 1) return {};
+    const std::string mapped = MappedPathOf(portNumber);
+    if (!mapped.empty()) return mapped;
     const char* folder = std::getenv("RAZIDOZIV_PORT_DIR");
     if (folder != nullptr && folder[0] != '\0') {
         return std::string(folder) + "/COM" + std::to_string(portNumber);

@@ -55,7 +55,8 @@ class SerialDevice {
 
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 
-// The device behind port COMn; empty when that port has no device.
+// The device behind port COMn: the path the port map pins it to, else the platform's own;
+// empty when that port has no device.
 std::string DevicePathOf(int portNumber);
 
 }  // namespace razidoziv

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "PortMapSettings.h"
 #include "SettingsStore.h"
 #include "Texts.h"
 
@@ -51,10 +52,13 @@ bool WriteLanguageValue(SettingsStore& store) {
     return store.WriteString(LanguageFlagName, LanguageName);
 }
 
+// The port map is read from the machine-wide store alone, after its values and whatever they
+// hold.
 void ReadStore(SettingsScope scope) {
     const auto store = MakeSettingsStore(scope);
     if (!store || !store->Open(false)) return;
     ReadValues(*store);
+    if (scope == SettingsScope::Machine) SetPortMap(ReadPortMap(*store));
     store->Close();
 }
 
@@ -89,9 +93,11 @@ void ResetSettingsState() {
 }
 
 // The operator's own values stand over the machine-wide ones, value by value; each store's
-// reading ends at its first value of the wrong kind.
+// reading ends at its first value of the wrong kind. A store that does not open leaves no port
+// map.
 void LoadSettings() {
     ResetSettingsState();
+    SetPortMap({});
     ReadStore(SettingsScope::Machine);
     ReadStore(SettingsScope::Operator);
     LanguageIndex = LanguageIndexOf(LanguageName);

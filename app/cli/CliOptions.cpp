@@ -25,8 +25,10 @@ Commands:
   clear --serial S/N   find the module with exactly the serial number S/N on whichever port
                        it answers (all ports at the same time) and clear its customer
                        register; --serial may be repeated to clear several modules
-  ports                list COM1 to COM16 with their devices and whether they can be used
-  ports --all          every serial device of the system, with the port that stands for it
+  ports                list COM1 to COM16 with their devices, what the system knows of
+                       them, and whether they can be used
+  ports --all          list every serial device of the system with the port that leads
+                       to it, if any
 
 Options:
   --serial S/N         a module to clear (clear; repeatable)

@@ -12,16 +12,31 @@ struct Words {
     const char* refused;
     const char* otherModule;    // {FOUND} and {NAMED} stand for the two serial numbers
     const char* answeredTwice;  // {NAMED} the serial number, {PORTS} where it answered
+    IdentityWords identity;
 };
 
 constexpr Words Table[] = {
-    {"absent", "usable", "in use", "refused",
+    {"absent",
+     "usable",
+     "in use",
+     "refused",
      "Found module {FOUND}, not {NAMED}; nothing was cleared.",
-     "Module {NAMED} answered on {PORTS}; nothing was cleared."},
-    {"不存在", "可用", "被占用", "被拒绝", "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。",
-     "模组 {NAMED} 在 {PORTS} 都有回应；未清除。"},
-    {"不存在", "可用", "被佔用", "被拒絕", "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。",
-     "模組 {NAMED} 在 {PORTS} 都有回應；未清除。"},
+     "Module {NAMED} answered on {PORTS}; nothing was cleared.",
+     {"device", "link", "serial number", "port map"}},
+    {"不存在",
+     "可用",
+     "被占用",
+     "被拒绝",
+     "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。",
+     "模组 {NAMED} 在 {PORTS} 都有回应；未清除。",
+     {"设备", "链接", "序列号", "端口映射"}},
+    {"不存在",
+     "可用",
+     "被佔用",
+     "被拒絕",
+     "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。",
+     "模組 {NAMED} 在 {PORTS} 都有回應；未清除。",
+     {"裝置", "連結", "序號", "埠對應"}},
 };
 
 const Words& WordsOf(int language) {
@@ -56,6 +71,10 @@ std::string PortStateWord(PortState state, int language) {
 
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named) {
     return Replaced(Replaced(WordsOf(language).otherModule, "{FOUND}", found), "{NAMED}", named);
+}
+
+const IdentityWords& IdentityWordsOf(int language) {
+    return WordsOf(language).identity;
 }
 
 }  // namespace razidoziv::cli

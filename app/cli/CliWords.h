@@ -11,6 +11,15 @@ enum class PortState { Absent, Usable, InUse, Refused };
 
 std::string PortStateWord(PortState state, int language);
 // A module answered with found; the command named another: nothing is cleared.
+// The labels of what ports tells of a device.
+struct IdentityWords {
+    const char* device;  // where the port's path leads
+    const char* link;
+    const char* serialNumber;  // the USB adapter's
+    const char* portMap;       // the administrator pinned the port to its path
+};
+const IdentityWords& IdentityWordsOf(int language);
+
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named);
 // The named module answered on several ports (listed in ports): nothing is cleared.
 std::string AnsweredTwiceWords(int language, const std::string& serial, const std::string& ports);

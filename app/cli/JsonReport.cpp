@@ -41,6 +41,23 @@ void AddField(QJsonObject& object, const char* name, const std::optional<std::st
     object[key + QStringLiteral("_hex")] = Hex(*field);
 }
 
+QJsonValue OptionalText(const std::optional<std::string>& text) {
+    return text ? QJsonValue(Utf8(*text)) : QJsonValue();
+}
+
+// What the system knows of the device: where the path leads, its links and, for a USB
+// adapter, its identity; null where it is not known.
+void AddIdentity(QJsonObject& object, const PortIdentity& identity) {
+    QJsonArray links;
+    for (const std::string& link : identity.links) links.append(Utf8(link));
+    object[QStringLiteral("links")] = links;
+    object[QStringLiteral("vendor_id")] = OptionalText(identity.vendorId);
+    object[QStringLiteral("product_id")] = OptionalText(identity.productId);
+    object[QStringLiteral("manufacturer")] = OptionalText(identity.manufacturer);
+    object[QStringLiteral("product")] = OptionalText(identity.product);
+    object[QStringLiteral("serial_number")] = OptionalText(identity.serialNumber);
+}
+
 void Print(const QJsonDocument& document) {
     const QByteArray json = document.toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
@@ -92,11 +109,31 @@ void PrintJson(const std::vector<PortReport>& ports) {
         entry[QStringLiteral("state")] = QString::fromLatin1(PortStateName(port.state));
         entry[QStringLiteral("state_text")] = Utf8(PortStateWord(port.state, LanguageIndex));
         entry[QStringLiteral("reason")] = TextOrNull(port.reason);
+        entry[QStringLiteral("mapped")] = port.mapped;
+        entry[QStringLiteral("resolved")] = TextOrNull(port.identity.device);
+        AddIdentity(entry, port.identity);
         list.append(entry);
     }
     QJsonObject object;
     object[QStringLiteral("command")] = QStringLiteral("ports");
     object[QStringLiteral("ports")] = list;
+    Print(QJsonDocument(object));
+}
+
+void PrintJson(const std::vector<DeviceReport>& devices) {
+    QJsonArray list;
+    for (const DeviceReport& device : devices) {
+        QJsonObject entry;
+        entry[QStringLiteral("device")] = Utf8(device.identity.device);
+        QJsonArray ports;
+        for (const int port : device.ports) ports.append(port);
+        entry[QStringLiteral("ports")] = ports;
+        AddIdentity(entry, device.identity);
+        list.append(entry);
+    }
+    QJsonObject object;
+    object[QStringLiteral("command")] = QStringLiteral("ports");
+    object[QStringLiteral("devices")] = list;
     Print(QJsonDocument(object));
 }
 

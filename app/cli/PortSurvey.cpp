@@ -1,8 +1,10 @@
 #include "PortSurvey.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 #include "PassedOverReason.h"
+#include "PortMap.h"
 #include "SerialPort.h"
 #include "Settings.h"
 
@@ -30,6 +32,8 @@ PortReport Survey(int port) {
     PortReport report;
     report.port = port;
     report.device = DevicePathOf(port);
+    report.mapped = !MappedPathOf(port).empty();
+    report.identity = IdentifyPort(report.device);
     if (OpenCommPort(port, {})) CloseCommPort();
     report.state = StateOf(CommPort.lastFailure);
     if (report.state == PortState::InUse || report.state == PortState::Refused) {
@@ -50,6 +54,23 @@ std::vector<PortReport> SurveyPorts() {
         QCoreApplication::processEvents();
     }
     return ports;
+}
+
+std::vector<DeviceReport> SurveyDevices() {
+    std::vector<std::string> deviceOfPort(LastPort + 1);
+    for (int port = FirstPort; port <= LastPort; ++port) {
+        deviceOfPort[port] = IdentifyPort(DevicePathOf(port)).device;
+    }
+    std::vector<DeviceReport> devices;
+    for (PortIdentity& identity : ListSerialDevices()) {
+        DeviceReport report;
+        for (int port = FirstPort; port <= LastPort; ++port) {
+            if (deviceOfPort[port] == identity.device) report.ports.push_back(port);
+        }
+        report.identity = std::move(identity);
+        devices.push_back(std::move(report));
+    }
+    return devices;
 }
 
 }  // namespace razidoziv::cli

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CliWords.h"
+#include "PortIdentity.h"
 
 namespace razidoziv::cli {
 
@@ -42,8 +43,16 @@ struct ModuleReport {
 struct PortReport {
     int port = 0;
     std::string device;
+    bool mapped = false;  // the port map pins the port to device
     PortState state = PortState::Absent;
     std::string reason;  // UTF-8, with advice; for ports in use or refused
+    PortIdentity identity;
+};
+
+// One serial device of the system and the ports that lead to it (ports --all).
+struct DeviceReport {
+    PortIdentity identity;
+    std::vector<int> ports;
 };
 
 int ExitStatusOf(Outcome outcome);
@@ -55,5 +64,7 @@ void PrintText(const ModuleReport& report);
 void PrintText(const std::vector<PortReport>& ports);
 void PrintJson(const ModuleReport& report);
 void PrintJson(const std::vector<PortReport>& ports);
+void PrintText(const std::vector<DeviceReport>& devices);
+void PrintJson(const std::vector<DeviceReport>& devices);
 
 }  // namespace razidoziv::cli

@@ -42,6 +42,16 @@ int RunOnPorts(const CliOptions& options) {
     return Report(RunBenchScan(ports, options.all), options.json);
 }
 
+int ReportDevices(bool json) {
+    const std::vector<DeviceReport> devices = SurveyDevices();
+    if (json) {
+        PrintJson(devices);
+    } else {
+        PrintText(devices);
+    }
+    return ExitDone;
+}
+
 }  // namespace
 
 int RunCommand(const CliOptions& options) {
@@ -49,6 +59,7 @@ int RunCommand(const CliOptions& options) {
         return Report(RunWindowScan(), options.json);
     }
     if (options.command != Command::Ports) return RunOnPorts(options);
+    if (options.all) return ReportDevices(options.json);
     const std::vector<PortReport> ports = SurveyPorts();
     if (options.json) {
         PrintJson(ports);

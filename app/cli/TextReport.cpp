@@ -15,8 +15,41 @@ void PrintLine(const std::string& line) {
 
 std::string PortName(const PortReport& port) {
     std::string name = "COM" + std::to_string(port.port);
-    if (!port.device.empty()) name += " (" + port.device + ")";
+    if (port.mapped) {
+        name += " (" + port.device + "; " + IdentityWordsOf(LanguageIndex).portMap + ")";
+    } else if (!port.device.empty()) {
+        name += " (" + port.device + ")";
+    }
     return name;
+}
+
+// "USB 0403:6001: FTDI, FT232R USB UART, serial number A1B2C3", what of it is known.
+std::string UsbLine(const PortIdentity& identity) {
+    std::string line =
+        "USB " + identity.vendorId.value_or("?") + ":" + identity.productId.value_or("?");
+    std::string separator = ": ";
+    for (const auto& field : {identity.manufacturer, identity.product}) {
+        if (!field) continue;
+        line += separator + *field;
+        separator = ", ";
+    }
+    if (identity.serialNumber) {
+        line +=
+            separator + IdentityWordsOf(LanguageIndex).serialNumber + " " + *identity.serialNumber;
+    }
+    return line;
+}
+
+// Below a port or device, indented: where its path leads when that is elsewhere, its links,
+// its USB identity. Nothing for a device the system does not know (a pseudo-terminal).
+void PrintIdentity(const PortIdentity& identity, const std::string& path) {
+    if (!identity.known) return;
+    const IdentityWords& words = IdentityWordsOf(LanguageIndex);
+    if (identity.device != path)
+        PrintLine(std::string("  ") + words.device + ": " + identity.device);
+    for (const std::string& link : identity.links)
+        PrintLine(std::string("  ") + words.link + ": " + link);
+    if (identity.usb) PrintLine("  " + UsbLine(identity));
 }
 
 void PrintBlock(const ModuleReport& report) {
@@ -43,6 +76,19 @@ void PrintText(const std::vector<PortReport>& ports) {
         std::string line = PortName(port) + ": " + PortStateWord(port.state, LanguageIndex);
         if (!port.reason.empty()) line += " - " + port.reason;
         PrintLine(line);
+        PrintIdentity(port.identity, port.device);
+    }
+}
+
+// "/dev/ttyUSB0: COM5", or "-" for a device no port leads to.
+void PrintText(const std::vector<DeviceReport>& devices) {
+    for (const DeviceReport& device : devices) {
+        std::string ports;
+        for (const int port : device.ports) {
+            ports += (ports.empty() ? "" : ", ") + ("COM" + std::to_string(port));
+        }
+        PrintLine(device.identity.device + ": " + (ports.empty() ? "-" : ports));
+        PrintIdentity(device.identity, device.identity.device);
     }
 }
 

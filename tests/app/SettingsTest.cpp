@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProgramStateGuard.h"
+#include "SerialDevice.h"
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "SettingsLocation.h"
@@ -260,19 +261,28 @@ TEST_F(SettingsOrderTest, StoreThatWillNotOpenIsNeitherWrittenNorRead) {
     EXPECT_EQ(ScanSettings.commNo, 0);
 }
 
+// The port map follows the four values in the same opening of the store, port by port.
 TEST_F(SettingsOrderTest, LoadReadsInTheStoredOrder) {
-    log.values = {{"LanguageFlag", "ChineseGB"}, {"ScanBaudRateNo", "2"}, {"ScanCommNo", "9"}};
+    log.values = {{"LanguageFlag", "ChineseGB"},
+                  {"ScanBaudRateNo", "2"},
+                  {"ScanCommNo", "9"},
+                  {"Ports/COM3", "/dev/ttyUSB1"}};
     LoadSettings();
-    const std::vector<std::string> expected = {"Open",
-                                               "Exists ScanCommNo",
-                                               "ReadInteger ScanCommNo",
-                                               "Exists ScanBaudRate",
-                                               "Exists ScanBaudRateNo",
-                                               "ReadInteger ScanBaudRateNo",
-                                               "Exists LanguageFlag",
-                                               "ReadString LanguageFlag",
-                                               "Close"};
+    std::vector<std::string> expected = {"Open",
+                                         "Exists ScanCommNo",
+                                         "ReadInteger ScanCommNo",
+                                         "Exists ScanBaudRate",
+                                         "Exists ScanBaudRateNo",
+                                         "ReadInteger ScanBaudRateNo",
+                                         "Exists LanguageFlag",
+                                         "ReadString LanguageFlag"};
+    for (int port = 1; port <= 16; ++port) {
+        expected.push_back("Exists Ports/COM" + std::to_string(port));
+        if (port == 3) expected.push_back("ReadString Ports/COM3");
+    }
+    expected.push_back("Close");
     EXPECT_EQ(log.calls, expected);
+    EXPECT_EQ(DevicePathOf(3), "/dev/ttyUSB1");
     EXPECT_EQ(ScanSettings.commNo, 9);
     EXPECT_EQ(ScanSettings.baudRate, "19200,e,8,1");
     EXPECT_EQ(ScanSettings.baudRateNo, 2);

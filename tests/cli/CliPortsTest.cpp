@@ -1,6 +1,7 @@
 // razidoziv-cli ports: each port's device and whether it can be used, without a word sent.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,20 @@ TEST_F(CliPortsTest, SimplifiedChineseAndJson) {
 
     const ProgramResult json = RunCli({"ports", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    const std::string second = "{\"device\":\"" + ports_.PortPath(2) +
-                               "\",\"port\":2,\"reason\":null,\"state\":\"usable\","
-                               "\"state_text\":\"usable\"}";
-    const std::string fourth = "{\"device\":\"" + ports_.PortPath(4) +
-                               "\",\"port\":4,\"reason\":\"not a serial device\","
-                               "\"state\":\"refused\",\"state_text\":\"refused\"}";
+    // Neither a pseudo-terminal nor /dev/null is a device the system knows more of.
+    const std::string unknown =
+        "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null}";
+    const std::string second =
+        "{\"device\":\"" + ports_.PortPath(2) +
+        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,\"product\":null,"
+        "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+        std::filesystem::canonical(free_.terminalPath()).string() + "\"," + unknown;
+    const std::string fourth =
+        "{\"device\":\"" + ports_.PortPath(4) +
+        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,\"product\":null,"
+        "\"product_id\":null,\"reason\":\"not a serial device\",\"resolved\":\"/dev/null\","
+        "\"serial_number\":null,\"state\":\"refused\",\"state_text\":\"refused\","
+        "\"vendor_id\":null}";
     EXPECT_EQ(json.out.rfind("{\"command\":\"ports\",\"ports\":[{\"device\":", 0), 0u) << json.out;
     EXPECT_NE(json.out.find(second), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(fourth), std::string::npos) << json.out;

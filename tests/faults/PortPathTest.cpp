@@ -1,5 +1,6 @@
 // Port names that lead to things that are no serial line: a regular file, a folder, a link to
 // nothing, /dev/null. A scan passes over them without writing to them, and goes on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "FaultFixture.h"
 #include "ProgramState.h"
 #include "Scan.h"
+#include "Settings.h"
+#include "SpecialFiles.h"
 
 namespace razidoziv::test {
 namespace {
@@ -98,6 +101,35 @@ TEST_F(PortPathTest, NothingElseIsNotFoundAndTheOddPathsAreNamed) {
     EXPECT_NE(hint.find("COM4 (/dev/null): not a serial device"), std::string::npos) << hint;
     EXPECT_EQ(hint.find("COM3"), std::string::npos) << hint;
     EXPECT_FALSE(store.HoldsAnyFile());
+    ExpectUntouched();
+}
+
+// The port map leads the window's scan too, and a mapped path is held to the same rules: a
+// FIFO, a regular file and a folder are passed over without a byte written, and the module is
+// found through the port mapped to its link.
+TEST_F(PortPathTest, MappedPathsKeepTheSameRules) {
+    LinkOddPaths();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string fifo = ports.path() + "/fifo";
+    ASSERT_TRUE(MakeFifo(fifo));
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    sim::ModuleConfig config;
+    config.line = {4800, 'n', 8, 1};
+    PlugModule(9, config);
+    store.Write("[Ports]\nCOM1=" + fifo + "\nCOM2=" + file_ + "\nCOM3=" + folder_ +
+                "\nCOM4=" + ports.PortPath(9) + "\n");
+    LoadSettings();
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Captions(Panel::Msg),
+              (std::vector<std::string>{ScanningText, "Scan COM : #4",
+                                        "Get Module Info Ok. (COM : #4)"}));
+    EXPECT_EQ(ScanSettings.commNo, 4);
+    char byte = 0;
+    EXPECT_EQ(read(reader, &byte, 1), 0) << "something was written to the FIFO";
+    close(reader);
     ExpectUntouched();
 }
 

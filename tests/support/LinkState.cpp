@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Frame.h"
+#include "PortMap.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
@@ -16,6 +17,7 @@ void ResetLinkState() {
     CommPort.path.clear();
     CommPort.lastFailure = OpenFailure::None;
     CommPort.lastFailureText.clear();
+    SetPortMap({});
 }
 
 }  // namespace razidoziv::test

@@ -4,9 +4,9 @@ namespace razidoziv::test {
 
 // Puts every program-wide state back as a fresh program has it: port closed, the system's
 // serial device and clock, no event pump, empty reply state, the settings and the language at
-// their defaults with the system's settings store, no module ready, the record of clears in
-// the system's folders with the window's face. Does so at construction
-// and again at destruction.
+// their defaults with the system's settings store, no port map, no module ready, the record of
+// clears in the system's folders with the window's face. Does so at construction and again at
+// destruction.
 class ProgramStateGuard {
   public:
     ProgramStateGuard();

@@ -1,0 +1,31 @@
+#include "PortMap.h"
+
+#include <utility>
+
+namespace razidoziv {
+namespace {
+
+PortMap& CurrentMap() {
+    static PortMap map;
+    return map;
+}
+
+}  // namespace
+
+void SetPortMap(const PortMap& map) {
+    PortMap kept;
+    for (const auto& [port, value] : map) {
+        if (port < FirstMappablePort || port > LastMappablePort) continue;
+        const std::string path = PortMapPath(value);
+        if (!path.empty()) kept[port] = path;
+    }
+    CurrentMap() = std::move(kept);
+}
+
+std::string MappedPathOf(int portNumber) {
+    const PortMap& map = CurrentMap();
+    const auto entry = map.find(portNumber);
+    return entry == map.end() ? std::string() : entry->second;
+}
+
+}  // namespace razidoziv
