@@ -66,6 +66,7 @@ void ResetClearRecordState() {
 }
 
 // The machine-wide record first; an operator who may not write it keeps a record of their own.
+// The system's log hears of a clear only once a record has taken its starting line.
 bool ClearRecord::Start() {
     entry_ = EntryOfTheScannedModule();
     failed_.clear();
@@ -73,16 +74,23 @@ bool ClearRecord::Start() {
         path_ = ClearRecordPath(scope);
         if (path_.empty()) continue;
         RecordFailure failure;
-        if (Write("starting", failure)) return true;
+        if (Write("starting", failure)) {
+            SendToSystemLog(ClearRecordEvent(entry_));
+            return true;
+        }
         failed_.push_back({path_, failure});
     }
     path_.clear();
     return false;
 }
 
+// The system's log hears the outcome even when the record no longer takes it.
 bool ClearRecord::Finish(bool cleared) {
+    if (path_.empty()) return false;
     RecordFailure failure;
-    return !path_.empty() && Write(cleared ? "cleared" : "failed", failure);
+    const bool written = Write(cleared ? "cleared" : "failed", failure);
+    SendToSystemLog(ClearRecordEvent(entry_));
+    return written;
 }
 
 std::string ClearRecord::Hint(int language) const {
