@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -110,6 +111,45 @@ INSTANTIATE_TEST_SUITE_P(
                            {"failed", FailedId, "3",
                             "Clearing the customer register of module JR000002 on COM1 failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The record takes no starting line (a FIFO stands where it should be): no clear, and the
+// journal hears of none.
+TEST_F(JournalCliTest, AClearTheRecordRefusedIsNotInTheJournal) {
+    std::filesystem::create_directories(record_.machine());
+    ASSERT_EQ(mkfifo(record_.machineFile().c_str(), 0600), 0);
+    std::filesystem::create_directories(record_.path() / "razidoziv" / "clears.csv");
+    Clear("JR000008", {}, 2);
+    EXPECT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=JR000008"}, 1, 2000).size(), 0u);
+}
+
+// journalctl -x explains each kind of entry from the packaged catalog, with the entry's
+// fields put in.
+TEST_F(JournalCliTest, TheCatalogExplainsEachEntry) {
+    // The namespace's own copy of the folder (in-private-journal).
+    std::filesystem::copy_file(RAZIDOZIV_CATALOG, "/usr/lib/systemd/catalog/razidoziv.catalog",
+                               std::filesystem::copy_options::overwrite_existing);
+    ProgramRun update(JOURNALCTL, {"--update-catalog"}, EnvironmentWithoutDisplay());
+    const ProgramResult updated = update.Wait(60000);
+    ASSERT_EQ(updated.exitCode, 0) << updated.err;
+    EXPECT_EQ(updated.err.find("razidoziv"), std::string::npos) << updated.err;
+    Clear("JR000009", {}, 0);
+    Clear("JR000010", {"--silent", "F06"}, 2);
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=JR000010"}, 2, JournalWait).size(), 2u);
+
+    ProgramRun explain(
+        JOURNALCTL,
+        {"--no-pager", "-x", "RAZIDOZIV_SERIAL=JR000009", "+", "RAZIDOZIV_SERIAL=JR000010"},
+        EnvironmentWithoutDisplay());
+    const std::string text = explain.Wait(30000).out;
+    for (const std::string& subject : std::vector<std::string>{
+             "Subject: Clearing the customer register of MARLOK-F module JR000009\n",
+             "Subject: Cleared the customer register of MARLOK-F module JR000009\n",
+             "Subject: Clearing the customer register of MARLOK-F module JR000010\n",
+             "Subject: Clearing the customer register of MARLOK-F module JR000010 failed\n",
+             "It held \"" + CustomerShown + "\" (bytes " + CustomerHex + ")"}) {
+        EXPECT_NE(text.find(subject), std::string::npos) << subject << "\nin\n" << text;
+    }
+}
 
 // A datagram socket connected to the journal's; true when it could send at once.
 bool JournalWritable(int fd) {
