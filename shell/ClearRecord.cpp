@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSysInfo>
+#include <cstdlib>
 
 #include "ProgramState.h"
 #include "SerialDevice.h"
@@ -24,6 +25,13 @@ struct RecordFolders {
 RecordFolders& FoldersInstead() {
     static RecordFolders folders;
     return folders;
+}
+
+// A trial (the tests) keeps its clears out of the system's log, as RAZIDOZIV_NO_TONE keeps
+// it quiet.
+void ToSystemLog(const ClearRecordEntry& entry) {
+    if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return;
+    SendToSystemLog(ClearRecordEvent(entry));
 }
 
 std::string Now() {
@@ -75,7 +83,7 @@ bool ClearRecord::Start() {
         if (path_.empty()) continue;
         RecordFailure failure;
         if (Write("starting", failure)) {
-            SendToSystemLog(ClearRecordEvent(entry_));
+            ToSystemLog(entry_);
             return true;
         }
         failed_.push_back({path_, failure});
@@ -89,7 +97,7 @@ bool ClearRecord::Finish(bool cleared) {
     if (path_.empty()) return false;
     RecordFailure failure;
     const bool written = Write(cleared ? "cleared" : "failed", failure);
-    SendToSystemLog(ClearRecordEvent(entry_));
+    ToSystemLog(entry_);
     return written;
 }
 

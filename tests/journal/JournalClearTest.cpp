@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,17 +34,18 @@ class JournalCliTest : public CliFixture {
   protected:
     void SetUp() override {
         if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
+        unsetenv("RAZIDOZIV_NO_SYSTEM_LOG");
     }
 
     // Clears the module with the serial number; the time the program took, in ms.
     long Clear(const std::string& serial, const std::vector<std::string>& faults,
-               int expectedStatus) {
+               int expectedStatus, const std::vector<std::string>& environment = {}) {
         std::vector<std::string> options = {"--line", Line,         "--serial",
                                             serial,   "--customer", Customer};
         options.insert(options.end(), faults.begin(), faults.end());
         StartModule(1, options);
         const auto start = std::chrono::steady_clock::now();
-        const ProgramResult result = RunCli({"clear", "--serial", serial});
+        const ProgramResult result = RunCli({"clear", "--serial", serial}, environment);
         const auto took = std::chrono::steady_clock::now() - start;
         StopModule();
         EXPECT_EQ(result.exitCode, expectedStatus) << result.out << result.err;
@@ -111,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
                            {"failed", FailedId, "3",
                             "Clearing the customer register of module JR000002 on COM1 failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A trial (the tests outside this folder) keeps its clears out of the system's log.
+TEST_F(JournalCliTest, ATrialKeepsItsClearsOutOfTheJournal) {
+    Clear("JR000011", {}, 0, {"RAZIDOZIV_NO_SYSTEM_LOG=1"});
+    EXPECT_EQ(LinesOf("JR000011").size(), 2u);
+    EXPECT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=JR000011"}, 1, 2000).size(), 0u);
+}
 
 // The record takes no starting line (a FIFO stands where it should be): no clear, and the
 // journal hears of none.

@@ -1,6 +1,7 @@
 // The window's clear in a private systemd journal: the same entries as the command line's,
 // under the window program's name and face.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -14,6 +15,7 @@ class JournalWindowTest : public WindowTest {
   protected:
     void SetUp() override {
         if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
+        unsetenv("RAZIDOZIV_NO_SYSTEM_LOG");
         WindowTest::SetUp();
     }
 
