@@ -2,7 +2,9 @@
 // first event instead of being linked to the programs, so that a start does not pay for it.
 // Its sending socket blocks while the journal's queue is full (journald stopped or
 // overwhelmed), so an entry goes out only when a socket of our own, connected to the journal,
-// could send at once; otherwise the event is left to the record of clears alone.
+// could send at once; otherwise the event is left to the record of clears alone. (A queue
+// that fills in the microseconds between that look and the send would still hold the send;
+// libsystemd offers no send that does not wait.)
 #include <dlfcn.h>
 #include <poll.h>
 #include <sys/socket.h>

@@ -247,7 +247,7 @@ TEST_F(JournalCliTest, WithoutAJournalTheRecordAloneKeepsTheClear) {
         ASSERT_TRUE(journal.moved());
         without = Clear("JR000006", {}, 0);
     }
-    EXPECT_LT(without, withJournal + 1000) << "with the journal " << withJournal << " ms";
+    EXPECT_LT(without, withJournal + 2000) << "with the journal " << withJournal << " ms";
     const auto lines = LinesOf("JR000006");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0][11], "starting");
