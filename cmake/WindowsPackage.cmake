@@ -49,5 +49,16 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The settings live in HKEY_LOCAL_MACHINE\Software\TELQUIN\RaziDoziv, written by the program
 # only; removing the program leaves them, as the program's own records of the module's place.
+# Every clear also goes to the Application event log under the source RaziDoziv. Its message
+# file is .NET Framework 4's, whose every message is its first insertion string: the program
+# puts the readable message with its fields there. The uninstaller removes the source; the
+# events already logged stay.
+set(razidoziv_event_source
+    "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\RaziDoziv")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+    WriteRegExpandStr HKLM '${razidoziv_event_source}' 'EventMessageFile' '%SystemRoot%\\Microsoft.NET\\Framework64\\v4.0.30319\\EventLogMessages.dll'
+    WriteRegDWORD HKLM '${razidoziv_event_source}' 'TypesSupported' 7")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+    DeleteRegKey HKLM '${razidoziv_event_source}'")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSysInfo>
+#include <cstdlib>
 
 #include "ProgramState.h"
 #include "SerialDevice.h"
@@ -24,6 +25,13 @@ struct RecordFolders {
 RecordFolders& FoldersInstead() {
     static RecordFolders folders;
     return folders;
+}
+
+// A trial (the tests) keeps its clears out of the system's log, as RAZIDOZIV_NO_TONE keeps
+// it quiet.
+void ToSystemLog(const ClearRecordEntry& entry) {
+    if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return;
+    SendToSystemLog(ClearRecordEvent(entry));
 }
 
 std::string Now() {
@@ -71,6 +79,7 @@ void ResetClearRecordState() {
 }
 
 // The machine-wide record first; an operator who may not write it keeps a record of their own.
+// The system's log hears of a clear only once a record has taken its starting line.
 bool ClearRecord::Start() {
     return Start(EntryOfTheScannedModule());
 }
@@ -82,16 +91,23 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
         path_ = ClearRecordPath(scope);
         if (path_.empty()) continue;
         RecordFailure failure;
-        if (Write("starting", failure)) return true;
+        if (Write("starting", failure)) {
+            ToSystemLog(entry_);
+            return true;
+        }
         failed_.push_back({path_, failure});
     }
     path_.clear();
     return false;
 }
 
+// The system's log hears the outcome even when the record no longer takes it.
 bool ClearRecord::Finish(bool cleared) {
+    if (path_.empty()) return false;
     RecordFailure failure;
-    return !path_.empty() && Write(cleared ? "cleared" : "failed", failure);
+    const bool written = Write(cleared ? "cleared" : "failed", failure);
+    ToSystemLog(entry_);
+    return written;
 }
 
 std::string ClearRecord::Hint(int language) const {

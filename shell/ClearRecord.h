@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ClearEventLog.h"
 #include "ClearRecordPlace.h"
 
 namespace razidoziv {
@@ -35,6 +36,18 @@ std::string ClearRecordHeader();
 // One line, CRLF included: the module's fields shown as the window shows them, quoted where
 // they need it and kept from reading as a spreadsheet formula; the register also in hex.
 std::string ClearRecordLine(const ClearRecordEntry& entry);
+
+// The bytes in upper-case hex, two digits a byte, as the record keeps the register.
+std::string ClearRecordHex(const std::string& bytes);
+// The port column: "COM5", or empty for a device no port number stands for (the device
+// column names it).
+std::string ClearRecordPort(int port);
+// The face's name in the record: "window" or "command line".
+const char* ClearRecordFaceName(ProgramFace face);
+
+// The same line as an event of the system's log: an English message and every column as a
+// field of its own, the module's fields both as shown (UTF-8) and as their exact bytes (hex).
+ClearEvent ClearRecordEvent(const ClearRecordEntry& entry);
 
 // A record that did not take a line, and why.
 struct RecordAttempt {

@@ -36,7 +36,9 @@ std::string Shown(const std::string& bytes, int language) {
     return Quoted(KeptFromFormulas(DecodeText(bytes, language)));
 }
 
-std::string Hex(const std::string& bytes) {
+}  // namespace
+
+std::string ClearRecordHex(const std::string& bytes) {
     constexpr char Digits[] = "0123456789ABCDEF";
     std::string hex;
     for (const unsigned char byte : bytes) {
@@ -46,11 +48,13 @@ std::string Hex(const std::string& bytes) {
     return hex;
 }
 
-const char* FaceName(ProgramFace face) {
+const char* ClearRecordFaceName(ProgramFace face) {
     return face == ProgramFace::CommandLine ? "command line" : "window";
 }
 
-}  // namespace
+std::string ClearRecordPort(int port) {
+    return port > 0 ? "COM" + std::to_string(port) : std::string();
+}
 
 std::string ClearRecordHeader() {
     return std::string(
@@ -64,14 +68,14 @@ std::string ClearRecordLine(const ClearRecordEntry& entry) {
         Quoted(entry.time),
         Quoted(entry.user),
         Quoted(entry.machine),
-        FaceName(entry.face),
-        entry.port > 0 ? "COM" + std::to_string(entry.port) : std::string(),
+        ClearRecordFaceName(entry.face),
+        ClearRecordPort(entry.port),
         Quoted(entry.device),
         Quoted(entry.line),
         Shown(entry.serial, entry.language),
         Shown(entry.version, entry.language),
         Shown(entry.customer, entry.language),
-        Hex(entry.customer),
+        ClearRecordHex(entry.customer),
         Quoted(entry.event),
     };
     std::string line = fields[0];

@@ -10,32 +10,13 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "CsvFields.h"
 #include "FileText.h"
 
 namespace razidoziv::test {
 namespace {
 
 using Fields = std::vector<std::string>;
-
-// The fields of one CSV line, quotes undone.
-Fields SplitCsv(const std::string& line) {
-    Fields fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
 
 // Each line after the header as face, port, line setting, serial, customer hex and event.
 std::vector<Fields> RecordLines(const std::filesystem::path& file) {

@@ -1,0 +1,63 @@
+// The clear's events in Windows' Application event log. The source is registered by the
+// installer with a message file whose every message is its first insertion string, so the
+// Event Viewer shows the message with its fields; tools read the fields one by one from the
+// strings that follow.
+#include "Win32ClearEventLog.h"
+
+namespace razidoziv {
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    const int count = static_cast<int>(text.size());
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), size);
+    return wide;
+}
+
+// The source, registered once and kept; null where the log cannot be reached.
+HANDLE EventSource() {
+    static const HANDLE source = RegisterEventSourceW(nullptr, EventLogSource);
+    return source;
+}
+
+}  // namespace
+
+DWORD EventLogId(ClearEventKind kind) {
+    switch (kind) {
+        case ClearEventKind::Cleared:
+            return 2;
+        case ClearEventKind::Failed:
+            return 3;
+        case ClearEventKind::Starting:
+            break;
+    }
+    return 1;
+}
+
+WORD EventLogType(ClearEventKind kind) {
+    return kind == ClearEventKind::Failed ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
+}
+
+std::vector<std::wstring> EventLogStrings(const ClearEvent& event) {
+    std::string shown = event.message + "\r\n";
+    for (const ClearEventField& field : event.fields) {
+        shown += "\r\n" + field.name + '=' + field.value;
+    }
+    std::vector<std::wstring> strings = {Wide(shown), Wide(event.program)};
+    for (const ClearEventField& field : event.fields) strings.push_back(Wide(field.value));
+    return strings;
+}
+
+bool SendToSystemLog(const ClearEvent& event) {
+    const HANDLE source = EventSource();
+    if (source == nullptr) return false;
+    const std::vector<std::wstring> strings = EventLogStrings(event);
+    std::vector<LPCWSTR> pointers;
+    for (const std::wstring& text : strings) pointers.push_back(text.c_str());
+    return ReportEventW(source, EventLogType(event.kind), 0, EventLogId(event.kind), nullptr,
+                        static_cast<WORD>(pointers.size()), 0, pointers.data(), nullptr) != FALSE;
+}
+
+}  // namespace razidoziv
