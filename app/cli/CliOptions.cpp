@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "RecordCommand.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -18,17 +19,22 @@ Commands:
   clear --serial S/N   scan, then clear the customer register, only when the module found
                        has exactly the serial number S/N
   ports                list COM1 to COM16 with their devices and whether they can be used
+  record               show the record of clears, the machine's and your own, by time;
+                       --serial S/N keeps one module's lines, --since DATE the later ones
 
 Options:
-  --serial S/N         the serial number of the module to clear (clear only)
+  --serial S/N         the serial number of the module to clear, or whose record to show
+  --since DATE         record: lines at or after DATE (2026-12-15, 2026-12-15T08:00,
+                       2026-12-15T08:00+08:00; UTC when no zone is given)
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
-  --json               print one JSON object instead of text
+  --json               print one JSON object instead of text (record: one JSON array)
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
-Exit status: 0 done, 1 no module found, 2 the module's information or the clear failed,
-3 a module other than the one named was found, 64 wrong usage.
+Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
+information or the clear failed, 3 a module other than the one named was found, 64 wrong
+usage.
 RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page razidoziv-cli(1)
 tells more.
 )";
@@ -45,6 +51,7 @@ std::optional<Command> CommandNamed(const std::string& name) {
     if (name == "scan") return Command::Scan;
     if (name == "clear") return Command::Clear;
     if (name == "ports") return Command::Ports;
+    if (name == "record") return Command::Record;
     return std::nullopt;
 }
 
@@ -94,6 +101,14 @@ bool ReadArgument(const std::vector<std::string>& arguments, std::size_t& i, Cli
         if (!options.language) error = "unknown language '" + value + "'";
         return options.language.has_value();
     }
+    if (!TakeValue(arguments, i, "--since", value, matched)) {
+        error = "--since needs a date";
+        return false;
+    }
+    if (matched) {
+        options.since = value;
+        return true;
+    }
     if (argument.rfind("-", 0) == 0) {
         error = "unknown option '" + argument + "'";
         return false;
@@ -120,8 +135,13 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "clear needs --serial with the serial number of the module to clear";
         return false;
     }
+    if (options.command == Command::Record) return RecordOptionsValid(options, error);
     if (options.command != Command::Clear && !options.serial.empty()) {
-        error = "--serial belongs to clear";
+        error = "--serial belongs to clear and record";
+        return false;
+    }
+    if (!options.since.empty()) {
+        error = "--since belongs to record";
         return false;
     }
     return true;

@@ -6,15 +6,17 @@
 
 namespace razidoziv::cli {
 
-enum class Command { None, Scan, Clear, Ports };
+enum class Command { None, Scan, Clear, Ports, Record };
 
 struct CliOptions {
     bool help = false;
     bool version = false;
     Command command = Command::None;
-    std::string serial;           // clear: the only module that may be cleared
+    std::string serial;           // clear: the only module that may be cleared; record: the
+                                  // only module whose lines are shown
     std::optional<int> language;  // for this run only; the stored one otherwise
     bool json = false;
+    std::string since;  // record: the lines at or after this ISO 8601 time only
 };
 
 // Reads the arguments after the program's name. --help and --version win over everything

@@ -4,6 +4,7 @@
 #include "ExitStatus.h"
 #include "PortSurvey.h"
 #include "ProgressLine.h"
+#include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanAndClear.h"
 
@@ -28,6 +29,7 @@ ModuleReport RunProcedure(const CliOptions& options) {
 }  // namespace
 
 int RunCommand(const CliOptions& options) {
+    if (options.command == Command::Record) return RunRecord(options);
     if (options.command != Command::Ports) return Report(RunProcedure(options), options.json);
     const std::vector<PortReport> ports = SurveyPorts();
     if (options.json) {
