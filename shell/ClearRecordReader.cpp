@@ -38,12 +38,12 @@ class CsvLines {
             const LineResult read =
                 text_[at_] == '"' ? Quoted(fields.back()) : Plain(fields.back());
             if (read != LineResult::Fields) return Skipped(read);
-            if (at_ >= text_.size()) return LineResult::Unfinished;
+            if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
             const char end = text_[at_];
             if (end == ',') {
                 ++at_;
                 fields.emplace_back();
-                if (at_ >= text_.size()) return LineResult::Unfinished;
+                if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
                 continue;
             }
             if (end == '\n') {
@@ -56,7 +56,7 @@ class CsvLines {
                 ++line_;
                 return LineResult::Fields;
             }
-            if (end == '\r' && at_ + 1 >= text_.size()) return LineResult::Unfinished;
+            if (end == '\r' && at_ + 1 >= text_.size()) return Skipped(LineResult::Unfinished);
             return Skipped(LineResult::BadQuoting);
         }
     }
