@@ -157,6 +157,28 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
     EXPECT_EQ(reading.events[1].line, 4u);
 }
 
+// A record cut anywhere, as a write cut short or a copy stopped early leaves it: the lines
+// before the cut are read as they are, and at most the one cut is named.
+TEST(RecordRoundTripTest, ARecordCutAnywhereKeepsEveryWholeLine) {
+    ClearRecordEntry tricky;
+    tricky.time = T2;
+    tricky.customer = "a,\"b\"\r\nc";
+    tricky.event = "cleared";
+    const std::string text =
+        Header + Line(T1, "MK1", "starting") + ClearRecordLine(tricky) + Line(T3, "MK3", "failed");
+    const RecordReading whole = Parsed(text);
+    ASSERT_EQ(whole.events.size(), 3u) << Summary(whole);
+
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const RecordReading reading = Parsed(text.substr(0, cut));
+        ASSERT_LE(reading.events.size(), 3u) << "cut at " << cut;
+        for (std::size_t i = 0; i < reading.events.size(); ++i) {
+            ASSERT_EQ(reading.events[i].columns, whole.events[i].columns) << "cut at " << cut;
+        }
+        ASSERT_LE(reading.unreadable.size(), 1u) << "cut at " << cut << ": " << Summary(reading);
+    }
+}
+
 TEST(RecordFilterTest, KeepsOneModulesLinesAndTheRecentOnes) {
     const std::string text = Header + Line(T1, "MK1", "starting") + Line(T2, "MK2", "starting") +
                              Line(T3, "MK1", "cleared") + Line(T3, "'+MK3", "cleared");
