@@ -131,11 +131,9 @@ bool SameSerial(const std::string& written, const std::string& wanted) {
                                  written.compare(1, std::string::npos, wanted) == 0);
 }
 
-bool Kept(const RecordEvent& event, const RecordFilter& filter) {
-    if (!filter.serial.empty() && !SameSerial(event.columns[ColumnSerial], filter.serial)) {
-        return false;
-    }
-    return !filter.sinceMs || event.timeMs >= *filter.sinceMs;
+bool Kept(const std::vector<std::string>& fields, std::int64_t timeMs, const RecordFilter& filter) {
+    if (!filter.serial.empty() && !SameSerial(fields[ColumnSerial], filter.serial)) return false;
+    return !filter.sinceMs || timeMs >= *filter.sinceMs;
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian).
@@ -231,6 +229,7 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
                       const RecordFilter& filter, RecordReading& reading) {
     CsvLines lines(text);
     std::vector<std::string> fields;
+    const auto shared = std::make_shared<const std::string>(file);
     while (!lines.AtEnd()) {
         const std::size_t line = lines.line();
         const LineResult result = lines.Next(fields);
@@ -251,12 +250,19 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
             reading.unreadable.push_back({file, line, UnreadableLine::BadTime});
             continue;
         }
+        if (!Kept(fields, *time, filter)) continue;
         RecordEvent event;
-        std::move(fields.begin(), fields.end(), event.columns.begin());
+        std::size_t size = 0;
+        for (const std::string& field : fields) size += field.size();
+        event.fields.reserve(size);
+        for (int column = 0; column < RecordColumns; ++column) {
+            event.starts[column] = static_cast<std::uint32_t>(event.fields.size());
+            event.fields += fields[static_cast<std::size_t>(column)];
+        }
+        event.starts[RecordColumns] = static_cast<std::uint32_t>(event.fields.size());
         event.timeMs = *time;
-        if (!Kept(event, filter)) continue;
         event.scope = scope;
-        event.file = file;
+        event.file = shared;
         event.line = line;
         reading.events.push_back(std::move(event));
     }
@@ -284,18 +290,26 @@ RecordReading ReadClearRecord(const std::string& path, RecordScope scope,
     return reading;
 }
 
+// Each record is written in order of time, so it is sorted only when an edit or a clock put it
+// out of order; the records are then merged one after the other.
 std::vector<RecordEvent> MergedByTime(std::vector<RecordReading>& readings) {
-    std::vector<RecordEvent> merged;
-    std::size_t count = 0;
-    for (const RecordReading& reading : readings) count += reading.events.size();
-    merged.reserve(count);
-    for (RecordReading& reading : readings) {
-        std::move(reading.events.begin(), reading.events.end(), std::back_inserter(merged));
-        reading.events.clear();
-    }
-    std::stable_sort(merged.begin(), merged.end(), [](const RecordEvent& a, const RecordEvent& b) {
+    const auto earlier = [](const RecordEvent& a, const RecordEvent& b) {
         return a.timeMs < b.timeMs;
-    });
+    };
+    std::vector<RecordEvent> merged;
+    for (RecordReading& reading : readings) {
+        if (!std::is_sorted(reading.events.begin(), reading.events.end(), earlier)) {
+            std::stable_sort(reading.events.begin(), reading.events.end(), earlier);
+        }
+        if (merged.empty()) {
+            merged = std::move(reading.events);
+        } else {
+            const auto middle = static_cast<std::ptrdiff_t>(merged.size());
+            std::move(reading.events.begin(), reading.events.end(), std::back_inserter(merged));
+            std::inplace_merge(merged.begin(), merged.begin() + middle, merged.end(), earlier);
+        }
+        reading.events = {};
+    }
     return merged;
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClearRecordPlace.h"
@@ -32,12 +34,19 @@ enum RecordColumn {
     RecordColumns
 };
 
+// One line, kept compact, for a record may hold a hundred thousand: its columns one after the
+// other in one string.
 struct RecordEvent {
-    std::array<std::string, RecordColumns> columns;
+    std::string fields;
+    std::array<std::uint32_t, RecordColumns + 1> starts{};  // each column's start; then the end
     std::int64_t timeMs = 0;  // the time column as milliseconds since 1970, UTC
     RecordScope scope = RecordScope::Machine;
-    std::string file;
+    std::shared_ptr<const std::string> file;
     std::size_t line = 0;  // where the line starts, counting from 1 (the header is line 1)
+
+    std::string_view Column(int column) const {
+        return std::string_view(fields).substr(starts[column], starts[column + 1] - starts[column]);
+    }
 };
 
 struct UnreadableLine {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <string_view>
 
 #include "Texts.h"
 
@@ -55,21 +56,21 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
     return text;
 }
 
-std::string EventWord(const std::string& event, const RecordWords& words) {
+std::string_view EventWord(std::string_view event, const RecordWords& words) {
     if (event == "starting") return words.starting;
     if (event == "cleared") return words.cleared;
     if (event == "failed") return words.failed;
     return event;
 }
 
-std::string FaceWord(const std::string& face, const RecordWords& words) {
+std::string_view FaceWord(std::string_view face, const RecordWords& words) {
     if (face == "window") return words.window;
     if (face == "command line") return words.commandLine;
     return face;
 }
 
 // A field on one line: control characters escaped.
-void AppendOneLine(std::string& out, const std::string& field) {
+void AppendOneLine(std::string& out, std::string_view field) {
     constexpr char Digits[] = "0123456789ABCDEF";
     for (const char c : field) {
         const auto byte = static_cast<unsigned char>(c);
@@ -90,12 +91,12 @@ void AppendOneLine(std::string& out, const std::string& field) {
 }
 
 // A field as a JSON string; bytes that are not UTF-8 become U+FFFD.
-void AppendJsonString(std::string& out, const std::string& field) {
+void AppendJsonString(std::string& out, std::string_view field) {
     constexpr char Digits[] = "0123456789abcdef";
     bool ascii = true;
     for (const char c : field) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     const std::string text =
-        ascii ? field
+        ascii ? std::string(field)
               : QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size()))
                     .toUtf8()
                     .toStdString();
@@ -144,29 +145,36 @@ void PrintRecordText(const std::vector<RecordEvent>& events, int language) {
     }
     std::string out;
     for (const RecordEvent& event : events) {
-        const auto& c = event.columns;
-        AppendOneLine(out, c[ColumnTime]);
+        const auto c = [&event](int column) { return event.Column(column); };
+        AppendOneLine(out, c(ColumnTime));
         out += "  ";
-        AppendOneLine(out, EventWord(c[ColumnEvent], words));
+        AppendOneLine(out, EventWord(c(ColumnEvent), words));
         out += "  ";
-        AppendOneLine(out, c[ColumnSerial]);
-        out += std::string("  ") + words.version + " ";
-        AppendOneLine(out, c[ColumnVersion]);
-        out += std::string("  ") + words.customer + " \"";
-        AppendOneLine(out, c[ColumnCustomer]);
+        AppendOneLine(out, c(ColumnSerial));
+        out += "  ";
+        out += words.version;
+        out += ' ';
+        AppendOneLine(out, c(ColumnVersion));
+        out += "  ";
+        out += words.customer;
+        out += " \"";
+        AppendOneLine(out, c(ColumnCustomer));
         out += "\"  ";
-        AppendOneLine(out, c[ColumnUser]);
+        AppendOneLine(out, c(ColumnUser));
         out += '@';
-        AppendOneLine(out, c[ColumnMachine]);
+        AppendOneLine(out, c(ColumnMachine));
         out += "  ";
-        AppendOneLine(out, FaceWord(c[ColumnFace], words));
+        AppendOneLine(out, FaceWord(c(ColumnFace), words));
         out += "  ";
-        AppendOneLine(out, c[ColumnPort]);
+        AppendOneLine(out, c(ColumnPort));
         out += ' ';
-        AppendOneLine(out, c[ColumnDevice]);
+        AppendOneLine(out, c(ColumnDevice));
         out += ' ';
-        AppendOneLine(out, c[ColumnLineSetting]);
-        if (event.scope == RecordScope::Operator) out += std::string("  ") + words.own;
+        AppendOneLine(out, c(ColumnLineSetting));
+        if (event.scope == RecordScope::Operator) {
+            out += "  ";
+            out += words.own;
+        }
         out += '\n';
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
@@ -182,12 +190,12 @@ void PrintRecordJson(const std::vector<RecordEvent>& events) {
             out += '"';
             out += JsonKeys[column];
             out += "\":";
-            AppendJsonString(out, event.columns[static_cast<std::size_t>(column)]);
+            AppendJsonString(out, event.Column(column));
             out += ',';
         }
         out += event.scope == RecordScope::Machine ? "\"record\":\"machine\",\"file\":"
                                                    : "\"record\":\"own\",\"file\":";
-        AppendJsonString(out, event.file);
+        AppendJsonString(out, *event.file);
         out += ",\"line\":" + std::to_string(event.line) + "}";
         if (out.size() >= FlushAt) Flush(out, stdout);
     }

@@ -23,12 +23,18 @@ std::string Line(const std::string& time, const std::string& serial, const std::
            ",03.20-01,ACME,41434D45," + event + "\r\n";
 }
 
+std::array<std::string, RecordColumns> Columns(const RecordEvent& event) {
+    std::array<std::string, RecordColumns> columns;
+    for (int i = 0; i < RecordColumns; ++i) columns[static_cast<std::size_t>(i)] = event.Column(i);
+    return columns;
+}
+
 // Each event as "line:serial:event", each unreadable line as "line:reason".
 std::string Summary(const RecordReading& reading) {
     std::string seen;
     for (const RecordEvent& e : reading.events) {
-        seen += std::to_string(e.line) + ":" + e.columns[ColumnSerial] + ":" +
-                e.columns[ColumnEvent] + " ";
+        seen += std::to_string(e.line) + ":" + std::string(e.Column(ColumnSerial)) + ":" +
+                std::string(e.Column(ColumnEvent)) + " ";
     }
     for (const UnreadableLine& u : reading.unreadable) {
         seen += "!" + std::to_string(u.line) + ":" + std::to_string(u.reason) +
@@ -152,7 +158,7 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
                                                              "'=SUM(A1)\r\n\"x\", y",
                                                              "3D53554D284131290D0A2278222C2079",
                                                              "failed"};
-    EXPECT_EQ(reading.events[0].columns, expected);
+    EXPECT_EQ(Columns(reading.events[0]), expected);
     EXPECT_EQ(reading.events[0].line, 2u);
     EXPECT_EQ(reading.events[1].line, 4u);
 }
@@ -173,7 +179,7 @@ TEST(RecordRoundTripTest, ARecordCutAnywhereKeepsEveryWholeLine) {
         const RecordReading reading = Parsed(text.substr(0, cut));
         ASSERT_LE(reading.events.size(), 3u) << "cut at " << cut;
         for (std::size_t i = 0; i < reading.events.size(); ++i) {
-            ASSERT_EQ(reading.events[i].columns, whole.events[i].columns) << "cut at " << cut;
+            ASSERT_EQ(Columns(reading.events[i]), Columns(whole.events[i])) << "cut at " << cut;
         }
         ASSERT_LE(reading.unreadable.size(), 1u) << "cut at " << cut << ": " << Summary(reading);
     }
@@ -254,8 +260,8 @@ TEST(RecordMergeTest, InterleavesByTimeAndKeepsTheOrderOfEqualTimes) {
 
     std::string order;
     for (const RecordEvent& e : MergedByTime(readings)) {
-        order += e.columns[ColumnSerial] + (e.scope == RecordScope::Machine ? "m" : "o") +
-                 std::to_string(e.line) + " ";
+        order += std::string(e.Column(ColumnSerial)) +
+                 (e.scope == RecordScope::Machine ? "m" : "o") + std::to_string(e.line) + " ";
     }
     EXPECT_EQ(order, "O0o4 M1m2 O2o2 M3m3 M4m4 O3o3 ");
 }

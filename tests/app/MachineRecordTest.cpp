@@ -44,7 +44,8 @@ std::string UsersAndEvents(const fs::path& file) {
     EXPECT_TRUE(reading.unreadable.empty()) << file;
     std::string seen;
     for (const RecordEvent& event : reading.events) {
-        seen += event.columns[ColumnUser] + " " + event.columns[ColumnEvent] + ";";
+        seen += std::string(event.Column(ColumnUser)) + " " +
+                std::string(event.Column(ColumnEvent)) + ";";
     }
     return seen;
 }
