@@ -49,5 +49,12 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The settings live in HKEY_LOCAL_MACHINE\Software\TELQUIN\RaziDoziv, written by the program
 # only; removing the program leaves them, as the program's own records of the module's place.
+# The machine's record of clears is made one every operator can append to (RecordRights.nsh).
+# CPack writes this value into its configuration unescaped, so it holds no quote or backslash,
+# and NSIS takes the path unquoted, so it must hold no space.
+if(CMAKE_CURRENT_LIST_DIR MATCHES " ")
+    message(FATAL_ERROR "the installer cannot be made from a source path with a space")
+endif()
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include ${CMAKE_CURRENT_LIST_DIR}/RecordRights.nsh")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
