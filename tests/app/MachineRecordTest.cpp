@@ -211,6 +211,26 @@ TEST_F(MachineRecordTest, RecordAnOperatorMakesIsTheGroups) {
     EXPECT_EQ(Headers(folder.machineFile()), 1u);
 }
 
+// Without the package, root's program makes the folder and the record as before: root's alone,
+// as the umask leaves them.
+TEST_F(MachineRecordTest, FolderRootMakesStaysRoots) {
+    const test::ChildOutcome outcome = test::RunInChild(
+        [] {
+            umask(022);
+            ClearRecord record;
+            return std::to_string(record.Start());
+        },
+        std::chrono::seconds(10));
+
+    EXPECT_EQ(outcome.output, "1");
+    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, 0, 0755}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, 0, 0644}));
+    // An operator of dialout cannot add to it, and keeps a record of their own.
+    EXPECT_EQ(As(First), "11");
+    EXPECT_EQ(UsersAndEvents(folder.ownFile()),
+              First.name + " starting;" + First.name + " cleared;");
+}
+
 TEST_F(MachineRecordTest, OperatorOutsideDialoutKeepsARecordOfTheirOwn) {
     ASSERT_EQ(ConfigurePackage(folder.machine()), 0);
 
