@@ -136,6 +136,13 @@ class MachineRecordTest : public ::testing::Test {
         return outcome.output;
     }
 
+    // In a child too, so the umask of the clear stays there.
+    static std::string AsRoot() {
+        const test::ChildOutcome outcome = test::RunInChild(RecordAClear, std::chrono::seconds(10));
+        EXPECT_TRUE(outcome.finished) << "root's clear blocked";
+        return outcome.output;
+    }
+
     RecordFolder folder;
     static inline gid_t Dialout = 0;
     static inline Operator First, Second, Outsider;
@@ -167,7 +174,7 @@ TEST_F(MachineRecordTest, PackageSharesTheFolderWithDialout) {
 }
 
 TEST_F(MachineRecordTest, PackageSharesARecordRootWroteBefore) {
-    ASSERT_EQ(RecordAClear(), "11");
+    ASSERT_EQ(AsRoot(), "11");
     ASSERT_EQ(OwnerOf(folder.machineFile()).gid, 0u);
 
     ASSERT_EQ(ConfigurePackage(folder.machine()), 0);
@@ -184,7 +191,7 @@ TEST_F(MachineRecordTest, OperatorsOfDialoutAndRootWriteOneRecord) {
 
     EXPECT_EQ(As(First), "11");
     EXPECT_EQ(As(Second), "11");
-    EXPECT_EQ(RecordAClear(), "11");
+    EXPECT_EQ(AsRoot(), "11");
     EXPECT_EQ(As(First), "11");
 
     EXPECT_EQ(UsersAndEvents(folder.machineFile()),
