@@ -2,11 +2,14 @@
 // in the record's folder is opened, without following a link and without blocking, so a FIFO
 // or a device planted there can neither hold the reader up nor be disturbed by it.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "ClearRecordFileRead.h"
 #include "PosixSettingsFile.h"
@@ -14,6 +17,19 @@
 namespace razidoziv {
 
 namespace {
+
+constexpr auto LockWait = std::chrono::seconds(1);
+constexpr auto LockRetry = std::chrono::milliseconds(10);
+
+// A writer holds its lock for one write; waiting for it keeps a line being written from reading
+// as cut short. A lock held longer is not waited for: the record is read as it stands.
+void WaitForWriters(int fd) {
+    const auto end = std::chrono::steady_clock::now() + LockWait;
+    while (flock(fd, LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(LockRetry);
+    }
+}
 
 bool SaneRegularFile(const struct stat& info) {
     return S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= MaxRecordBytes;
@@ -60,6 +76,7 @@ RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
     RecordFileState state = RecordFileState::Refused;
     struct stat opened {};
     if (fstat(fd, &opened) == 0 && SaneRegularFile(opened)) {
+        WaitForWriters(fd);
         state = ReadAll(fd, static_cast<std::size_t>(opened.st_size), bytes, systemText)
                     ? RecordFileState::Read
                     : (systemText.empty() ? RecordFileState::Refused : RecordFileState::Failed);

@@ -2,13 +2,29 @@
 // read, never a folder or through a link (reparse point), shared so writers go on appending.
 #include <windows.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "ClearRecordFileRead.h"
 
 namespace razidoziv {
 
 namespace {
+
+constexpr auto LockWait = std::chrono::seconds(1);
+constexpr auto LockRetry = std::chrono::milliseconds(10);
+
+// A writer locks the whole file for one write, and the locked bytes cannot be read meanwhile;
+// a shared lock waits for it. False when a writer held it longer than a write takes.
+bool WaitForWriters(HANDLE file, OVERLAPPED& whole) {
+    const auto end = std::chrono::steady_clock::now() + LockWait;
+    for (;;) {
+        if (LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(LockRetry);
+    }
+}
 
 std::wstring Wide(const std::string& text) {
     const int count = static_cast<int>(text.size());
@@ -60,17 +76,22 @@ RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
     }
     RecordFileState state = RecordFileState::Refused;
     BY_HANDLE_FILE_INFORMATION info{};
-    LARGE_INTEGER size{};
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
-        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-        GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-        static_cast<unsigned long long>(size.QuadPart) <= MaxRecordBytes) {
-        if (ReadAll(file, static_cast<std::size_t>(size.QuadPart), bytes)) {
-            state = RecordFileState::Read;
-        } else {
-            systemText = std::to_string(GetLastError());
-            state = RecordFileState::Failed;
+        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        // The size once no writer is in the middle of a line.
+        OVERLAPPED whole{};
+        const bool locked = WaitForWriters(file, whole);
+        LARGE_INTEGER size{};
+        if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+            static_cast<unsigned long long>(size.QuadPart) <= MaxRecordBytes) {
+            if (ReadAll(file, static_cast<std::size_t>(size.QuadPart), bytes)) {
+                state = RecordFileState::Read;
+            } else {
+                systemText = std::to_string(GetLastError());
+                state = RecordFileState::Failed;
+            }
         }
+        if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
     }
     CloseHandle(file);
     if (state != RecordFileState::Read) bytes.clear();

@@ -1,7 +1,10 @@
 // Whatever stands where the record of clears lives, the record is read back only from a regular
 // file in the record's folder: anything else is refused, never blocks the reader and is left
 // as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -102,6 +105,23 @@ TEST_P(HostileRecordReadTest, ReadsARegularFileOnlyAndNeverBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Objects, HostileRecordReadTest, ::testing::ValuesIn(ReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A writer holds its lock for one write; one that holds it for good delays the reading by a
+// second at most, and the record is read as it stands.
+TEST(RecordReadLockTest, ALockHeldElsewhereDoesNotStopTheReading) {
+    RecordFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    WriteFile(folder.machineFile(), Kept);
+    const int held = open(folder.machineFile().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    const ChildOutcome outcome = ReadInChild(folder.machineFile().string());
+    close(held);
+
+    ASSERT_TRUE(outcome.finished) << "the read waited for the lock without end";
+    EXPECT_EQ(outcome.output, std::to_string(RecordReading::Read) + " 1");
+}
 
 }  // namespace
 }  // namespace razidoziv::test
