@@ -175,6 +175,27 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
     EXPECT_EQ(lines[2].toObject()["line"].toInt(), 4);
 }
 
+// A record edited in another encoding, or with a control character typed in: the text stays on
+// one line and the JSON stays valid UTF-8.
+TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
+    WriteFile(record_.machineFile(),
+              Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "caf\xE9\x01\t", "cleared"));
+
+    const ProgramResult text = Record({});
+    const ProgramResult json = Record({"--json"});
+
+    EXPECT_EQ(
+        text.out,
+        "2026-12-15T08:00:00.000Z  cleared  MK1  version 03.20-01  customer \"caf\xE9\\x01\\t\"  "
+        "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(document.array()[0].toObject()["customer"].toString(),
+              QString::fromUtf8("caf\xEF\xBF\xBD\x01\t"));
+}
+
 TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
     WriteFile(record_.machineFile(),
               Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "ACME", "starting") +
