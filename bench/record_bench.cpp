@@ -1,125 +1,158 @@
-// record_bench: the time a clear spends on its records, beside the same clear with the record
-// of clears alone. A clear writes two events (starting, then the outcome); each is a CSV line
-// put on disk (fdatasync) and, where a journal listens, a journal entry. Medians of many clears;
-// the first clear, which opens libsystemd, apart. Not a test; run it on a quiet machine, once
-// with a journal and once without (or beside tests/journal/in-private-journal, as root).
+// record_bench: razidoziv-cli record on a machine's record of 100 000 lines (the clears of
+// years at a busy bench): wall time and peak memory of the whole program, as text and as JSON,
+// with every line shown and with filters that keep few. Medians of several runs. Not a test;
+// run it on a quiet machine.
 //
-//   record_bench [CLEARS] [FOLDER]   clears to time (default 200); the records go in a new
-//                                    folder below FOLDER (default the temporary folder)
+//   record_bench [RUNS] [LINES]   (default 5 runs of each, 100000 lines)
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-#include "ClearEventLog.h"
 #include "ClearRecord.h"
 #include "Measure.h"
-#include "ProgramState.h"
-#include "Settings.h"
+
+extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using namespace razidoziv;
 using razidoziv::bench::Median;
 using razidoziv::bench::Milliseconds;
 
-void ScannedDemoModule() {
-    ScanSettings.commNo = 5;
-    ScanSettings.baudRate = "57600,e,8,1";
-    ScannedModule.serial = "MK200417";
-    ScannedModule.version = "03.20-01";
-    ScannedModule.customer = "TELQUIN DEMO CUSTOMER 00000001";
-    ClearRecordFace = ProgramFace::CommandLine;
+struct Run {
+    bool ok = false;
+    int status = -1;
+    double ms = 0;
+    double peakMb = 0;
+};
+
+// Lines as the programs write them: three modules in turn, starting then an outcome, a
+// customer register now and then with a comma, quotes or a line break that the record quotes.
+std::string MakeRecord(int lines) {
+    std::string text = razidoziv::ClearRecordHeader();
+    text.reserve(static_cast<std::size_t>(lines) * 170);
+    const char* customers[] = {"TELQUIN DEMO CUSTOMER 00000001", "ACME, Ltd", "Say \"hi\"",
+                               "line\r\nbreak"};
+    for (int i = 0; i < lines; ++i) {
+        razidoziv::ClearRecordEntry entry;
+        const int clear = i / 2;
+        const int day = 1 + clear / 2000 % 28;
+        const int seconds = clear % 2000 * 40 + i % 2;
+        char time[40];
+        std::snprintf(time, sizeof time, "2026-%02d-%02dT%02d:%02d:%02d.%03dZ", 1 + clear / 56000,
+                      day, seconds / 3600, seconds / 60 % 60, seconds % 60, i % 1000);
+        entry.time = time;
+        entry.user = i % 3 == 0 ? "ann" : "bob";
+        entry.machine = "bench-7";
+        entry.face =
+            i % 4 < 2 ? razidoziv::ProgramFace::Window : razidoziv::ProgramFace::CommandLine;
+        entry.port = 1 + clear % 16;
+        entry.device = "/dev/ttyUSB0";
+        entry.line = "19200,e,8,1";
+        entry.serial = "MK2" + std::to_string(10000 + clear % 5000);
+        entry.version = "03.20-01";
+        entry.customer = customers[clear % 4];
+        entry.event = i % 2 == 0 ? "starting" : (clear % 50 == 0 ? "failed" : "cleared");
+        text += razidoziv::ClearRecordLine(entry);
+    }
+    return text;
 }
 
-// One clear's records: the starting line and event, then the outcome's.
-double RecordsOfOneClear() {
-    const auto start = Clock::now();
-    ClearRecord record;
-    if (!record.Start() || !record.Finish(true)) {
-        std::fprintf(stderr, "record_bench: the record did not take a line\n");
-        std::exit(1);
-    }
-    return Milliseconds(Clock::now() - start);
+std::vector<std::string> Environment(const std::string& session) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+    variables.push_back("RAZIDOZIV_RECORD_DIR=" + session + "/machine");
+    variables.push_back("XDG_DATA_HOME=" + session + "/data");
+    variables.push_back("XDG_CONFIG_DIRS=" + session + "/settings");
+    variables.push_back("XDG_CONFIG_HOME=" + session + "/own");
+    return variables;
 }
 
-// The same two lines, written as the record writes them, without the system's log.
-double LinesOfOneClear(const std::string& path) {
-    ClearRecordEntry entry;
-    entry.face = ProgramFace::CommandLine;
-    entry.port = 5;
-    entry.line = "57600,e,8,1";
-    entry.serial = ScannedModule.serial;
-    entry.version = ScannedModule.version;
-    entry.customer = ScannedModule.customer;
-    const auto start = Clock::now();
-    for (const char* event : {"starting", "cleared"}) {
-        entry.time = "2026-12-15T22:30:01.123Z";
-        entry.event = event;
-        RecordFailure failure;
-        if (!AppendToRecord(path, ClearRecordHeader(), ClearRecordLine(entry), failure)) {
-            std::fprintf(stderr, "record_bench: %s did not take a line\n", path.c_str());
-            std::exit(1);
-        }
-    }
-    return Milliseconds(Clock::now() - start);
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
-// The two journal entries of a clear alone.
-double EventsOfOneClear() {
-    ClearRecordEntry entry;
-    entry.serial = ScannedModule.serial;
-    entry.customer = ScannedModule.customer;
+// Standard output to /dev/null, as a pipe to a pager or a file would take it.
+Run RunCli(const std::vector<std::string>& arguments, const std::string& session) {
+    Run run;
+    std::vector<std::string> argv = {RAZIDOZIV_CLI};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp = Environment(session);
+    std::vector<char*> argvPointers = Pointers(argv);
+    std::vector<char*> envpPointers = Pointers(envp);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
     const auto start = Clock::now();
-    for (const char* event : {"starting", "cleared"}) {
-        entry.event = event;
-        SendToSystemLog(ClearRecordEvent(entry));
-    }
-    return Milliseconds(Clock::now() - start);
+    const int spawned = posix_spawn(&pid, RAZIDOZIV_CLI, &actions, nullptr, argvPointers.data(),
+                                    envpPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.ms = Milliseconds(Clock::now() - start);
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.ok = true;
+    return run;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int clears = argc > 1 ? std::atoi(argv[1]) : 200;
-    std::string pattern =
-        ((argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path()) /
-         "record-bench-XXXXXX")
-            .string();
-    if (clears < 1 || mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "usage: record_bench [CLEARS] [FOLDER]\n");
-        return 2;
-    }
-    const std::filesystem::path folder = pattern;
-    SetClearRecordFolders((folder / "machine").string(), (folder / "own").string());
-    ScannedDemoModule();
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int lines = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;
 
-    struct stat socket {};
-    const bool journal = stat("/run/systemd/journal/socket", &socket) == 0;
-    const double firstEvents = EventsOfOneClear();
-    const double first = RecordsOfOneClear();
-    std::vector<double> both, alone, events;
-    for (int i = 0; i < clears; ++i) {
-        both.push_back(RecordsOfOneClear());
-        alone.push_back(LinesOfOneClear((folder / "alone.csv").string()));
-        events.push_back(EventsOfOneClear());
+    std::string pattern = (std::filesystem::temp_directory_path() / "record-bench-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    const std::string session = pattern;
+    std::filesystem::create_directories(session + "/machine");
+    const std::string record = MakeRecord(lines);
+    std::ofstream(session + "/machine/clears.csv", std::ios::binary) << record;
+
+    std::printf("record_bench: %d lines, %.1f MB; medians of %d runs\n", lines, record.size() / 1e6,
+                runs);
+    std::printf("%-44s %10s %10s %7s\n", "razidoziv-cli", "time ms", "peak MB", "status");
+    const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+        {"record (every line, text)", {"record"}},
+        {"record --json (every line)", {"record", "--json"}},
+        {"record --serial MK214999 (20 lines)", {"record", "--serial", "MK214999"}},
+        {"record --since 2026-01-25 (the last days)", {"record", "--since", "2026-01-25"}},
+        {"--version (start-up alone)", {"--version"}},
+    };
+    int failed = 0;
+    for (const auto& [name, arguments] : cases) {
+        std::vector<double> times;
+        std::vector<double> peaks;
+        int status = -1;
+        for (int i = 0; i < runs; ++i) {
+            const Run run = RunCli(arguments, session);
+            if (!run.ok) {
+                ++failed;
+                continue;
+            }
+            times.push_back(run.ms);
+            peaks.push_back(run.peakMb);
+            status = run.status;
+        }
+        std::printf("%-44s %10.1f %10.1f %7d\n", name, Median(times), Median(peaks), status);
     }
-    std::printf("records of one clear (two events), median of %d, in %s%s:\n", clears,
-                folder.c_str(), journal ? "" : " (no journal socket on this machine)");
-    std::printf("  record of clears and journal  %8.3f ms\n", Median(both));
-    std::printf("  record of clears alone        %8.3f ms\n", Median(alone));
-    std::printf("  journal entries alone         %8.3f ms\n", Median(events));
-    std::printf(
-        "first clear of a program: journal entries %.3f ms (libsystemd opened where a journal "
-        "listens), "
-        "records %.3f ms\n",
-        firstEvents, first);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return 0;
+    std::filesystem::remove_all(session);
+    return failed == 0 ? 0 : 1;
 }

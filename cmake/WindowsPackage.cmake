@@ -49,6 +49,13 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 # The settings live in HKEY_LOCAL_MACHINE\Software\TELQUIN\RaziDoziv, written by the program
 # only; removing the program leaves them, as the program's own records of the module's place.
+# The machine's record of clears is made one every operator can append to (RecordRights.nsh).
+# CPack writes this value into its configuration unescaped, so it holds no quote or backslash,
+# and NSIS takes the path unquoted, so it must hold no space.
+if(CMAKE_CURRENT_LIST_DIR MATCHES " ")
+    message(FATAL_ERROR "the installer cannot be made from a source path with a space")
+endif()
+
 # Every clear also goes to the Application event log under the source RaziDoziv. Its message
 # file is .NET Framework 4's, whose every message is its first insertion string: the program
 # puts the readable message with its fields there. The uninstaller removes the source; the
@@ -56,6 +63,7 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(razidoziv_event_source
     "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\RaziDoziv")
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+    !include ${CMAKE_CURRENT_LIST_DIR}/RecordRights.nsh
     WriteRegExpandStr HKLM '${razidoziv_event_source}' 'EventMessageFile' '%SystemRoot%\\Microsoft.NET\\Framework64\\v4.0.30319\\EventLogMessages.dll'
     WriteRegDWORD HKLM '${razidoziv_event_source}' 'TypesSupported' 7")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "

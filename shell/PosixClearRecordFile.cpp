@@ -58,15 +58,28 @@ RecordFailure OpenFailure(int error) {
     }
 }
 
+// A folder that hands its group to what is made in it (set-group-ID, as the package makes the
+// machine's) is shared by that group: a record made there is writable by the group whatever
+// the umask, so every operator of the group can append to it. Elsewhere the file stays as the
+// umask leaves it.
+void ShareWithTheFolderGroup(int fd, const std::string& path) {
+    struct stat folder {};
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (stat(parent.empty() ? "." : parent.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)) {
+        fchmod(fd, 0664);
+    }
+}
+
 int OpenRegularFile(const std::string& path, RecordFailure& failure) {
     const std::string target = SettingsSaveTarget(path);
     if (target.empty()) {
         failure = {RecordFailure::NotAFile, {}};
         return -1;
     }
-    const int fd =
-        open(target.c_str(),
-             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    constexpr int Flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(target.c_str(), Flags | O_CREAT | O_EXCL, 0644);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = open(target.c_str(), Flags);
     if (fd < 0) {
         failure = OpenFailure(errno);
         return -1;
@@ -77,6 +90,7 @@ int OpenRegularFile(const std::string& path, RecordFailure& failure) {
         failure = {RecordFailure::NotAFile, {}};
         return -1;
     }
+    if (made) ShareWithTheFolderGroup(fd, target);
     return fd;
 }
 

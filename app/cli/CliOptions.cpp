@@ -9,6 +9,7 @@
 #include <cctype>
 
 #include "Commands.h"
+#include "RecordCommand.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -29,21 +30,25 @@ Commands:
                        them, and whether they can be used
   ports --all          list every serial device of the system with the port that leads
                        to it, if any
+  record               show the record of clears, the machine's and your own, by time;
+                       --serial S/N keeps one module's lines, --since DATE the later ones
 
 Options:
-  --serial S/N         a module to clear (clear; repeatable)
+  --serial S/N         a module to clear (clear; repeatable), or whose record to show
   --port PORT          work only this port: COMn or a device path such as
                        /dev/serial/by-id/...; repeatable (scan, clear)
   --all                scan: every module on every port; ports: every serial device
+  --since DATE         record: lines at or after DATE (2026-12-15, 2026-12-15T08:00,
+                       2026-12-15T08:00+08:00; UTC when no zone is given)
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
-  --json               print JSON instead of text
+  --json               print JSON instead of text (record: one JSON array)
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
-Exit status: 0 done, 1 no module found, 2 the module's information or the clear failed,
-3 a module other than the one named was found, or the named one answered on two ports,
-64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
+information or the clear failed, 3 a module other than the one named was found, or the
+named one answered on two ports, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
 razidoziv-cli(1) tells more.
 )";
 
@@ -59,6 +64,7 @@ std::optional<Command> CommandNamed(const std::string& name) {
     if (name == "scan") return Command::Scan;
     if (name == "clear") return Command::Clear;
     if (name == "ports") return Command::Ports;
+    if (name == "record") return Command::Record;
     return std::nullopt;
 }
 
@@ -149,7 +155,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
             return false;
         }
     }
-    return true;
+    return command != Command::Record || RecordOptionsValid(options, error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ namespace razidoziv::cli {
 // What the command line's exit status tells a script.
 inline constexpr int ExitDone = 0;
 inline constexpr int ExitNoModule = 1;
+inline constexpr int ExitNoLine = 1;        // record: no line of the records matched
 inline constexpr int ExitModuleFailed = 2;  // found, but the information or the clear failed
 inline constexpr int ExitOtherModule = 3;   // a module answered, not the one named
 inline constexpr int ExitUsage = 64;        // EX_USAGE of sysexits.h

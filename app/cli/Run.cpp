@@ -7,6 +7,7 @@
 #include "ExitStatus.h"
 #include "PortSurvey.h"
 #include "ProgressLine.h"
+#include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanAndClear.h"
 
@@ -55,6 +56,7 @@ int ReportDevices(bool json) {
 }  // namespace
 
 int RunCommand(const CliOptions& options) {
+    if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Scan && options.ports.empty() && !options.all) {
         return Report(RunWindowScan(), options.json);
     }

@@ -16,8 +16,8 @@ constexpr char DropFailed[] = "\x01could not drop";
 
 bool Drop(const RunAs& as) {
     if (geteuid() == as.uid) return true;
-    return setgroups(0, nullptr) == 0 && setgid(as.gid) == 0 && setuid(as.uid) == 0 &&
-           geteuid() == as.uid;
+    return setgroups(as.groups.size(), as.groups.data()) == 0 && setgid(as.gid) == 0 &&
+           setuid(as.uid) == 0 && geteuid() == as.uid;
 }
 
 [[noreturn]] void RunChild(int out, const std::function<std::string()>& body,

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace razidoziv::test {
 
@@ -13,6 +14,7 @@ namespace razidoziv::test {
 struct RunAs {
     uid_t uid;
     gid_t gid;
+    std::vector<gid_t> groups = {};  // supplementary groups, none by default
 };
 
 struct ChildOutcome {

@@ -1,0 +1,316 @@
+// The record of clears read back as RFC 4180 wrote it: fields separated by commas, lines ended
+// by CRLF (a bare LF is taken too, as an editor may leave), a field in quotes holding commas,
+// doubled quotes and line breaks. A line that breaks these rules is named and passed over; the
+// reading goes on at the next line, so one damaged line never hides the others.
+#include "ClearRecordReader.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+#include "ClearRecordFileRead.h"
+
+namespace razidoziv {
+
+namespace {
+
+constexpr const char* HeaderColumns[RecordColumns] = {
+    "time",         "user",          "machine", "face",     "port",         "device",
+    "line setting", "serial number", "version", "customer", "customer hex", "event",
+};
+
+enum class LineResult { Fields, BadQuoting, Unfinished };
+
+class CsvLines {
+  public:
+    explicit CsvLines(const std::string& text) : text_(text) {}
+
+    bool AtEnd() const { return at_ >= text_.size(); }
+    std::size_t line() const { return line_; }
+
+    // Reads the line that starts where the last one ended. A line that breaks the quoting
+    // rules is passed over up to its line end.
+    LineResult Next(std::vector<std::string>& fields) {
+        fields.clear();
+        fields.emplace_back();
+        for (;;) {
+            const LineResult read =
+                text_[at_] == '"' ? Quoted(fields.back()) : Plain(fields.back());
+            if (read != LineResult::Fields) return Skipped(read);
+            if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
+            const char end = text_[at_];
+            if (end == ',') {
+                ++at_;
+                fields.emplace_back();
+                if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
+                continue;
+            }
+            if (end == '\n') {
+                ++at_;
+                ++line_;
+                return LineResult::Fields;
+            }
+            if (end == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
+                at_ += 2;
+                ++line_;
+                return LineResult::Fields;
+            }
+            if (end == '\r' && at_ + 1 >= text_.size()) return Skipped(LineResult::Unfinished);
+            return Skipped(LineResult::BadQuoting);
+        }
+    }
+
+  private:
+    // Up to the next comma or line end; a quote or a lone CR there breaks the rules.
+    LineResult Plain(std::string& field) {
+        const std::size_t end = text_.find_first_of(",\r\n\"", at_);
+        const std::size_t stop = end == std::string::npos ? text_.size() : end;
+        field.assign(text_, at_, stop - at_);
+        at_ = stop;
+        if (stop < text_.size() && text_[stop] == '"') return LineResult::BadQuoting;
+        return LineResult::Fields;
+    }
+
+    // From the opening quote to the closing one, doubled quotes undone; line breaks inside
+    // count as lines of the file.
+    LineResult Quoted(std::string& field) {
+        ++at_;
+        for (;;) {
+            const std::size_t quote = text_.find('"', at_);
+            const std::size_t stop = quote == std::string::npos ? text_.size() : quote;
+            line_ += static_cast<std::size_t>(
+                std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
+                           text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+            field.append(text_, at_, stop - at_);
+            if (quote == std::string::npos) {
+                at_ = text_.size();
+                return LineResult::Unfinished;
+            }
+            at_ = quote + 1;
+            if (at_ < text_.size() && text_[at_] == '"') {
+                field += '"';
+                ++at_;
+                continue;
+            }
+            if (at_ < text_.size() &&
+                std::string_view(",\r\n").find(text_[at_]) == std::string_view::npos) {
+                return LineResult::BadQuoting;
+            }
+            return LineResult::Fields;
+        }
+    }
+
+    LineResult Skipped(LineResult why) {
+        if (why == LineResult::Unfinished) {
+            at_ = text_.size();
+            return why;
+        }
+        const std::size_t end = text_.find('\n', at_);
+        at_ = end == std::string::npos ? text_.size() : end + 1;
+        if (end != std::string::npos) ++line_;
+        return why;
+    }
+
+    const std::string& text_;
+    std::size_t at_ = 0;
+    std::size_t line_ = 1;
+};
+
+bool IsHeader(const std::vector<std::string>& fields) {
+    if (fields.size() != RecordColumns) return false;
+    for (int i = 0; i < RecordColumns; ++i) {
+        if (fields[static_cast<std::size_t>(i)] != HeaderColumns[i]) return false;
+    }
+    return true;
+}
+
+// The serial number as the writer wrote it: behind an apostrophe when it began like a formula.
+bool SameSerial(const std::string& written, const std::string& wanted) {
+    return written == wanted || (written.size() == wanted.size() + 1 && written.front() == '\'' &&
+                                 written.compare(1, std::string::npos, wanted) == 0);
+}
+
+bool Kept(const std::vector<std::string>& fields, std::int64_t timeMs, const RecordFilter& filter) {
+    if (!filter.serial.empty() && !SameSerial(fields[ColumnSerial], filter.serial)) return false;
+    return !filter.sinceMs || timeMs >= *filter.sinceMs;
+}
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+unsigned DaysInMonth(std::int64_t y, unsigned m) {
+    constexpr unsigned Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : Days[m - 1];
+}
+
+// Reads count digits at text[at], advancing at.
+bool Digits(const std::string& text, std::size_t& at, int count, unsigned& value) {
+    value = 0;
+    for (int i = 0; i < count; ++i, ++at) {
+        if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+        value = value * 10 + static_cast<unsigned>(text[at] - '0');
+    }
+    return true;
+}
+
+bool Expect(const std::string& text, std::size_t& at, char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+}
+
+// Z, +HH, +HH:MM or +HHMM (or -) at the end, in minutes east of UTC.
+bool Zone(const std::string& text, std::size_t& at, std::int64_t& minutes) {
+    minutes = 0;
+    if (at == text.size()) return true;
+    if (text[at] == 'Z' || text[at] == 'z') return ++at == text.size();
+    if (text[at] != '+' && text[at] != '-') return false;
+    const int sign = text[at++] == '-' ? -1 : 1;
+    unsigned hours = 0;
+    unsigned mins = 0;
+    if (!Digits(text, at, 2, hours)) return false;
+    if (at < text.size()) {
+        if (text[at] == ':') ++at;
+        if (!Digits(text, at, 2, mins)) return false;
+    }
+    minutes = sign * static_cast<std::int64_t>(hours * 60 + mins);
+    return at == text.size() && hours <= 23 && mins <= 59;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> IsoTimeMs(const std::string& text) {
+    std::size_t at = 0;
+    unsigned year = 0, month = 0, day = 0;
+    if (!Digits(text, at, 4, year) || !Expect(text, at, '-') || !Digits(text, at, 2, month) ||
+        !Expect(text, at, '-') || !Digits(text, at, 2, day)) {
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return std::nullopt;
+    unsigned hour = 0, minute = 0, second = 0, ms = 0;
+    std::int64_t zone = 0;
+    if (at < text.size()) {
+        if (text[at] != 'T' && text[at] != 't' && text[at] != ' ') return std::nullopt;
+        ++at;
+        if (!Digits(text, at, 2, hour) || !Expect(text, at, ':') || !Digits(text, at, 2, minute)) {
+            return std::nullopt;
+        }
+        if (at < text.size() && text[at] == ':') {
+            ++at;
+            if (!Digits(text, at, 2, second)) return std::nullopt;
+            if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+                ++at;
+                const std::size_t first = at;
+                unsigned scale = 100;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+                    ms += static_cast<unsigned>(text[at] - '0') * scale;
+                    scale /= 10;
+                    ++at;
+                }
+                if (at == first) return std::nullopt;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59 || !Zone(text, at, zone)) return std::nullopt;
+    }
+    const std::int64_t days = DaysFromCivil(year, month, day);
+    return ((days * 24 + hour) * 60 + minute - zone) * 60000 + second * 1000 + ms;
+}
+
+void ParseClearRecord(const std::string& text, const std::string& file, RecordScope scope,
+                      const RecordFilter& filter, RecordReading& reading) {
+    CsvLines lines(text);
+    std::vector<std::string> fields;
+    const auto shared = std::make_shared<const std::string>(file);
+    while (!lines.AtEnd()) {
+        const std::size_t line = lines.line();
+        const LineResult result = lines.Next(fields);
+        if (result == LineResult::BadQuoting || result == LineResult::Unfinished) {
+            reading.unreadable.push_back({file, line,
+                                          result == LineResult::BadQuoting
+                                              ? UnreadableLine::BadQuoting
+                                              : UnreadableLine::Unfinished});
+            continue;
+        }
+        if ((fields.size() == 1 && fields.front().empty()) || IsHeader(fields)) continue;
+        if (fields.size() != RecordColumns) {
+            reading.unreadable.push_back({file, line, UnreadableLine::ColumnCount, fields.size()});
+            continue;
+        }
+        const std::optional<std::int64_t> time = IsoTimeMs(fields[ColumnTime]);
+        if (!time) {
+            reading.unreadable.push_back({file, line, UnreadableLine::BadTime});
+            continue;
+        }
+        if (!Kept(fields, *time, filter)) continue;
+        RecordEvent event;
+        std::size_t size = 0;
+        for (const std::string& field : fields) size += field.size();
+        event.fields.reserve(size);
+        for (int column = 0; column < RecordColumns; ++column) {
+            event.starts[column] = static_cast<std::uint32_t>(event.fields.size());
+            event.fields += fields[static_cast<std::size_t>(column)];
+        }
+        event.starts[RecordColumns] = static_cast<std::uint32_t>(event.fields.size());
+        event.timeMs = *time;
+        event.scope = scope;
+        event.file = shared;
+        event.line = line;
+        reading.events.push_back(std::move(event));
+    }
+}
+
+RecordReading ReadClearRecord(const std::string& path, RecordScope scope,
+                              const RecordFilter& filter) {
+    RecordReading reading;
+    std::string bytes;
+    switch (ReadRecordFile(path, bytes, reading.systemText)) {
+        case RecordFileState::Missing:
+            reading.state = RecordReading::Missing;
+            break;
+        case RecordFileState::Refused:
+            reading.state = RecordReading::Refused;
+            break;
+        case RecordFileState::Failed:
+            reading.state = RecordReading::Failed;
+            break;
+        case RecordFileState::Read:
+            reading.state = RecordReading::Read;
+            ParseClearRecord(bytes, path, scope, filter, reading);
+            break;
+    }
+    return reading;
+}
+
+// Each record is written in order of time, so it is sorted only when an edit or a clock put it
+// out of order; the records are then merged one after the other.
+std::vector<RecordEvent> MergedByTime(std::vector<RecordReading>& readings) {
+    const auto earlier = [](const RecordEvent& a, const RecordEvent& b) {
+        return a.timeMs < b.timeMs;
+    };
+    std::vector<RecordEvent> merged;
+    for (RecordReading& reading : readings) {
+        if (!std::is_sorted(reading.events.begin(), reading.events.end(), earlier)) {
+            std::stable_sort(reading.events.begin(), reading.events.end(), earlier);
+        }
+        if (merged.empty()) {
+            merged = std::move(reading.events);
+        } else {
+            const auto middle = static_cast<std::ptrdiff_t>(merged.size());
+            std::move(reading.events.begin(), reading.events.end(), std::back_inserter(merged));
+            std::inplace_merge(merged.begin(), merged.begin() + middle, merged.end(), earlier);
+        }
+        reading.events = {};
+    }
+    return merged;
+}
+
+}  // namespace razidoziv

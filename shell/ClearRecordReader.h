@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ClearRecordPlace.h"
+
+namespace razidoziv {
+
+// The record of clears read back: each line's columns as written (the apostrophe that keeps a
+// field from reading as a formula stays), lines that cannot be read named with their file and
+// line number, the lines of several records merged by time.
+
+// The columns of a line, in the order of the record's header.
+enum RecordColumn {
+    ColumnTime,
+    ColumnUser,
+    ColumnMachine,
+    ColumnFace,
+    ColumnPort,
+    ColumnDevice,
+    ColumnLineSetting,
+    ColumnSerial,
+    ColumnVersion,
+    ColumnCustomer,
+    ColumnCustomerHex,
+    ColumnEvent,
+    RecordColumns
+};
+
+// One line, kept compact, for a record may hold a hundred thousand: its columns one after the
+// other in one string.
+struct RecordEvent {
+    std::string fields;
+    std::array<std::uint32_t, RecordColumns + 1> starts{};  // each column's start; then the end
+    std::int64_t timeMs = 0;  // the time column as milliseconds since 1970, UTC
+    RecordScope scope = RecordScope::Machine;
+    std::shared_ptr<const std::string> file;
+    std::size_t line = 0;  // where the line starts, counting from 1 (the header is line 1)
+
+    std::string_view Column(int column) const {
+        return std::string_view(fields).substr(starts[column], starts[column + 1] - starts[column]);
+    }
+};
+
+struct UnreadableLine {
+    std::string file;
+    std::size_t line = 0;
+    enum Reason {
+        BadQuoting,   // a quote inside a field, or text after a closing quote
+        Unfinished,   // the file ends inside the line (a write that was cut short)
+        ColumnCount,  // not as many columns as the header has
+        BadTime,      // the time column is not an ISO 8601 time
+    } reason = BadQuoting;
+    std::size_t columns = 0;  // ColumnCount: how many there were
+};
+
+// Which lines to keep: one module's, and those at or after a time.
+struct RecordFilter {
+    std::string serial;                   // empty: every module
+    std::optional<std::int64_t> sinceMs;  // milliseconds since 1970, UTC
+};
+
+struct RecordReading {
+    enum State {
+        Missing,  // nothing at the path: no record yet
+        Read,
+        Refused,  // a device, FIFO, socket, folder, a link out of the folder, or too large
+        Failed,   // the system would not read it
+    } state = Missing;
+    std::string systemText;  // Failed: the system's words
+    std::vector<RecordEvent> events;
+    std::vector<UnreadableLine> unreadable;
+};
+
+// Reads the lines of a record's text that pass the filter; file and scope label them.
+void ParseClearRecord(const std::string& text, const std::string& file, RecordScope scope,
+                      const RecordFilter& filter, RecordReading& reading);
+
+// Reads the record at path, by the rules the writer keeps: only a regular file in the record's
+// folder is opened, never following a link out of it and never blocking.
+RecordReading ReadClearRecord(const std::string& path, RecordScope scope,
+                              const RecordFilter& filter);
+
+// The events of the records in order of time; of two at the same time, the one from the record
+// read first, then the earlier line, comes first.
+std::vector<RecordEvent> MergedByTime(std::vector<RecordReading>& readings);
+
+// An ISO 8601 date (YYYY-MM-DD) or date and time (THH:MM[:SS[.fff]], optionally Z or +HH:MM),
+// as milliseconds since 1970; a time without a zone is UTC. Nothing when it is not one.
+std::optional<std::int64_t> IsoTimeMs(const std::string& text);
+
+}  // namespace razidoziv

@@ -1,0 +1,316 @@
+// razidoziv-cli record: the machine's record and the operator's own merged by time, filtered,
+// as text or JSON; damaged lines and records that are not files named on standard error while
+// the rest is shown; the exit status says whether a line matched. Root has no record of its
+// own, so a test run as root reads the records as nobody.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ClearRecord.h"
+#include "CliFixture.h"
+#include "FileText.h"
+#include "SpecialFiles.h"
+
+namespace razidoziv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string Header = ClearRecordHeader();
+
+std::string Line(const std::string& time, const std::string& user, const std::string& serial,
+                 const std::string& customer, const std::string& event) {
+    return time + "," + user + ",bench,command line,COM3,/dev/ttyS2,\"19200,e,8,1\"," + serial +
+           ",03.20-01," + customer + ",41," + event + "\r\n";
+}
+
+const std::string MachineRecord =
+    Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "ACME", "starting") +
+    Line("2026-12-15T08:00:01.500Z", "ann", "MK1", "ACME", "cleared") +
+    Line("2026-12-16T09:00:00.000Z", "bob", "MK3", "\"x, \"\"y\"\"\r\nz\"", "failed");
+
+const std::string OwnRecord =
+    Header + Line("2026-12-15T16:30:00+08:00", "cy", "MK2", "'=1+1", "starting");
+
+// The lines as text shows them, in order of time.
+const std::string Ann1 =
+    "2026-12-15T08:00:00.000Z  starting  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
+    "command line  COM3 /dev/ttyS2 19200,e,8,1\n";
+const std::string Ann2 =
+    "2026-12-15T08:00:01.500Z  cleared  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
+    "command line  COM3 /dev/ttyS2 19200,e,8,1\n";
+const std::string Cy =
+    "2026-12-15T16:30:00+08:00  starting  MK2  version 03.20-01  customer \"'=1+1\"  cy@bench  "
+    "command line  COM3 /dev/ttyS2 19200,e,8,1  (own record)\n";
+const std::string Bob =
+    "2026-12-16T09:00:00.000Z  failed  MK3  version 03.20-01  customer \"x, \"y\"\\r\\nz\"  "
+    "bob@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n";
+
+const std::string NoLine = "No line of the record of clears matches.\n";
+
+class CliRecordReadTest : public CliFixture {
+  protected:
+    void SetUp() override { fs::permissions(record_.path(), fs::perms(0755)); }
+
+    fs::path OwnFile() const { return record_.path() / "razidoziv" / "clears.csv"; }
+
+    void WriteRecords() {
+        WriteFile(record_.machineFile(), MachineRecord);
+        WriteFile(OwnFile(), OwnRecord);
+    }
+
+    // razidoziv-cli record as an operator.
+    ProgramResult Record(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "record");
+        if (geteuid() != 0) return RunCli(arguments);
+        arguments.insert(arguments.begin(),
+                         {"--reuid=65534", "--regid=65534", "--clear-groups", RAZIDOZIV_CLI});
+        ProgramRun run(
+            "/usr/bin/setpriv", arguments,
+            EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                       "XDG_DATA_HOME=" + record_.path().string()}));
+        EXPECT_TRUE(run.started());
+        ProgramResult result = run.Wait(Generous);
+        EXPECT_TRUE(result.exited) << "still running " << result.running;
+        return result;
+    }
+};
+
+TEST_F(CliRecordReadTest, MergesBothRecordsByTime) {
+    WriteRecords();
+
+    const ProgramResult result = Record({});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, Ann1 + Ann2 + Cy + Bob);
+    EXPECT_EQ(result.err, "");
+}
+
+struct FilterCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string out;
+};
+
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliRecordFilterTest : public CliRecordReadTest,
+                            public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(CliRecordFilterTest, ShowsTheLinesThatMatch) {
+    WriteRecords();
+
+    const ProgramResult result = Record(GetParam().arguments);
+
+    EXPECT_EQ(result.exitCode, GetParam().status) << result.err;
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, CliRecordFilterTest,
+    ::testing::Values(
+        FilterCase{"serial_in_the_machines_record", {"--serial", "MK1"}, 0, Ann1 + Ann2},
+        FilterCase{"serial_in_the_own_record", {"--serial=MK2"}, 0, Cy},
+        FilterCase{"serial_nowhere", {"--serial", "MK9"}, 1, NoLine},
+        FilterCase{"since_a_date", {"--since", "2026-12-16"}, 0, Bob},
+        FilterCase{"since_a_time_in_utc", {"--since", "2026-12-15T08:00:01.5"}, 0, Ann2 + Cy + Bob},
+        FilterCase{"since_a_time_in_a_zone", {"--since", "2026-12-15T16:30+08:00"}, 0, Cy + Bob},
+        FilterCase{
+            "serial_and_since", {"--serial", "MK1", "--since", "2026-12-15T08:00:01Z"}, 0, Ann2},
+        FilterCase{"since_after_everything", {"--since", "2027-01-01"}, 1, NoLine},
+        FilterCase{"nothing_in_json", {"--since", "2027-01-01", "--json"}, 1, "[]\n"},
+        FilterCase{"chinese",
+                   {"--serial", "MK1", "--language", "chinesegb"},
+                   0,
+                   "2026-12-15T08:00:00.000Z  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  "
+                   "ann@bench  命令行  COM3 /dev/ttyS2 19200,e,8,1\n"
+                   "2026-12-15T08:00:01.500Z  已清除  MK1  版本 03.20-01  客户 \"ACME\"  "
+                   "ann@bench  命令行  COM3 /dev/ttyS2 19200,e,8,1\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
+    WriteRecords();
+
+    const ProgramResult result = Record({"--json", "--since", "2026-12-15T08:00:01Z"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
+    ASSERT_TRUE(document.isArray()) << result.out;
+    const QJsonArray lines = document.array();
+    ASSERT_EQ(lines.size(), 3);
+    const QJsonObject own = lines[1].toObject();
+    const QJsonObject expected{
+        {"time", "2026-12-15T16:30:00+08:00"},
+        {"user", "cy"},
+        {"machine", "bench"},
+        {"face", "command line"},
+        {"port", "COM3"},
+        {"device", "/dev/ttyS2"},
+        {"line_setting", "19200,e,8,1"},
+        {"serial", "MK2"},
+        {"version", "03.20-01"},
+        {"customer", "'=1+1"},
+        {"customer_hex", "41"},
+        {"event", "starting"},
+        {"record", "own"},
+        {"file", QString::fromStdString(OwnFile().string())},
+        {"line", 2},
+    };
+    EXPECT_EQ(own, expected) << result.out;
+    EXPECT_EQ(lines[0].toObject()["record"].toString(), "machine");
+    EXPECT_EQ(lines[2].toObject()["customer"].toString(), "x, \"y\"\r\nz");
+    EXPECT_EQ(lines[2].toObject()["line"].toInt(), 4);
+}
+
+// A record edited in another encoding, or with a control character typed in: the text stays on
+// one line and the JSON stays valid UTF-8.
+TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
+    WriteFile(record_.machineFile(),
+              Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "caf\xE9\x01\t", "cleared"));
+
+    const ProgramResult text = Record({});
+    const ProgramResult json = Record({"--json"});
+
+    EXPECT_EQ(
+        text.out,
+        "2026-12-15T08:00:00.000Z  cleared  MK1  version 03.20-01  customer \"caf\xE9\\x01\\t\"  "
+        "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
+    EXPECT_EQ(document.array()[0].toObject()["customer"].toString(),
+              QString::fromUtf8("caf\xEF\xBF\xBD\x01\t"));
+}
+
+TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
+    WriteFile(record_.machineFile(),
+              Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "ACME", "starting") +
+                  "2026-12-15T08:00:01.000Z,ann,bench,AC\"ME\r\n" +
+                  Line("2026-12-15T08:00:01.500Z", "ann", "MK1", "ACME", "cleared") +
+                  "2026-12-15T08:00:02.000Z,ann,bench,window,COM3");
+    WriteFile(OwnFile(), OwnRecord + "not,a,line\r\n");
+
+    const ProgramResult result = Record({});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, Ann1 + Ann2 + Cy);
+    const std::string machine = record_.machineFile().string();
+    EXPECT_EQ(result.err,
+              "razidoziv-cli: " + machine +
+                  ":3: this line cannot be read (a quote out of place) and is passed over\n"
+                  "razidoziv-cli: " +
+                  machine +
+                  ":5: this line cannot be read (the file ends inside it) and is passed over\n"
+                  "razidoziv-cli: " +
+                  OwnFile().string() +
+                  ":3: this line cannot be read (3 columns instead of 12) and is passed over\n");
+}
+
+TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
+    const ProgramResult result = Record({});
+
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, NoLine);
+    EXPECT_EQ(result.err, "");
+}
+
+struct RefusedCase {
+    const char* name;
+    bool (*plant)(const fs::path& record, const fs::path& elsewhere);
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliRefusedRecordTest : public CliRecordReadTest,
+                             public ::testing::WithParamInterface<RefusedCase> {};
+
+// The machine's record is not a file of its folder: it is refused at once, the operator's own
+// is still shown.
+TEST_P(CliRefusedRecordTest, RefusesWithoutBlockingAndShowsTheOther) {
+    WriteFile(OwnFile(), OwnRecord);
+    WriteFile(record_.path() / "elsewhere.csv", MachineRecord);
+    ASSERT_TRUE(GetParam().plant(record_.machineFile(), record_.path() / "elsewhere.csv"));
+
+    const ProgramResult result = Record({});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, Cy);
+    EXPECT_EQ(result.err, "razidoziv-cli: " + record_.machineFile().string() +
+                              ": not read: not a regular file (a device, FIFO, socket or folder, "
+                              "a link out of its folder, or too large)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, CliRefusedRecordTest,
+    ::testing::Values(RefusedCase{"fifo", [](const fs::path& record,
+                                             const fs::path&) { return MakeFifo(record); }},
+                      RefusedCase{"link_elsewhere",
+                                  [](const fs::path& record, const fs::path& elsewhere) {
+                                      return Link(record, elsewhere);
+                                  }},
+                      RefusedCase{"folder",
+                                  [](const fs::path& record, const fs::path&) {
+                                      return fs::create_directories(record);
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;  // the first line of standard error
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliRecordUsageTest : public CliFixture, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliRecordUsageTest, WrongUsageIs64) {
+    WriteFile(record_.machineFile(), MachineRecord);
+
+    const ProgramResult result = RunCli(GetParam().arguments);
+
+    EXPECT_EQ(result.exitCode, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliRecordUsageTest,
+    ::testing::Values(
+        UsageCase{"since_not_a_date",
+                  {"record", "--since", "yesterday"},
+                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
+                  "2026-12-15T08:00Z), not 'yesterday'"},
+        UsageCase{"since_no_such_day",
+                  {"record", "--since=2026-02-30"},
+                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
+                  "2026-12-15T08:00Z), not '2026-02-30'"},
+        UsageCase{
+            "since_without_value", {"record", "--since"}, "razidoziv-cli: --since needs a date"},
+        UsageCase{"since_with_scan",
+                  {"scan", "--since", "2026-12-15"},
+                  "razidoziv-cli: --since belongs to record"},
+        UsageCase{
+            "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace razidoziv::test
