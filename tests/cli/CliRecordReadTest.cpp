@@ -303,8 +303,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"record", "--since=2026-02-30"},
                   "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
                   "2026-12-15T08:00Z), not '2026-02-30'"},
-        UsageCase{
-            "since_without_value", {"record", "--since"}, "razidoziv-cli: --since needs a date"},
+        UsageCase{"since_without_value",
+                  {"record", "--since"},
+                  "razidoziv-cli: Missing value after '--since'."},
         UsageCase{"since_with_scan",
                   {"scan", "--since", "2026-12-15"},
                   "razidoziv-cli: --since belongs to record"},
