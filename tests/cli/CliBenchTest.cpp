@@ -323,6 +323,10 @@ TEST_F(CliBenchTest, HeldPortIsLeftAlone) {
     ports_.Link(2, held.terminalPath());
     ASSERT_TRUE(OpenCommPort(2, "19200,e,8,1"));
     const termios before = held.TerminalSettings();
+    // Output the holder wrote and the line has not taken yet is the holder's, not to be dropped.
+    const std::string pending = "holder's output";
+    ASSERT_TRUE(CommPort.Write(reinterpret_cast<const std::uint8_t*>(pending.data()),
+                               pending.size()));
     StartModuleAt(3, SerialA, "4800,n,8,1");
     const ProgramResult result = RunCli({"scan", "--all", "--json"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -331,7 +335,9 @@ TEST_F(CliBenchTest, HeldPortIsLeftAlone) {
     EXPECT_EQ(named.exitCode, 1) << named.out << named.err;
     EXPECT_NE(named.out.find("COM2 (" + held.terminalPath() + "): busy"), std::string::npos)
         << named.out;
-    EXPECT_TRUE(held.ReadFromMaster(1, 50).empty()) << "something was sent on the held port";
+    const std::vector<std::uint8_t> out = held.ReadFromMaster(pending.size() + 1, 200);
+    EXPECT_EQ(std::string(out.begin(), out.end()), pending)
+        << "the holder's output was dropped, or something was sent on the held port";
     ExpectSameSettings(before, held.TerminalSettings());
     EXPECT_TRUE(CommPort.isOpen);
     CloseCommPort();

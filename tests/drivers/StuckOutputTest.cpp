@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -76,6 +77,31 @@ TEST_F(StuckOutput, ClosingDoesNotWaitForTheLineToDrain) {
     for (int i = 0; i < 20 && !answered; ++i) answered = Transact("S01");
     EXPECT_TRUE(answered);
     CloseCommPort();
+}
+
+// Output queued on a line that stopped belongs to the program that wrote it: another opener
+// that finds the port held (root passes the exclusive open, not the lock) leaves it queued.
+TEST_F(StuckOutput, AnotherOpenerLeavesTheHoldersQueuedOutput) {
+    ports.Link(Guest().port, Guest().device);
+    std::ofstream(Guest().deafFlag) << "deaf\n";
+    SerialPort holder;
+    ASSERT_TRUE(holder.Open(Guest().port, Guest().line));
+    const std::string filler(4096, 'U');
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < end &&
+           holder.Write(reinterpret_cast<const std::uint8_t*>(filler.data()), filler.size())) {
+    }
+    int queued = 0;
+    ASSERT_EQ(ioctl(holder.WaitHandle(), TIOCOUTQ, &queued), 0);
+    ASSERT_GT(queued, 0) << "the line never backed up";
+
+    SerialPort other;
+    EXPECT_FALSE(other.Open(Guest().port, Guest().line));
+    EXPECT_EQ(other.lastFailure, OpenFailure::Busy);
+    int stillQueued = 0;
+    ASSERT_EQ(ioctl(holder.WaitHandle(), TIOCOUTQ, &stillQueued), 0);
+    EXPECT_EQ(stillQueued, queued) << "the other opener dropped the holder's output";
+    holder.Close();
 }
 
 }  // namespace
