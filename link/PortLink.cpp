@@ -33,10 +33,14 @@ Task<bool> SendFrame(PortLink& link, std::string_view command) {
     co_return true;
 }
 
+// A line that chatters without pause always has more: each turn takes a few bytes and then
+// looks at the clock again.
+constexpr int BytesPerTurn = 64;
+
 // Reads what is waiting; true when it completes a frame.
 bool ReadWaitingBytes(PortLink& link, bool& received) {
     std::uint8_t value = 0;
-    while (link.port.ReadWaiting(value)) {
+    for (int i = 0; i < BytesPerTurn && link.port.ReadWaiting(value); ++i) {
         received = true;
         if (StoreReplyByte(link.reply.buffer, link.reply.length, value)) return true;
     }

@@ -20,7 +20,7 @@ void PortLoop::ResumeReady() {
 }
 
 // One wait for every port that waits for input, until the nearest deadline of all. A port that
-// cannot be watched is tried again at once: its read waits its own millisecond.
+// cannot be watched is tried again every millisecond.
 void PortLoop::WaitForAny() {
     constexpr int Pausing = -1;
     constexpr int Unwatched = -2;
@@ -35,7 +35,7 @@ void PortLoop::WaitForAny() {
             watchedAs.push_back(Pausing);
         } else if (handle < 0) {
             watchedAs.push_back(Unwatched);
-            nearest = now;
+            nearest = std::min(nearest, now + 1);
         } else {
             watchedAs.push_back(static_cast<int>(handles.size()));
             handles.push_back(handle);

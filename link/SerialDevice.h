@@ -47,7 +47,7 @@ class SerialDevice {
     // waiting waits as ReadByte does.
     virtual bool ReadWaiting(std::uint8_t& value) { return ReadByte(value); }
     // What a wait for input can watch (a POSIX descriptor); -1 when nothing can be watched, and
-    // a waiter then tries ReadWaiting again and again, each read taking its millisecond.
+    // a waiter then tries ReadWaiting every millisecond.
     virtual int WaitHandle() const { return -1; }
     // Puts the saved settings back, releases the device and closes it.
     virtual void Close() = 0;

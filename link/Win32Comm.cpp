@@ -43,6 +43,10 @@ BOOL Win32CommCalls::PurgeComm(HANDLE port, DWORD flags) {
     return ::PurgeComm(port, flags);
 }
 
+BOOL Win32CommCalls::ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status) {
+    return ::ClearCommError(port, errors, status);
+}
+
 BOOL Win32CommCalls::CloseHandle(HANDLE port) {
     return ::CloseHandle(port);
 }

@@ -32,6 +32,7 @@ class Win32CommCalls {
     virtual BOOL WriteFile(HANDLE port, const void* bytes, DWORD count, DWORD* written);
     virtual BOOL ReadFile(HANDLE port, void* bytes, DWORD count, DWORD* read);
     virtual BOOL PurgeComm(HANDLE port, DWORD flags);
+    virtual BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status);
     virtual BOOL CloseHandle(HANDLE port);
     virtual DWORD GetLastError();
 };

@@ -21,6 +21,7 @@ class Win32SerialDevice final : public SerialDevice {
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
     void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
+    bool ReadWaiting(std::uint8_t& value) override;
     void Close() override;
 
   private:
@@ -101,6 +102,16 @@ bool Win32SerialDevice::ReadByte(std::uint8_t& value) {
     // A line that hung up fails at once; the empty read must still take its millisecond.
     PauseUntil(start + std::chrono::milliseconds(1));
     return false;
+}
+
+// The driver's count of waiting bytes says whether a read would wait; with one waiting, the
+// read returns at once.
+bool Win32SerialDevice::ReadWaiting(std::uint8_t& value) {
+    DWORD errors = 0;
+    COMSTAT status{};
+    DWORD read = 0;
+    return port_ != INVALID_HANDLE_VALUE && calls_->ClearCommError(port_, &errors, &status) &&
+           status.cbInQue > 0 && calls_->ReadFile(port_, &value, 1, &read) && read == 1;
 }
 
 void Win32SerialDevice::Close() {

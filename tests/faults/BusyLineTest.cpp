@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Clear.h"
+#include "Commands.h"
 #include "FaultFixture.h"
 #include "Frame.h"
+#include "PortLink.h"
 #include "ProgramState.h"
 #include "SerialPort.h"
 
@@ -141,6 +144,42 @@ TEST_F(BusyLineTest, ClearOnALineThatNeverRunsEmptyFails) {
     // Two tries, each a 100 ms pause and an S01 that runs to its limit.
     EXPECT_LT(cost.wallMs, 2 * (100 + LongestTryMs) + 2 * AllowanceMs);
     EXPECT_FALSE(CommPort.isOpen);
+}
+
+Task<bool> AskSerial(PortLink& link) {
+    const bool answered = co_await RequestSerial(link);
+    co_return answered;
+}
+
+// Ports worked at once: a chattering port ends its tries within the same limit, and the quiet
+// port beside it is not held up by it.
+TEST_F(BusyLineTest, ChatteringPortAmongOthersEndsWithinTheLimit) {
+    PtyPair quiet;
+    quiet.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    PortLoop loop;
+    PortLink chattering(loop);
+    PortLink beside(loop);
+    ASSERT_TRUE(chattering.port.Open(Port, "115200,n,8,1"));
+    ASSERT_TRUE(beside.port.OpenDevice(quiet.terminalPath(), 0, "115200,n,8,1"));
+    LineFiller filler(pty_.master());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long long before = filler.written();
+    Task<bool> noise = AskSerial(chattering);
+    Task<bool> nothing = AskSerial(beside);
+    const Clock::time_point start = Clock::now();
+    loop.Start(noise);
+    loop.Start(nothing);
+    loop.Run();
+    const double tookMs = Ms(Clock::now() - start).count();
+    filler.Stop();
+    EXPECT_FALSE(noise.Result());
+    EXPECT_FALSE(nothing.Result());
+    EXPECT_GT(filler.written() - before, 4096) << "the line ran dry";
+    EXPECT_GE(tookMs, ReplyTimeLimitMs);
+    EXPECT_LT(tookMs, LongestTryMs + AllowanceMs);
+    EXPECT_EQ(quiet.ReadFromMaster(7, 1000),
+              (std::vector<std::uint8_t>{0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D}));
 }
 
 // Output stopped: each request's first write gives up after its limit and the try ends there.

@@ -115,6 +115,25 @@ TEST(PortLoopTest, PortsWaitTogether) {
     EXPECT_LT(clock.now(), 2 * (SendingMs + ReplyTimeLimitMs));
 }
 
+// A line that chatters without pause cannot hold the exchange past the limit and its grace.
+TEST(PortLoopTest, ChatteringLineEndsWithTheLimitAndGrace) {
+    test::ProgramStateGuard guard;
+    test::ScriptedClock clock;
+    PortLoop loop(clock);
+    ScriptedPort port(loop, clock);
+    ASSERT_TRUE(port.link.port.Open(1, "19200,e,8,1"));
+    port.device->endless = {'$', 'G', 'P', ',', '\r', '\n'};
+    port.device->byteReadCostUs = 87;  // a byte at 115 200 baud
+    Task<bool> exchange = Ask(port.link, "S01");
+    loop.Start(exchange);
+    loop.Run();
+    ASSERT_TRUE(exchange.Done());
+    EXPECT_FALSE(exchange.Result());
+    EXPECT_GT(clock.now(), SendingMs + ReplyTimeLimitMs);
+    // One turn of reading (64 bytes) past the grace at the most.
+    EXPECT_LE(clock.now(), SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 8);
+}
+
 // On real terminals the loop waits on their descriptors: the module's port answers while the
 // silent one, which heard the same frame, waits out its limit.
 TEST(PortLoopTest, OnPseudoTerminals) {

@@ -53,6 +53,19 @@ void FakeSerialDevice::DiscardInput() {
 }
 
 bool FakeSerialDevice::ReadByte(std::uint8_t& value) {
+    if (TakeByte(value)) return true;
+    ++emptyReads;
+    clock_.SleepMs(1);
+    return false;
+}
+
+bool FakeSerialDevice::ReadWaiting(std::uint8_t& value) {
+    if (TakeByte(value)) return true;
+    ++emptyReads;
+    return false;
+}
+
+bool FakeSerialDevice::TakeByte(std::uint8_t& value) {
     if (reads++ == 0) firstReadMs = clock_.NowMs();
     if (!input_.empty() && input_.front().fromMs <= clock_.NowMs()) {
         value = input_.front().value;
@@ -62,8 +75,6 @@ bool FakeSerialDevice::ReadByte(std::uint8_t& value) {
         value = endless[endlessAt_++ % endless.size()];
         readFromMs.push_back(clock_.NowMs());
     } else {
-        ++emptyReads;
-        clock_.SleepMs(1);
         return false;
     }
     lastRead = value;

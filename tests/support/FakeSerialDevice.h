@@ -66,9 +66,13 @@ class FakeSerialDevice final : public SerialDevice {
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
     void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
+    // As ReadByte, but nothing waiting costs no time.
+    bool ReadWaiting(std::uint8_t& value) override;
     void Close() override;
 
   private:
+    bool TakeByte(std::uint8_t& value);  // a byte that has arrived, if one has
+
     struct Incoming {
         std::uint8_t value;
         std::uint64_t fromMs;
