@@ -4,17 +4,11 @@
 // strings that follow.
 #include "Win32ClearEventLog.h"
 
+#include "Win32Wide.h"
+
 namespace razidoziv {
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    const int count = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), size);
-    return wide;
-}
 
 // The source, registered once and kept; null where the log cannot be reached.
 HANDLE EventSource() {
@@ -45,8 +39,8 @@ std::vector<std::wstring> EventLogStrings(const ClearEvent& event) {
     for (const ClearEventField& field : event.fields) {
         shown += "\r\n" + field.name + '=' + field.value;
     }
-    std::vector<std::wstring> strings = {Wide(shown), Wide(event.program)};
-    for (const ClearEventField& field : event.fields) strings.push_back(Wide(field.value));
+    std::vector<std::wstring> strings = {WideOfUtf8(shown), WideOfUtf8(event.program)};
+    for (const ClearEventField& field : event.fields) strings.push_back(WideOfUtf8(field.value));
     return strings;
 }
 

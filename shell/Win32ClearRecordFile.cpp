@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ClearRecordPlace.h"
+#include "Win32Wide.h"
 
 namespace razidoziv {
 
@@ -16,25 +17,6 @@ namespace {
 
 constexpr auto LockWait = std::chrono::seconds(1);
 constexpr auto LockRetry = std::chrono::milliseconds(10);
-
-std::wstring Wide(const std::string& text) {
-    const int count = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), size);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& text) {
-    const int count = static_cast<int>(text.size());
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0) {
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), count, utf8.data(), size, nullptr, nullptr);
-    }
-    return utf8;
-}
 
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
@@ -47,7 +29,7 @@ std::string SystemText(DWORD error) {
     while (!words.empty() &&
            (words.back() == L'\r' || words.back() == L'\n' || words.back() == L' '))
         words.pop_back();
-    return Utf8(words);
+    return Utf8OfWide(words);
 }
 
 RecordFailure FailureOf(DWORD error) {
@@ -148,7 +130,7 @@ bool WriteAtEnd(HANDLE file, const std::string& header, const std::string& text,
 bool AppendToRecord(const std::string& path, const std::string& header, const std::string& text,
                     RecordFailure& failure) {
     failure = {};
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WideOfUtf8(path);
     if (!MakeFolders(wide, failure)) return false;
     const HANDLE file = OpenRegularFile(wide, failure);
     if (file == INVALID_HANDLE_VALUE) return false;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ClearRecordFileRead.h"
+#include "Win32Wide.h"
 
 namespace razidoziv {
 
@@ -24,14 +25,6 @@ bool WaitForWriters(HANDLE file, OVERLAPPED& whole) {
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(LockRetry);
     }
-}
-
-std::wstring Wide(const std::string& text) {
-    const int count = static_cast<int>(text.size());
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), count, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-    if (size > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), count, wide.data(), size);
-    return wide;
 }
 
 bool ReadAll(HANDLE file, std::size_t size, std::string& bytes) {
@@ -54,7 +47,7 @@ RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
                                std::string& systemText) {
     bytes.clear();
     systemText.clear();
-    const std::wstring wide = Wide(path);
+    const std::wstring wide = WideOfUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
