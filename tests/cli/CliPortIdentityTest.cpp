@@ -24,10 +24,26 @@ class CliPortIdentityTest : public CliFixture {
         store_.Write("[Ports]\nCOM1=/dev/ttyS0\nCOM5=/dev/ttyUSB0\n");
     }
 
+    // umockdev's library is preloaded ahead of everything, AddressSanitizer's runtime too, which
+    // a sanitized build refuses unless told that this order is meant.
+    static std::vector<std::string> BenchEnvironment() {
+        std::vector<std::string> environment = EnvironmentWithoutDisplay();
+        const std::string name = "ASAN_OPTIONS=";
+        const std::string order = "verify_asan_link_order=0";
+        for (std::string& variable : environment) {
+            if (variable.rfind(name, 0) == 0) {
+                variable += ":" + order;
+                return environment;
+            }
+        }
+        environment.push_back(name + order);
+        return environment;
+    }
+
     ProgramResult RunOnBench(const std::vector<std::string>& arguments) {
         std::vector<std::string> command = {"--device", SERIAL_BENCH, "--", RAZIDOZIV_CLI};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        ProgramRun run(UMOCKDEV_RUN, command, EnvironmentWithoutDisplay());
+        ProgramRun run(UMOCKDEV_RUN, command, BenchEnvironment());
         EXPECT_TRUE(run.started());
         ProgramResult result = run.Wait(Generous);
         EXPECT_TRUE(result.exited);
