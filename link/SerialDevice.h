@@ -59,4 +59,7 @@ std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 // empty when that port has no device.
 std::string DevicePathOf(int portNumber);
 
+// The device a port's path leads to, links followed; the path itself when it leads nowhere.
+std::string DeviceBehind(const std::string& path);
+
 }  // namespace razidoziv

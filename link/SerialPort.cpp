@@ -1,6 +1,7 @@
 #include "SerialPort.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "Clock.h"
@@ -102,6 +103,12 @@ int SerialPort::WaitHandle() const {
 void SerialPort::UseDevice(std::unique_ptr<SerialDevice> replacement) {
     Close();
     device = std::move(replacement);
+}
+
+std::string DeviceBehind(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path device = std::filesystem::canonical(path, error);
+    return error ? path : device.string();
 }
 
 bool OpenCommPort(int portNumber, const std::string& settings) {

@@ -53,7 +53,7 @@ class SerialPort {
     SerialDevice& Device();
 };
 
-// The window's one serial port, which the spec-named calls below work on.
+// The window's one serial port, which the calls below work on.
 using TCommPort = SerialPort;
 extern SerialPort CommPort;
 

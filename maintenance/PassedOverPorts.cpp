@@ -1,7 +1,6 @@
 #include "PassedOverPorts.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "PassedOverReason.h"
 #include "Texts.h"
@@ -17,24 +16,18 @@ constexpr const char* Headings[] = {
     "以下串口未能開啟：",
 };
 
-// The device a port name leads to, so that the operator can look it up (ls -l, fuser).
-std::string ResolvedDevice(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path device = std::filesystem::canonical(path, error);
-    return error ? path : device.string();
-}
-
 }  // namespace
 
 void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reason,
                            const std::string& systemText) {
     if (reason == OpenFailure::None || reason == OpenFailure::NoDevice) return;
+    const std::string resolved = DeviceBehind(device);
     // A device no port number stands for is known by its path alone.
     auto samePort = [&](const PassedOverPort& p) {
-        return port > 0 ? p.port == port : p.port == 0 && p.device == ResolvedDevice(device);
+        return port > 0 ? p.port == port : p.port == 0 && p.device == resolved;
     };
     if (std::any_of(ports_.begin(), ports_.end(), samePort)) return;
-    ports_.push_back({port, ResolvedDevice(device), reason, systemText});
+    ports_.push_back({port, resolved, reason, systemText});
 }
 
 std::string PassedOverPorts::Hint(int language) const {

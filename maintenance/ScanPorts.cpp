@@ -1,7 +1,6 @@
 #include "ScanPorts.h"
 
 #include <deque>
-#include <memory>
 
 #include "LineSettings.h"
 #include "Settings.h"

@@ -13,13 +13,6 @@ namespace {
 constexpr int FirstPort = 1;
 constexpr int LastPort = 16;
 
-// The device a name leads to, links followed; the name itself when it leads nowhere.
-std::string DeviceBehind(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path device = std::filesystem::canonical(path, error);
-    return error ? path : device.string();
-}
-
 // "COM5", "com23": the number; 0 for anything else.
 int ComNumberOf(const std::string& value) {
     if (value.size() < 4 || value.size() > 12) return 0;
