@@ -30,19 +30,23 @@ Commands:
                        them, and whether they can be used
   ports --all          list every serial device of the system with the port that leads
                        to it, if any
-  record               show the record of clears, the machine's and your own, by time;
-                       --serial S/N keeps one module's lines, --since DATE the later ones
+  record               show the record of clears, the machine's and your own: each clear
+                       once, with its outcome, how it was checked and how long it took;
+                       --serial S/N keeps one module's, --since DATE the later ones
 
 Options:
   --serial S/N         a module to clear (clear; repeatable), or whose record to show
   --port PORT          work only this port: COMn or a device path such as
                        /dev/serial/by-id/...; repeatable (scan, clear)
   --all                scan: every module on every port; ports: every serial device
-  --since DATE         record: lines at or after DATE (2026-12-15, 2026-12-15T08:00,
-                       2026-12-15T08:00+08:00; UTC when no zone is given)
+  --since DATE         record: clears and lines at or after DATE (2026-12-15,
+                       2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
+  --lines              record: each line of the record (starting, outcome) by time
+                       instead of each clear
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
-  --json               print JSON instead of text (record: one JSON array)
+  --json               print JSON instead of text (record: one object with the clears and
+                       the lines)
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
@@ -85,8 +89,9 @@ struct Parser {
     QCommandLineOption port{QStringLiteral("port"), {}, QStringLiteral("PORT")};
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
+    QCommandLineOption lines{QStringLiteral("lines")};
 
-    Parser() { qt.addOptions({json, all, serial, port, since, language}); }
+    Parser() { qt.addOptions({json, all, serial, port, since, language, lines}); }
 };
 
 bool ReadCommand(const QStringList& positional, CliOptions& options, std::string& error) {
@@ -140,6 +145,10 @@ bool Consistent(const CliOptions& options, std::string& error) {
     }
     if (!options.since.empty() && command != Command::Record) {
         error = "--since belongs to record";
+        return false;
+    }
+    if (options.lines && command != Command::Record) {
+        error = "--lines belongs to record";
         return false;
     }
     for (const std::string& serial : options.serials) {
@@ -200,6 +209,7 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     if (!ReadLanguage(parser, options, error)) return false;
     options.json = parser.qt.isSet(parser.json);
     options.all = parser.qt.isSet(parser.all);
+    options.lines = parser.qt.isSet(parser.lines);
     options.serials = EachOnce(parser.qt.values(parser.serial));
     options.ports = EachOnce(parser.qt.values(parser.port));
     if (parser.qt.isSet(parser.since)) {

@@ -18,6 +18,7 @@ struct CliOptions {
     std::vector<std::string> ports;  // scan and clear: COMn or a device path, each once
     bool all = false;                // scan: every module on every port; ports: every device
     std::string since;               // record: the earliest time shown, ISO 8601 as given
+    bool lines = false;              // record: each line of the record instead of each clear
     std::optional<int> language;     // for this run only; the stored one otherwise
     bool json = false;
 };

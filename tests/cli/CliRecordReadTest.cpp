@@ -1,7 +1,7 @@
-// razidoziv-cli record: the machine's record and the operator's own merged by time, filtered,
-// as text or JSON; damaged lines and records that are not files named on standard error while
-// the rest is shown; the exit status says whether a line matched. Root has no record of its
-// own, so a test run as root reads the records as nobody.
+// razidoziv-cli record --lines: the machine's record and the operator's own merged by time,
+// filtered, as text or JSON; damaged lines and records that are not files named on standard
+// error while the rest is shown; the exit status says whether a line matched. Root has no record of
+// its own, so a test run as root reads the records as nobody.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -85,7 +85,7 @@ class CliRecordReadTest : public CliFixture {
 TEST_F(CliRecordReadTest, MergesBothRecordsByTime) {
     WriteRecords();
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy + Bob);
@@ -109,7 +109,9 @@ class CliRecordFilterTest : public CliRecordReadTest,
 TEST_P(CliRecordFilterTest, ShowsTheLinesThatMatch) {
     WriteRecords();
 
-    const ProgramResult result = Record(GetParam().arguments);
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back("--lines");
+    const ProgramResult result = Record(arguments);
 
     EXPECT_EQ(result.exitCode, GetParam().status) << result.err;
     EXPECT_EQ(result.out, GetParam().out);
@@ -128,7 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{
             "serial_and_since", {"--serial", "MK1", "--since", "2026-12-15T08:00:01Z"}, 0, Ann2},
         FilterCase{"since_after_everything", {"--since", "2027-01-01"}, 1, NoLine},
-        FilterCase{"nothing_in_json", {"--since", "2027-01-01", "--json"}, 1, "[]\n"},
+        FilterCase{"nothing_in_json",
+                   {"--since", "2027-01-01", "--json"},
+                   1,
+                   "{\"clears\":[],\"lines\":[]}\n"},
         FilterCase{"chinese",
                    {"--serial", "MK1", "--language", "chinesegb"},
                    0,
@@ -148,8 +153,8 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
-    ASSERT_TRUE(document.isArray()) << result.out;
-    const QJsonArray lines = document.array();
+    ASSERT_TRUE(document.isObject()) << result.out;
+    const QJsonArray lines = document.object()["lines"].toArray();
     ASSERT_EQ(lines.size(), 3);
     const QJsonObject own = lines[1].toObject();
     const QJsonObject expected{
@@ -189,7 +194,7 @@ TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
     WriteFile(record_.machineFile(),
               Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "caf\xE9\x01\t", "cleared"));
 
-    const ProgramResult text = Record({});
+    const ProgramResult text = Record({"--lines"});
     const ProgramResult json = Record({"--json"});
 
     EXPECT_EQ(
@@ -200,7 +205,7 @@ TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
-    EXPECT_EQ(document.array()[0].toObject()["customer"].toString(),
+    EXPECT_EQ(document.object()["lines"].toArray()[0].toObject()["customer"].toString(),
               QString::fromUtf8("caf\xEF\xBF\xBD\x01\t"));
 }
 
@@ -212,20 +217,21 @@ TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
                   "2026-12-15T08:00:02.000Z,ann,bench,window,COM3");
     WriteFile(OwnFile(), OwnRecord + "not,a,line\r\n");
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy);
     const std::string machine = record_.machineFile().string();
-    EXPECT_EQ(result.err,
-              "razidoziv-cli: " + machine +
-                  ":3: this line cannot be read (a quote out of place) and is passed over\n"
-                  "razidoziv-cli: " +
-                  machine +
-                  ":5: this line cannot be read (the file ends inside it) and is passed over\n"
-                  "razidoziv-cli: " +
-                  OwnFile().string() +
-                  ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed over\n");
+    EXPECT_EQ(
+        result.err,
+        "razidoziv-cli: " + machine +
+            ":3: this line cannot be read (a quote out of place) and is passed over\n"
+            "razidoziv-cli: " +
+            machine +
+            ":5: this line cannot be read (the file ends inside it) and is passed over\n"
+            "razidoziv-cli: " +
+            OwnFile().string() +
+            ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed over\n");
 }
 
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
@@ -255,7 +261,7 @@ TEST_P(CliRefusedRecordTest, RefusesWithoutBlockingAndShowsTheOther) {
     WriteFile(record_.path() / "elsewhere.csv", MachineRecord);
     ASSERT_TRUE(GetParam().plant(record_.machineFile(), record_.path() / "elsewhere.csv"));
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Cy);
@@ -318,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scan", "--since", "2026-12-15"},
                   "razidoziv-cli: --since belongs to record"},
         UsageCase{
-            "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"}),
+            "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"},
+        UsageCase{
+            "lines_with_scan", {"scan", "--lines"}, "razidoziv-cli: --lines belongs to record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
