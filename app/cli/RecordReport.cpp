@@ -36,17 +36,18 @@ constexpr RecordWords Table[] = {
     {"starting", "cleared", "failed", "window", "command line", "version", "customer",
      "(own record)", "No line of the record of clears matches.",
      "this line cannot be read ({REASON}) and is passed over", "a quote out of place",
-     "the file ends inside it", "{N} columns instead of 12", "its time is not an ISO 8601 time",
+     "the file ends inside it", "{N} columns instead of 12 or 20",
+     "its time is not an ISO 8601 time",
      "not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, "
      "or too large)",
      "could not be read"},
     {"开始清除", "已清除", "清除失败", "窗口", "命令行", "版本", "客户", "(个人记录)",
      "清除记录中没有符合的行。", "无法读取此行 ({REASON})，已跳过", "引号位置错误",
-     "文件在此行中结束", "{N} 列而不是 12 列", "时间不是 ISO 8601 时间",
+     "文件在此行中结束", "{N} 列而不是 12 或 20 列", "时间不是 ISO 8601 时间",
      "未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)", "无法读取"},
     {"開始清除", "已清除", "清除失敗", "視窗", "命令列", "版本", "客戶", "(個人記錄)",
      "清除記錄中沒有符合的行。", "無法讀取此行 ({REASON})，已略過", "引號位置錯誤",
-     "檔案在此行中結束", "{N} 欄而不是 12 欄", "時間不是 ISO 8601 時間",
+     "檔案在此行中結束", "{N} 欄而不是 12 或 20 欄", "時間不是 ISO 8601 時間",
      "未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)", "無法讀取"},
 };
 
@@ -124,8 +125,11 @@ void AppendJsonString(std::string& out, std::string_view field) {
 }
 
 constexpr const char* JsonKeys[RecordColumns] = {
-    "time",         "user",   "machine", "face",     "port",         "device",
-    "line_setting", "serial", "version", "customer", "customer_hex", "event",
+    "time",         "user",        "machine",         "face",
+    "port",         "device",      "line_setting",    "serial",
+    "version",      "customer",    "customer_hex",    "event",
+    "check",        "reason",      "detail",          "clear",
+    "adapter_link", "adapter_usb", "adapter_product", "adapter_serial",
 };
 
 void Flush(std::string& out, std::FILE* stream) {

@@ -165,6 +165,14 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         {"customer", "'=1+1"},
         {"customer_hex", "41"},
         {"event", "starting"},
+        {"check", ""},
+        {"reason", ""},
+        {"detail", ""},
+        {"clear", ""},
+        {"adapter_link", ""},
+        {"adapter_usb", ""},
+        {"adapter_product", ""},
+        {"adapter_serial", ""},
         {"record", "own"},
         {"file", QString::fromStdString(OwnFile().string())},
         {"line", 2},
@@ -217,7 +225,7 @@ TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
                   ":5: this line cannot be read (the file ends inside it) and is passed over\n"
                   "razidoziv-cli: " +
                   OwnFile().string() +
-                  ":3: this line cannot be read (3 columns instead of 12) and is passed over\n");
+                  ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed over\n");
 }
 
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
