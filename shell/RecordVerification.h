@@ -17,7 +17,8 @@ namespace razidoziv {
 // Only an entry the journal itself marks as sent by one of the programs counts: its _COMM is
 // razidoziv or razidoziv-cli and its _EXE one of the programs' paths; in the machine's own
 // journal the user it names is also the user journald saw (_UID). Any other entry under one of
-// the programs' MESSAGE_IDs is a forgery.
+// the programs' MESSAGE_IDs is a forgery, and so is one without _EXE: any program can be named
+// razidoziv-cli, and journald records no _EXE for a sender that ended before it was read.
 
 struct VerificationSettings {
     // The programs' paths (_EXE) whose entries count: the installed programs, and any other
@@ -42,8 +43,10 @@ struct VerificationFinding {
     const JournalClearEntry* entry = nullptr;
     // Changed: the columns that differ (RecordColumn), in order.
     std::vector<int> columns;
-    // Forged: why it is not the programs' own.
-    enum Why { NotTheProgram, NotTheUser } why = NotTheProgram;
+    // Forged: why it is not the programs' own: another program sent it; or one named like
+    // them that journald could not see (it had ended before journald read its program, as a
+    // forger's program may); or the user it names is not the one journald saw.
+    enum Why { NotTheProgram, ProgramUnknown, NotTheUser } why = NotTheProgram;
 };
 
 struct RecordVerification {

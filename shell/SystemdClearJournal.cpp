@@ -105,10 +105,9 @@ std::string SystemJournalRefused() {
     if (id.empty()) return {};
     for (const char* folder : {"/var/log/journal/", "/run/log/journal/"}) {
         const std::string file = folder + id + "/system.journal";
-        struct stat info {};
-        if (stat(file.c_str(), &info) == 0 && access(file.c_str(), R_OK) != 0) {
+        if (access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
             return file + ": " + std::strerror(errno) +
-                   " (members of the groups systemd-journal or adm may read the journal)";
+                   "; members of the groups systemd-journal or adm may read the journal";
         }
     }
     return {};
