@@ -19,6 +19,7 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error) {
 
 // The machine's record first, so of two lines of the same millisecond its line comes first.
 int RunRecord(const CliOptions& options) {
+    if (options.verify) return RunRecordVerify(options);
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
     if (!options.since.empty()) filter.sinceMs = IsoTimeMs(options.since);
