@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "Commands.h"
 #include "RecordCommand.h"
@@ -33,6 +34,8 @@ Commands:
   record               show the record of clears, the machine's and your own: each clear
                        once, with its outcome, how it was checked and how long it took;
                        --serial S/N keeps one module's, --since DATE the later ones
+  record --verify      hold the record of clears against the journal: every line must
+                       have the entry the program sent for it, and every entry its line
 
 Options:
   --serial S/N         a module to clear (clear; repeatable), or whose record to show
@@ -43,6 +46,13 @@ Options:
                        2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
   --lines              record: each line of the record (starting, outcome) by time
                        instead of each clear
+  --verify             record: check the record against the journal (see above)
+  --journal-dir DIR    record --verify: the journal files a collector keeps in DIR
+                       (systemd-journal-remote) instead of this machine's journal
+  --trusted-program PATH
+                       record --verify: entries sent by the program at PATH count as
+                       the tool's too (besides the installed razidoziv and razidoziv-cli);
+                       repeatable
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
   --json               print JSON instead of text (record: one object with the clears and
@@ -52,7 +62,8 @@ Options:
 
 Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
 information or the clear failed, 3 a module other than the one named was found, or the
-named one answered on two ports, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+named one answered on two ports, 4 record --verify: the record and the journal differ,
+5 record --verify: the record or the journal could not be read, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
 razidoziv-cli(1) tells more.
 )";
 
@@ -90,8 +101,15 @@ struct Parser {
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
     QCommandLineOption lines{QStringLiteral("lines")};
+    QCommandLineOption verify{QStringLiteral("verify")};
+    QCommandLineOption journalDir{QStringLiteral("journal-dir"), {}, QStringLiteral("DIR")};
+    QCommandLineOption trustedProgram{
+        QStringLiteral("trusted-program"), {}, QStringLiteral("PATH")};
 
-    Parser() { qt.addOptions({json, all, serial, port, since, language, lines}); }
+    Parser() {
+        qt.addOptions(
+            {json, all, serial, port, since, language, lines, verify, journalDir, trustedProgram});
+    }
 };
 
 bool ReadCommand(const QStringList& positional, CliOptions& options, std::string& error) {
@@ -118,6 +136,28 @@ bool ReadLanguage(const Parser& parser, CliOptions& options, std::string& error)
     options.language = LanguageOfOption(value);
     if (!options.language) error = "unknown language '" + value + "'";
     return options.language.has_value();
+}
+
+bool ReadVerify(const Parser& parser, CliOptions& options, std::string& error) {
+    options.verify = parser.qt.isSet(parser.verify);
+    if (parser.qt.isSet(parser.journalDir)) {
+        options.journalDir = parser.qt.values(parser.journalDir).last().toStdString();
+        if (options.journalDir.empty()) {
+            error = "--journal-dir needs a folder";
+            return false;
+        }
+    }
+    options.trustedPrograms = EachOnce(parser.qt.values(parser.trustedProgram));
+    for (const std::string& program : options.trustedPrograms) {
+        if (!std::filesystem::path(program).is_absolute()) {
+            error =
+                "--trusted-program needs the program's absolute path, as the journal "
+                "records it, not '" +
+                program + "'";
+            return false;
+        }
+    }
+    return true;
 }
 
 // Each option belongs to some commands only.
@@ -149,6 +189,18 @@ bool Consistent(const CliOptions& options, std::string& error) {
     }
     if (options.lines && command != Command::Record) {
         error = "--lines belongs to record";
+        return false;
+    }
+    if (options.verify && command != Command::Record) {
+        error = "--verify belongs to record";
+        return false;
+    }
+    if (!options.journalDir.empty() && !options.verify) {
+        error = "--journal-dir belongs to record --verify";
+        return false;
+    }
+    if (!options.trustedPrograms.empty() && !options.verify) {
+        error = "--trusted-program belongs to record --verify";
         return false;
     }
     for (const std::string& serial : options.serials) {
@@ -219,7 +271,7 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
             return false;
         }
     }
-    return Consistent(options, error);
+    return ReadVerify(parser, options, error) && Consistent(options, error);
 }
 
 }  // namespace razidoziv::cli

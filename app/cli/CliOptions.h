@@ -19,7 +19,13 @@ struct CliOptions {
     bool all = false;                // scan: every module on every port; ports: every device
     std::string since;               // record: the earliest time shown, ISO 8601 as given
     bool lines = false;              // record: each line of the record instead of each clear
-    std::optional<int> language;     // for this run only; the stored one otherwise
+    // record --verify: the machine's record held against the journal, or against the journal
+    // files of a collector in journalDir; entries of the programs at trustedPrograms count
+    // beside those of the installed programs.
+    bool verify = false;
+    std::string journalDir;
+    std::vector<std::string> trustedPrograms;
+    std::optional<int> language;  // for this run only; the stored one otherwise
     bool json = false;
 };
 

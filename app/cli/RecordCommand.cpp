@@ -24,6 +24,7 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error) {
 // Every line of the module is read, whatever --since says, so that a clear is whole: --since
 // then keeps the clears that started at or after it, and the lines of that time.
 int RunRecord(const CliOptions& options) {
+    if (options.verify) return RunRecordVerify(options);
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
     std::optional<std::int64_t> since;

@@ -18,4 +18,10 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error);
 // when none matched; in JSON, when a clear or a line was.
 int RunRecord(const CliOptions& options);
 
+// record --verify: holds the lines that pass the options against the journal's entries of the
+// programs (or a collector's, --journal-dir) and prints what does not match, text or JSON. 0
+// when every line has its entry and every entry its line, ExitRecordDiffers when not,
+// ExitNotVerified when a record or the journal could not be read.
+int RunRecordVerify(const CliOptions& options);
+
 }  // namespace razidoziv::cli
