@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "CertificateCommand.h"
 #include "Commands.h"
 #include "RecordCommand.h"
 #include "Texts.h"
@@ -36,9 +37,15 @@ Commands:
                        --serial S/N keeps one module's, --since DATE the later ones
   record --verify      hold the record of clears against the journal: every line must
                        have the entry the program sent for it, and every entry its line
+  certificate --serial S/N --output FILE.pdf
+                       a PDF with a certificate of clearing for each clear of the module
+                       that the record says was made (--serial may be repeated; --since
+                       DATE keeps the later clears), and a summary page naming every clear
+                       found, those that failed or have no outcome too
 
 Options:
-  --serial S/N         a module to clear (clear; repeatable), or whose record to show
+  --serial S/N         a module to clear (clear; repeatable), whose record to show, or
+                       whose certificate to write (certificate; repeatable)
   --port PORT          work only this port: COMn or a device path such as
                        /dev/serial/by-id/...; repeatable (scan, clear)
   --all                scan: every module on every port; ports: every serial device
@@ -46,6 +53,7 @@ Options:
                        2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
   --lines              record: each line of the record (starting, outcome) by time
                        instead of each clear
+  --output FILE        certificate: the PDF file to write
   --verify             record: check the record against the journal (see above)
   --journal-dir DIR    record --verify: the journal files a collector keeps in DIR
                        (systemd-journal-remote) instead of this machine's journal
@@ -63,7 +71,8 @@ Options:
 Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
 information or the clear failed, 3 a module other than the one named was found, or the
 named one answered on two ports, 4 record --verify: the record and the journal differ,
-5 record --verify: the record or the journal could not be read, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+5 record --verify: the record or the journal could not be read, 6 certificate: a named
+module has no certificate of clearing in the file, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
 razidoziv-cli(1) tells more.
 )";
 
@@ -80,6 +89,7 @@ std::optional<Command> CommandNamed(const std::string& name) {
     if (name == "clear") return Command::Clear;
     if (name == "ports") return Command::Ports;
     if (name == "record") return Command::Record;
+    if (name == "certificate") return Command::Certificate;
     return std::nullopt;
 }
 
@@ -101,6 +111,7 @@ struct Parser {
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
     QCommandLineOption lines{QStringLiteral("lines")};
+    QCommandLineOption output{QStringLiteral("output"), {}, QStringLiteral("FILE")};
     QCommandLineOption verify{QStringLiteral("verify")};
     QCommandLineOption journalDir{QStringLiteral("journal-dir"), {}, QStringLiteral("DIR")};
     QCommandLineOption trustedProgram{
@@ -109,6 +120,7 @@ struct Parser {
     Parser() {
         qt.addOptions(
             {json, all, serial, port, since, language, lines, verify, journalDir, trustedProgram});
+        qt.addOption(output);
     }
 };
 
@@ -167,8 +179,13 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "clear needs --serial with the serial number of the module to clear";
         return false;
     }
-    if (!options.serials.empty() && command != Command::Clear && command != Command::Record) {
-        error = "--serial belongs to clear and record";
+    if (command == Command::Certificate && options.serials.empty()) {
+        error = "certificate needs --serial with the serial number of a module cleared";
+        return false;
+    }
+    if (!options.serials.empty() && command != Command::Clear && command != Command::Record &&
+        command != Command::Certificate) {
+        error = "--serial belongs to clear, record and certificate";
         return false;
     }
     if (command == Command::Record && options.serials.size() > 1) {
@@ -183,8 +200,12 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--all belongs to scan and ports";
         return false;
     }
-    if (!options.since.empty() && command != Command::Record) {
-        error = "--since belongs to record";
+    if (!options.since.empty() && command != Command::Record && command != Command::Certificate) {
+        error = "--since belongs to record and certificate";
+        return false;
+    }
+    if (!options.output.empty() && command != Command::Certificate) {
+        error = "--output belongs to certificate";
         return false;
     }
     if (options.lines && command != Command::Record) {
@@ -216,6 +237,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
             return false;
         }
     }
+    if (command == Command::Certificate) return CertificateOptionsValid(options, error);
     return command != Command::Record || RecordOptionsValid(options, error);
 }
 
@@ -268,6 +290,13 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
         options.since = parser.qt.values(parser.since).last().toStdString();
         if (options.since.empty()) {
             error = "--since needs a date";
+            return false;
+        }
+    }
+    if (parser.qt.isSet(parser.output)) {
+        options.output = parser.qt.values(parser.output).last().toLocal8Bit().toStdString();
+        if (options.output.empty()) {
+            error = "--output needs a file";
             return false;
         }
     }

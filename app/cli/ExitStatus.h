@@ -13,5 +13,7 @@ inline constexpr int ExitUsage = 64;        // EX_USAGE of sysexits.h
 // record --verify: the record and the journal differ; a record or the journal could not be read.
 inline constexpr int ExitRecordDiffers = 4;
 inline constexpr int ExitNotVerified = 5;
+// certificate: a named module has no certificate of clearing in the file, or no file was written.
+inline constexpr int ExitNoCertificate = 6;
 
 }  // namespace razidoziv::cli

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "razidoziv-cli: Missing value after '--since'."},
         UsageCase{"since_with_scan",
                   {"scan", "--since", "2026-12-15"},
-                  "razidoziv-cli: --since belongs to record"},
+                  "razidoziv-cli: --since belongs to record and certificate"},
         UsageCase{
             "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"},
         UsageCase{
