@@ -1,7 +1,7 @@
 // record_bench: razidoziv-cli record on a machine's record of 100 000 lines (the clears of
-// years at a busy bench): wall time and peak memory of the whole program, as text and as JSON,
-// with every line shown and with filters that keep few. Medians of several runs. Not a test;
-// run it on a quiet machine.
+// years at a busy bench): wall time and peak memory of the whole program, as text (each clear,
+// and each line) and as JSON, with everything shown and with filters that keep few. Medians of
+// several runs. Not a test; run it on a quiet machine.
 //
 //   record_bench [RUNS] [LINES]   (default 5 runs of each, 100000 lines)
 #include <fcntl.h>
@@ -36,11 +36,15 @@ struct Run {
     double peakMb = 0;
 };
 
-// Lines as the programs write them: three modules in turn, starting then an outcome, a
-// customer register now and then with a comma, quotes or a line break that the record quotes.
-std::string MakeRecord(int lines) {
+// Lines as the programs write them: three modules in turn, starting then an outcome with the
+// clear's id and the adapter, a customer register now and then with a comma, quotes or a line
+// break that the record quotes.
+// Written to the file as it is made, so that the bench stays small: a program it starts shares
+// its memory until it runs, and would count the bench's peak as its own.
+std::size_t MakeRecord(int lines, const std::string& path) {
+    std::ofstream file(path, std::ios::binary);
     std::string text = razidoziv::ClearRecordHeader();
-    text.reserve(static_cast<std::size_t>(lines) * 170);
+    std::size_t size = 0;
     const char* customers[] = {"TELQUIN DEMO CUSTOMER 00000001", "ACME, Ltd", "Say \"hi\"",
                                "line\r\nbreak"};
     for (int i = 0; i < lines; ++i) {
@@ -63,9 +67,23 @@ std::string MakeRecord(int lines) {
         entry.version = "03.20-01";
         entry.customer = customers[clear % 4];
         entry.event = i % 2 == 0 ? "starting" : (clear % 50 == 0 ? "failed" : "cleared");
+        if (i % 2 != 0) entry.check = razidoziv::ClearCheck::ReadBack;
+        char id[40];
+        std::snprintf(id, sizeof id, "%08x-7d1e-4c2a-9b3f-%012x", clear, clear * 7919);
+        entry.clear = id;
+        entry.adapterLink = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3ZQ1-if00-port0";
+        entry.adapterUsb = "0403:6001";
+        entry.adapterProduct = "FTDI FT232R USB UART";
+        entry.adapterSerial = "A10K3ZQ1";
         text += razidoziv::ClearRecordLine(entry);
+        if (text.size() > (1 << 16)) {
+            file << text;
+            size += text.size();
+            text.clear();
+        }
     }
-    return text;
+    file << text;
+    return size + text.size();
 }
 
 std::vector<std::string> Environment(const std::string& session) {
@@ -123,16 +141,15 @@ int main(int argc, char** argv) {
     if (mkdtemp(pattern.data()) == nullptr) return 1;
     const std::string session = pattern;
     std::filesystem::create_directories(session + "/machine");
-    const std::string record = MakeRecord(lines);
-    std::ofstream(session + "/machine/clears.csv", std::ios::binary) << record;
+    const std::size_t size = MakeRecord(lines, session + "/machine/clears.csv");
 
-    std::printf("record_bench: %d lines, %.1f MB; medians of %d runs\n", lines, record.size() / 1e6,
-                runs);
+    std::printf("record_bench: %d lines, %.1f MB; medians of %d runs\n", lines, size / 1e6, runs);
     std::printf("%-44s %10s %10s %7s\n", "razidoziv-cli", "time ms", "peak MB", "status");
     const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
-        {"record (every line, text)", {"record"}},
-        {"record --json (every line)", {"record", "--json"}},
-        {"record --serial MK214999 (20 lines)", {"record", "--serial", "MK214999"}},
+        {"record (each clear, text)", {"record"}},
+        {"record --lines (every line, text)", {"record", "--lines"}},
+        {"record --json (every clear and line)", {"record", "--json"}},
+        {"record --serial MK214999 (10 clears)", {"record", "--serial", "MK214999"}},
         {"record --since 2026-01-25 (the last days)", {"record", "--since", "2026-01-25"}},
         {"--version (start-up alone)", {"--version"}},
     };

@@ -21,14 +21,17 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error) {
 }
 
 // The machine's record first, so of two lines of the same millisecond its line comes first.
-// Every line of the module is read, whatever --since says, so that a clear is whole: --since
-// then keeps the clears that started at or after it, and the lines of that time.
+// A clear takes seconds, so the lines of a day before --since are read too, and a clear that
+// started after it is whole: --since then keeps the clears that started at or after it, and
+// the lines of that time.
 int RunRecord(const CliOptions& options) {
     if (options.verify) return RunRecordVerify(options);
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
     std::optional<std::int64_t> since;
     if (!options.since.empty()) since = IsoTimeMs(options.since);
+    constexpr std::int64_t ClearsEndWithin = 24 * 60 * 60 * 1000;
+    if (since) filter.sinceMs = *since - ClearsEndWithin;
 
     std::vector<RecordReading> readings;
     std::vector<std::string> read;
