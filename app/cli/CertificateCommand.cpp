@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -70,18 +71,19 @@ std::vector<std::string> WitnessPrograms() {
 }
 
 // The drawing program: beside razidoziv-cli (the build, Windows), else where the package puts
-// it.
+// it; the name as given when it is in neither place, for the error to name.
 QString RendererPath() {
     const QDir here(QCoreApplication::applicationDirPath());
-    const QString beside = here.filePath(QString::fromLatin1(Renderer));
-    if (QFileInfo(beside).isExecutable()) return beside;
-    return QDir::cleanPath(here.filePath(QStringLiteral(RAZIDOZIV_CERTIFICATE_FROM_PROGRAM "/") +
-                                         QString::fromLatin1(Renderer)));
+    const QString name = QString::fromLatin1(Renderer);
+    const QString found = QStandardPaths::findExecutable(
+        name, {here.absolutePath(),
+               QDir::cleanPath(here.filePath(QStringLiteral(RAZIDOZIV_CERTIFICATE_FROM_PROGRAM)))});
+    return found.isEmpty() ? name : found;
 }
 
 bool Draw(const QJsonObject& document, const QString& output) {
     QProcess drawing;
-    drawing.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    drawing.setProcessChannelMode(QProcess::ForwardedChannels);
     drawing.start(RendererPath(), {output});
     if (!drawing.waitForStarted(-1)) {
         std::fprintf(stderr, "razidoziv-cli: %s cannot be started (%s)\n",
