@@ -38,7 +38,9 @@ void ProcessEvents() {
 }  // namespace
 
 ModuleReport RunScan(ConsoleView& view) {
-    ScanModule(view);
+    ProgressBoard progress(LanguageIndex);
+    ScanModule(view, progress);
+    progress.Clear();
     ModuleReport report;
     report.outcome = OutcomeOfScan();
     report.outcomeLine = Shown(view, Panel::Msg);
