@@ -33,10 +33,12 @@ class PortLinkAccess {
     }
 
     // A whole frame came: the oldest owed request's reply, if one is owed. True when it was.
-    static bool SettleOldest(PortLink& link) {
+    // Before the next request has gone out, nothing else can have asked for it: that request's
+    // answer came late.
+    static bool SettleOldest(PortLink& link, bool beforeNextRequest) {
         if (!Heard(link, link.port.settings)) link.heardAt_.push_back(link.port.settings);
         if (link.owed.empty()) return false;
-        link.cameLate.push_back(link.owed.front().command);
+        if (beforeNextRequest) link.cameLate.push_back(link.owed.front().command);
         link.owed.erase(link.owed.begin());
         return true;
     }
@@ -87,7 +89,7 @@ void TakeWhatCameBefore(PortLink& link) {
     while (read < static_cast<int>(ReplyBufferSize) && link.port.ReadWaiting(value)) {
         ++read;
         if (StoreReplyByte(link.ReplyBuffer, link.ReplyLength, value)) {
-            PortLinkAccess::SettleOldest(link);
+            PortLinkAccess::SettleOldest(link, true);
             StartReply(link);
         } else if (link.ReplyBuffer[0] != FrameStart) {
             StartReply(link);  // not the start of a frame: noise
@@ -106,7 +108,7 @@ bool ReadWaitingBytes(PortLink& link, bool& received) {
     for (int i = 0; i < BytesPerTurn && link.port.ReadWaiting(value); ++i) {
         received = true;
         if (!StoreReplyByte(link.ReplyBuffer, link.ReplyLength, value)) continue;
-        if (!PortLinkAccess::SettleOldest(link)) return true;
+        if (!PortLinkAccess::SettleOldest(link, false)) return true;
         StartReply(link);
     }
     return false;

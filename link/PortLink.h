@@ -49,8 +49,8 @@ class PortLink {
     std::string LastReply;  // the last reply that arrived whole, up to its first zero byte
 
     std::vector<OwedReply> owed;
-    // The commands whose owed replies came late, in the order they came (a confirmation that
-    // came after its try gave up).
+    // The requests whose replies came after their tries gave up and before the next request
+    // went out, so that they can be no other's (a confirmation that came late), in order.
     std::vector<std::string> cameLate;
 
   private:

@@ -96,9 +96,13 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
              taken ? "the port was taken by another program" : "the port would not open");
         co_return false;
     }
-    attempt.confirmed = co_await SendClear(link, onlySerial, attempt);
-    bool cleared = attempt.confirmed;
-    if (cleared && readBack) cleared = co_await ReadBack(link, attempt);
+    const bool confirmed = co_await SendClear(link, onlySerial, attempt);
+    attempt.confirmed = confirmed;
+    bool cleared = confirmed;
+    if (cleared && readBack) {
+        const bool readsCleared = co_await ReadBack(link, attempt);
+        cleared = readsCleared;
+    }
     link.port.Close();
     attempt.cleared = cleared;
     co_return cleared;

@@ -29,7 +29,8 @@ Task<TryOutcome> TryPlace(PortLink& link, const BenchPort& port, const std::stri
     bool found = false;
     for (int i = 0; i < tries && !found; ++i) {
         progress.Trying(port, settings, i + 1);
-        found = co_await RequestSerial(link);
+        const bool answered = co_await RequestSerial(link);
+        found = answered;
     }
     if (found) {
         finding.found = true;
@@ -98,8 +99,14 @@ Task<bool> ScanPort(PortLink& link, const BenchPort& port, std::optional<StoredP
     finding = {};
     finding.port = port;
     bool found = false;
-    if (stored) found = co_await TryStoredPlace(link, port, *stored, progress, finding);
-    if (!found) found = co_await SweepPort(link, port, progress, finding);
+    if (stored) {
+        const bool atStoredPlace = co_await TryStoredPlace(link, port, *stored, progress, finding);
+        found = atStoredPlace;
+    }
+    if (!found) {
+        const bool swept = co_await SweepPort(link, port, progress, finding);
+        found = swept;
+    }
     if (found) {
         const bool read = co_await ReadModule(link, progress, finding);
         static_cast<void>(read);  // the finding tells

@@ -84,16 +84,17 @@ void NotePassedOver(const PortFinding& finding, PassedOverPorts& passedOver) {
 Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& passedOver,
                       PortFinding& finding) {
     if (ScanSettings.commNo > 0) {
-        const bool found =
-            co_await TryStoredPlace(link, WindowPort(ScanSettings.commNo),
-                                    StoredPlace{ScanSettings.baudRate}, progress, finding);
+        const BenchPort port = WindowPort(ScanSettings.commNo);
+        const StoredPlace stored{ScanSettings.baudRate};
+        const bool found = co_await TryStoredPlace(link, port, stored, progress, finding);
         NotePassedOver(finding, passedOver);
         progress.Finished(finding.port);
         if (found) co_return true;
     }
-    for (int port = FirstSweepPort; port <= LastSweepPort; ++port) {
+    for (int number = FirstSweepPort; number <= LastSweepPort; ++number) {
         finding = {};
-        const bool found = co_await SweepPort(link, WindowPort(port), progress, finding);
+        const BenchPort port = WindowPort(number);
+        const bool found = co_await SweepPort(link, port, progress, finding);
         NotePassedOver(finding, passedOver);
         progress.Finished(finding.port);
         if (found) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 
@@ -82,8 +83,10 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     }
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
+    const bool wrongSum =
+        faults.wrongChecksum || TakeTurn(faults.garbled, garbledSoFar_, payload);
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
-                        SumDigits(*reply, faults.lowerCaseDigits, faults.wrongChecksum) +
+                        SumDigits(*reply, faults.lowerCaseDigits, wrongSum) +
                         std::string(1, static_cast<char>(End));
     if (answer.hangUp) {
         frame.resize(frame.size() / 2);
@@ -138,7 +141,8 @@ std::optional<std::string> MarlokModule::ReplyPayload(const std::string& payload
     if (payload == "V01") return "V01" + Fit(config_.version, FieldLength);
     if (payload == "G06") return "G06" + register_;
     if (payload.size() == 3 + RegisterLength && CommandOf(payload) == "F06") {
-        register_ = payload.substr(3);
+        const std::size_t kept = std::min(config_.faults.clearKeeps, RegisterLength);
+        register_ = register_.substr(0, kept) + payload.substr(3 + kept);
         return std::string("F06OK");
     }
     return std::nullopt;

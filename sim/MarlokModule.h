@@ -16,6 +16,11 @@ struct ModuleFaults {
     // Commands ("S01", "V01", "G06", "F06") left unanswered: -1 always, N the first N times.
     std::map<std::string, int> silent;
     bool wrongChecksum = false;
+    // Commands answered with a wrong checksum: -1 always, N the first N times.
+    std::map<std::string, int> garbled;
+    // F06 is confirmed but the register keeps this many of its first characters (32: all of it),
+    // as a module whose write did not take.
+    std::size_t clearKeeps = 0;
     bool lowerCaseDigits = false;
     int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply
     std::string noise;           // bytes sent before each reply
@@ -89,6 +94,7 @@ class MarlokModule {
     std::vector<std::uint8_t> pending_;
     std::map<std::string, int> silencedSoFar_;
     std::map<std::string, int> lateSoFar_;
+    std::map<std::string, int> garbledSoFar_;
     std::vector<ReceivedFrame> log_;
     int framesIn_ = 0;
 };

@@ -45,6 +45,7 @@ Faults, for tests:
   --silent CMD[:N]    leave CMD (S01, V01, G06, F06) unanswered, always or the first N times
   --wrong-checksum    reply with a wrong checksum
   --lower-case        reply with lower-case checksum digits
+  --clear-keeps N     confirm F06 but keep the register's first N characters (32: all)
   --serial-length N   make the S01 reply 14 or 16 bytes long instead of 15
   --noise TEXT        send TEXT before every reply
   --trailer TEXT      send TEXT after every reply
@@ -130,6 +131,10 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         config.customer = value;
     } else if (name == "--silent") {
         return ReadSilent(value, config);
+    } else if (name == "--clear-keeps") {
+        const int kept = std::atoi(value.c_str());
+        config.faults.clearKeeps = static_cast<std::size_t>(kept);
+        return kept >= 1 && kept <= 32;
     } else if (name == "--serial-length") {
         config.faults.serialReplyLength = std::atoi(value.c_str());
         return config.faults.serialReplyLength >= 14 && config.faults.serialReplyLength <= 16;

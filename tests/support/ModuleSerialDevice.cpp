@@ -54,6 +54,7 @@ bool ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     if (openPath_.empty()) return false;
     Place& place = places_[openPath_];
     if (place.hungUp) return false;
+    if (count > 0 && bytes[0] == 0x0F) frameStartsMs.push_back(clock_.NowMs());
     for (const sim::ModuleAnswer& answer : place.module->Receive(bytes, count, place.line)) {
         const std::uint64_t from = clock_.NowMs() + answer.delayMs;
         for (std::uint8_t value : answer.bytes) input_.push_back({value, from});
@@ -79,6 +80,13 @@ bool ModuleSerialDevice::ReadByte(std::uint8_t& value) {
     }
     clock_.SleepMs(1);
     return false;
+}
+
+bool ModuleSerialDevice::ReadWaiting(std::uint8_t& value) {
+    if (input_.empty() || input_.front().fromMs > clock_.NowMs()) return false;
+    value = input_.front().value;
+    input_.pop_front();
+    return true;
 }
 
 void ModuleSerialDevice::Close() {
