@@ -45,7 +45,7 @@ MarlokModule::MarlokModule(ModuleConfig config)
     : config_(std::move(config)), register_(Fit(config_.customer, RegisterLength)) {}
 
 std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::size_t count,
-                                                const LineSettings& seen) {
+                                                const LineSettings& seen, std::uint64_t atMs) {
     std::vector<ModuleAnswer> answers;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t value = bytes[i];
@@ -58,22 +58,23 @@ std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::
         if (frame.size() < 4) continue;
         std::string payload(frame.begin() + 1, frame.end() - 3);
         if (!SumMatches(payload, frame[frame.size() - 3], frame[frame.size() - 2])) {
-            log_.push_back({std::move(payload), seen, false});
+            log_.push_back({std::move(payload), seen, false, atMs});
             answers.emplace_back();  // a frame with a wrong sum is not answered
             continue;
         }
-        answers.push_back(Answer(payload, seen));
+        answers.push_back(Answer(payload, seen, atMs));
     }
     return answers;
 }
 
-ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen) {
+ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen,
+                                  std::uint64_t atMs) {
     ++framesIn_;
     const ModuleFaults& faults = config_.faults;
     // A silenced command is ignored altogether: it has no effect on the register either.
     std::optional<std::string> reply;
     if (LineMatches(seen) && !Silenced(payload)) reply = ReplyPayload(payload);
-    log_.push_back({payload, seen, reply.has_value()});
+    log_.push_back({payload, seen, reply.has_value(), atMs});
 
     ModuleAnswer answer;
     answer.delayMs = reply && Late(payload) ? faults.lateMs : faults.delayMs;
