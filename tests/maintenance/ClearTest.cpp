@@ -3,8 +3,8 @@
 
 #include "Clear.h"
 #include "Commands.h"
-#include "PortClear.h"
 #include "MaintenanceFixture.h"
+#include "PortClear.h"
 #include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
@@ -146,8 +146,8 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     ClearAttempt attempt;
     const BenchPort port{3, ports.PortPath(3)};
 
-    const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, port, "19200,e,8,1", c.onlySerial, c.readBack, attempt));
+    const bool cleared =
+        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.onlySerial, c.readBack, attempt));
 
     EXPECT_EQ(cleared, c.cleared);
     EXPECT_EQ(attempt.cleared, c.cleared);
@@ -169,19 +169,48 @@ INSTANTIATE_TEST_SUITE_P(
         PortClearCase{"the_named_one", "MK200417", false, {}, {"S01", "F06"}, true, "", ""},
         PortClearCase{"another_module", "MK200418", false, {}, {"S01"}, false, "other_module", ""},
         PortClearCase{"a_prefix_of_it", "MK2004", false, {}, {"S01"}, false, "other_module", ""},
-        PortClearCase{"no_answer", "", false, Faults({{"S01", -1}}), {"S01", "S01"}, false,
-                      "no_answer", ""},
-        PortClearCase{"never_confirmed", "", false, Faults({{"F06", -1}}), {"S01", "F06", "S01"},
-                      false, "no_confirmation", ""},
-        PortClearCase{"reads_back_cleared", "MK200417", true, {}, {"S01", "F06", "G06"}, true, "",
+        PortClearCase{
+            "no_answer", "", false, Faults({{"S01", -1}}), {"S01", "S01"}, false, "no_answer", ""},
+        PortClearCase{"never_confirmed",
+                      "",
+                      false,
+                      Faults({{"F06", -1}}),
+                      {"S01", "F06", "S01"},
+                      false,
+                      "no_confirmation",
+                      ""},
+        PortClearCase{"reads_back_cleared",
+                      "MK200417",
+                      true,
+                      {},
+                      {"S01", "F06", "G06"},
+                      true,
+                      "",
                       ReadBackStars},
-        PortClearCase{"confirmed_but_kept", "MK200417", true, Faults({}, 32),
-                      {"S01", "F06", "G06"}, false, "read_back_different",
+        PortClearCase{"confirmed_but_kept",
+                      "MK200417",
+                      true,
+                      Faults({}, 32),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
                       "TELQUIN DEMO CUSTOMER 00000001"},
-        PortClearCase{"confirmed_but_half_kept", "MK200417", true, Faults({}, 16),
-                      {"S01", "F06", "G06"}, false, "read_back_different", HalfKept.substr(0, 30)},
-        PortClearCase{"no_read_back", "MK200417", true, Faults({{"G06", -1}}),
-                      {"S01", "F06", "G06"}, false, "no_read_back", ""}),
+        PortClearCase{"confirmed_but_half_kept",
+                      "MK200417",
+                      true,
+                      Faults({}, 16),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      HalfKept.substr(0, 30)},
+        PortClearCase{"no_read_back",
+                      "MK200417",
+                      true,
+                      Faults({{"G06", -1}}),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "no_read_back",
+                      ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A confirmation that comes after its try gave up is not taken for the next request's reply,
@@ -195,9 +224,8 @@ TEST_F(ClearTest, LateConfirmationIsNeverOk) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared =
-        RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true,
-                                   attempt));
+    const bool cleared = RunToEnd(
+        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
 
     // The second try's S01 and F06 are answered in time; the register reads back cleared.
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06", "G06"}));
@@ -214,9 +242,8 @@ TEST_F(ClearTest, ConfirmationAlwaysLateIsNotCleared) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared =
-        RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true,
-                                   attempt));
+    const bool cleared = RunToEnd(
+        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
 
     EXPECT_FALSE(cleared);
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06"}));
@@ -302,21 +329,19 @@ sim::ModuleFaults Garbled(const char* command, int times) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ClearWireTest,
-    ::testing::Values(WireCase{"all_answer", {}, true, {"S01", "F06"}, true},
-                      WireCase{"clear_garbled_once", Garbled("F06", 1), true, TwoTries, true},
-                      WireCase{"clear_fails_once", Silent("F06", 1), true, AfterAnUnansweredClear,
-                               false},
-                      WireCase{"clear_never_answers", Silent("F06", -1), true,
-                               AfterAnUnansweredClear, false},
-                      WireCase{"serial_silent", Silent("S01", -1), true, TwoSerials, false},
-                      WireCase{"serial_garbled_once", Garbled("S01", 1), true,
-                               Lines{"S01", "S01", "F06"}, true},
-                      WireCase{"serial_silent_once", Silent("S01", 1), true, TwoSerials, false},
-                      WireCase{"serial_14_bytes", SerialOfLength(14), false, TwoSerials, false},
-                      WireCase{"serial_16_bytes", SerialOfLength(16), false, TwoSerials, false},
-                      WireCase{"wrong_checksum", WrongChecksum(), false, TwoSerials, false},
-                      WireCase{"lower_case_digits", LowerCaseDigits(), false, TwoSerials, false},
-                      WireCase{"noise_before_replies", Noise(), false, TwoSerials, false}),
+    ::testing::Values(
+        WireCase{"all_answer", {}, true, {"S01", "F06"}, true},
+        WireCase{"clear_garbled_once", Garbled("F06", 1), true, TwoTries, true},
+        WireCase{"clear_fails_once", Silent("F06", 1), true, AfterAnUnansweredClear, false},
+        WireCase{"clear_never_answers", Silent("F06", -1), true, AfterAnUnansweredClear, false},
+        WireCase{"serial_silent", Silent("S01", -1), true, TwoSerials, false},
+        WireCase{"serial_garbled_once", Garbled("S01", 1), true, Lines{"S01", "S01", "F06"}, true},
+        WireCase{"serial_silent_once", Silent("S01", 1), true, TwoSerials, false},
+        WireCase{"serial_14_bytes", SerialOfLength(14), false, TwoSerials, false},
+        WireCase{"serial_16_bytes", SerialOfLength(16), false, TwoSerials, false},
+        WireCase{"wrong_checksum", WrongChecksum(), false, TwoSerials, false},
+        WireCase{"lower_case_digits", LowerCaseDigits(), false, TwoSerials, false},
+        WireCase{"noise_before_replies", Noise(), false, TwoSerials, false}),
     [](const ::testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,7 +28,7 @@ class ModuleSerialDevice final : public SerialDevice {
     // Opening path fails so (Busy: another program holds it, ...), in the system's words text.
     void SetOpenFailure(const std::string& path, OpenFailure failure, std::string text = {});
 
-    std::vector<std::string> openedPaths;  // every open attempt, in order
+    std::vector<std::string> openedPaths;      // every open attempt, in order
     std::vector<std::uint64_t> frameStartsMs;  // when each start byte was written
     int closeCount = 0;
     const std::string& openPath() const { return openPath_; }
