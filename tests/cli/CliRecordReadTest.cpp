@@ -27,7 +27,7 @@ const std::string Header = ClearRecordHeader();
 std::string Line(const std::string& time, const std::string& user, const std::string& serial,
                  const std::string& customer, const std::string& event) {
     return time + "," + user + ",bench,command line,COM3,/dev/ttyS2,\"19200,e,8,1\"," + serial +
-           ",03.20-01," + customer + ",41," + event + "\r\n";
+           ",03.20-01," + customer + ",41434D45," + event + "\r\n";
 }
 
 const std::string MachineRecord =
@@ -163,7 +163,8 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         {"serial", "MK2"},
         {"version", "03.20-01"},
         {"customer", "'=1+1"},
-        {"customer_hex", "41"},
+        // Hex in lower case, as in every JSON the program prints; the record keeps its own.
+        {"customer_hex", "41434d45"},
         {"event", "starting"},
         {"record", "own"},
         {"file", QString::fromStdString(OwnFile().string())},
