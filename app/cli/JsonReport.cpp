@@ -58,6 +58,21 @@ void AddIdentity(QJsonObject& object, const PortIdentity& identity) {
     object[QStringLiteral("serial_number")] = OptionalText(identity.serialNumber);
 }
 
+// Who has a port in use open; a process of another user that could not be looked into has
+// no pid, program or user.
+QJsonArray HoldersOf(const std::vector<PortHolder>& holders) {
+    QJsonArray list;
+    for (const PortHolder& holder : holders) {
+        QJsonObject entry;
+        entry[QStringLiteral("pid")] = holder.pid > 0 ? QJsonValue(holder.pid) : QJsonValue();
+        entry[QStringLiteral("program")] = TextOrNull(holder.program);
+        entry[QStringLiteral("user")] = TextOrNull(holder.user);
+        entry[QStringLiteral("other_user")] = holder.otherUser;
+        list.append(entry);
+    }
+    return list;
+}
+
 void Print(const QJsonDocument& document) {
     const QByteArray json = document.toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
@@ -109,6 +124,7 @@ void PrintJson(const std::vector<PortReport>& ports) {
         entry[QStringLiteral("state")] = QString::fromLatin1(PortStateName(port.state));
         entry[QStringLiteral("state_text")] = Utf8(PortStateWord(port.state, LanguageIndex));
         entry[QStringLiteral("reason")] = TextOrNull(port.reason);
+        entry[QStringLiteral("holders")] = HoldersOf(port.holders);
         entry[QStringLiteral("mapped")] = port.mapped;
         entry[QStringLiteral("resolved")] = TextOrNull(port.identity.device);
         AddIdentity(entry, port.identity);

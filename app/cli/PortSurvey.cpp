@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PassedOverReason.h"
+#include "PortHolders.h"
 #include "PortMap.h"
 #include "SerialPort.h"
 #include "Settings.h"
@@ -37,9 +38,10 @@ PortReport Survey(int port) {
     if (OpenCommPort(port, {})) CloseCommPort();
     report.state = StateOf(CommPort.lastFailure);
     if (report.state == PortState::InUse || report.state == PortState::Refused) {
-        const PassedOverPort passed{port, CommPort.path, CommPort.lastFailure,
-                                    CommPort.lastFailureText};
+        PassedOverPort passed{port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText};
+        if (report.state == PortState::InUse) passed.holders = FindPortHolders(CommPort.path);
         report.reason = PassedOverReason(passed, LanguageIndex);
+        report.holders = passed.holders;
     }
     return report;
 }

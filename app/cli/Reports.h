@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CliWords.h"
+#include "PortHolders.h"
 #include "PortIdentity.h"
 
 namespace razidoziv::cli {
@@ -45,7 +46,8 @@ struct PortReport {
     std::string device;
     bool mapped = false;  // the port map pins the port to device
     PortState state = PortState::Absent;
-    std::string reason;  // UTF-8, with advice; for ports in use or refused
+    std::string reason;               // UTF-8, with advice; for ports in use or refused
+    std::vector<PortHolder> holders;  // for a port in use, who has it open, where known
     PortIdentity identity;
 };
 

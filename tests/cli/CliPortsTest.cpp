@@ -1,11 +1,13 @@
 // razidoziv-cli ports: each port's device and whether it can be used, without a word sent.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "HeldTerminal.h"
 #include "PtyPair.h"
 #include "SameSettings.h"
 #include "SerialPort.h"
@@ -39,11 +41,12 @@ class CliPortsTest : public CliFixture {
 TEST_F(CliPortsTest, TellsAbsentUsableInUseAndRefused) {
     const ProgramResult result = RunCli({"ports"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::string expected = Line(1, "absent") + Line(2, "usable") +
-                           Line(3,
-                                "in use - busy; another program holds it (a modem manager, a "
-                                "braille driver or a terminal)") +
-                           Line(4, "refused - not a serial device") + Line(5, "absent");
+    // This test process is the one that holds COM3.
+    std::string expected =
+        Line(1, "absent") + Line(2, "usable") +
+        Line(3, "in use - busy; held by " + OwnCommandName() + " (pid " + std::to_string(getpid()) +
+                    ", user " + UserNameOf(geteuid()) + ")") +
+        Line(4, "refused - not a serial device") + Line(5, "absent");
     for (int port = 6; port <= 16; ++port) expected += Line(port, "absent");
     EXPECT_EQ(result.out, expected);
     EXPECT_TRUE(free_.ReadFromMaster(1, 50).empty()) << "something was sent on COM2";
