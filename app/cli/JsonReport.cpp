@@ -46,8 +46,20 @@ QJsonValue OptionalText(const std::optional<std::string>& text) {
 }
 
 // What the system knows of the device: where the path leads, its links and, for a USB
-// adapter, its identity; null where it is not known.
-void AddIdentity(QJsonObject& object, const PortIdentity& identity) {
+// adapter, its identity; null where it is not known. Then the programs that may take it.
+void AddIdentity(QJsonObject& object, const PortIdentity& identity,
+                 const std::vector<PortGrab>& grabbers) {
+    QJsonArray warnings;
+    for (const PortGrab& grab : grabbers) {
+        QJsonObject warning;
+        warning[QStringLiteral("program")] = QString::fromLatin1(PortGrabberName(grab.grabber));
+        warning[QStringLiteral("rules")] = TextOrNull(grab.rules);
+        warning[QStringLiteral("remedy")] = Utf8(grab.remedy);
+        warning[QStringLiteral("text")] =
+            Utf8(PortGrabWords(grab.grabber, grab.rules, LanguageIndex));
+        warnings.append(warning);
+    }
+    object[QStringLiteral("warnings")] = warnings;
     QJsonArray links;
     for (const std::string& link : identity.links) links.append(Utf8(link));
     object[QStringLiteral("links")] = links;
@@ -127,7 +139,7 @@ void PrintJson(const std::vector<PortReport>& ports) {
         entry[QStringLiteral("holders")] = HoldersOf(port.holders);
         entry[QStringLiteral("mapped")] = port.mapped;
         entry[QStringLiteral("resolved")] = TextOrNull(port.identity.device);
-        AddIdentity(entry, port.identity);
+        AddIdentity(entry, port.identity, port.grabbers);
         list.append(entry);
     }
     QJsonObject object;
@@ -144,7 +156,7 @@ void PrintJson(const std::vector<DeviceReport>& devices) {
         QJsonArray ports;
         for (const int port : device.ports) ports.append(port);
         entry[QStringLiteral("ports")] = ports;
-        AddIdentity(entry, device.identity);
+        AddIdentity(entry, device.identity, device.grabbers);
         list.append(entry);
     }
     QJsonObject object;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "PassedOverReason.h"
+#include "PortGrabbers.h"
 #include "PortHolders.h"
 #include "PortMap.h"
 #include "SerialPort.h"
@@ -35,6 +36,7 @@ PortReport Survey(int port) {
     report.device = DevicePathOf(port);
     report.mapped = !MappedPathOf(port).empty();
     report.identity = IdentifyPort(report.device);
+    report.grabbers = FindPortGrabbers(report.identity);
     if (OpenCommPort(port, {})) CloseCommPort();
     report.state = StateOf(CommPort.lastFailure);
     if (report.state == PortState::InUse || report.state == PortState::Refused) {
@@ -69,6 +71,7 @@ std::vector<DeviceReport> SurveyDevices() {
         for (int port = FirstPort; port <= LastPort; ++port) {
             if (deviceOfPort[port] == identity.device) report.ports.push_back(port);
         }
+        report.grabbers = FindPortGrabbers(identity);
         report.identity = std::move(identity);
         devices.push_back(std::move(report));
     }

@@ -62,18 +62,21 @@ TEST_F(CliPortsTest, SimplifiedChineseAndJson) {
     EXPECT_EQ(json.exitCode, 0) << json.err;
     // Neither a pseudo-terminal nor /dev/null is a device the system knows more of.
     const std::string unknown =
-        "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null}";
-    const std::string second =
-        "{\"device\":\"" + ports_.PortPath(2) +
-        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,\"product\":null,"
-        "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
-        std::filesystem::canonical(free_.terminalPath()).string() + "\"," + unknown;
+        "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null,"
+        "\"warnings\":[]}";
+    const std::string second = "{\"device\":\"" + ports_.PortPath(2) +
+                               "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":"
+                               "false,\"port\":2,\"product\":null,"
+                               "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+                               std::filesystem::canonical(free_.terminalPath()).string() + "\"," +
+                               unknown;
     const std::string fourth =
         "{\"device\":\"" + ports_.PortPath(4) +
-        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,\"product\":null,"
+        "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,"
+        "\"product\":null,"
         "\"product_id\":null,\"reason\":\"not a serial device\",\"resolved\":\"/dev/null\","
         "\"serial_number\":null,\"state\":\"refused\",\"state_text\":\"refused\","
-        "\"vendor_id\":null}";
+        "\"vendor_id\":null,\"warnings\":[]}";
     EXPECT_EQ(json.out.rfind("{\"command\":\"ports\",\"ports\":[{\"device\":", 0), 0u) << json.out;
     EXPECT_NE(json.out.find(second), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(fourth), std::string::npos) << json.out;
