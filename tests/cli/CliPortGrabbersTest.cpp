@@ -131,36 +131,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GrabCase{"nothing_grabs", {}, Ftdi, Ftdi, Cp2102},
         // The second FTDI and the CP2102 are tagged for ModemManager to leave alone.
-        GrabCase{"modem_manager_runs", {true}, Ftdi + ModemManagerWarning + FtdiRule, Ftdi, Cp2102},
+        GrabCase{"modem_manager_runs",
+                 {.modemManager = true},
+                 Ftdi + ModemManagerWarning + FtdiRule,
+                 Ftdi,
+                 Cp2102},
         GrabCase{"brltty_names_the_cp2102",
-                 {false, {{PackageRules, BrlttyRules}}},
+                 {.rules = {{PackageRules, BrlttyRules}}},
                  Ftdi,
                  Ftdi,
                  Cp2102 + BrlttyWarning(PackageRules) + RemoveBrltty},
-        GrabCase{"brltty_rule_by_attributes",
-                 {false,
-                  {{"/etc/udev/rules.d/60-brltty-local.rules",
-                    "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
-                    "RUN+=\"/usr/bin/brltty\"\n"}}},
-                 Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
-                 Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
-                 Cp2102},
-        GrabCase{"brltty_masked_by_the_administrator",
-                 {false, {{PackageRules, BrlttyRules}}, {"/etc/udev/rules.d/85-brltty.rules"}},
-                 Ftdi,
-                 Ftdi,
-                 Cp2102},
         GrabCase{
-            "brltty_rule_commented_out",
-            {false, {{PackageRules, "# ENV{PRODUCT}==\"10c4/ea60/*\", GOTO=\"brltty_usb_run\"\n"}}},
-            Ftdi,
-            Ftdi,
+            "brltty_rule_by_attributes",
+            {.rules =
+                 {{"/etc/udev/rules.d/60-brltty-local.rules",
+                   "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+                   "RUN+=\"/usr/bin/brltty\"\n"}}},
+            Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
+            Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
             Cp2102},
+        GrabCase{"brltty_masked_by_the_administrator",
+                 {.rules = {{PackageRules, BrlttyRules}},
+                  .masked = {"/etc/udev/rules.d/85-brltty.rules"}},
+                 Ftdi,
+                 Ftdi,
+                 Cp2102},
+        GrabCase{"brltty_rule_commented_out",
+                 {.rules = {{PackageRules,
+                             "# ENV{PRODUCT}==\"10c4/ea60/*\", GOTO=\"brltty_usb_run\"\n"}}},
+                 Ftdi,
+                 Ftdi,
+                 Cp2102},
         GrabCase{"both",
-                 {true,
-                  {{PackageRules,
-                    "ENV{PRODUCT}==\"403/6001/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"at\", "
-                    "GOTO=\"brltty_usb_run\"\n"}}},
+                 {.modemManager = true,
+                  .rules = {{PackageRules,
+                             "ENV{PRODUCT}==\"403/6001/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"at\", "
+                             "GOTO=\"brltty_usb_run\"\n"}}},
                  Ftdi + ModemManagerWarning + FtdiRule + BrlttyWarning(PackageRules) + RemoveBrltty,
                  Ftdi + BrlttyWarning(PackageRules) + RemoveBrltty,
                  Cp2102}),
@@ -171,7 +177,8 @@ class CliPortGrabbersJsonTest : public CliPortGrabbersTest {};
 // Scripts read the program and the administrator's line, the same in every language; the text
 // is the language's.
 TEST_F(CliPortGrabbersJsonTest, JsonGivesEachWarning) {
-    Make({true, {{PackageRules, "ENV{PRODUCT}==\"403/6001/*\", GOTO=\"brltty_usb_run\"\n"}}});
+    Make({.modemManager = true,
+          .rules = {{PackageRules, "ENV{PRODUCT}==\"403/6001/*\", GOTO=\"brltty_usb_run\"\n"}}});
 
     const ProgramResult json = Ports({"ports", "--json", "--language", "chinesebig5"});
     const ProgramResult all = Ports({"ports", "--all", "--json"});
