@@ -32,18 +32,6 @@ class CliPortHoldersTest : public CliFixture {
         return "COM" + std::to_string(port) + " (" + ports_.PortPath(port) + "): " + state;
     }
 
-    // razidoziv-cli as nobody; the port folder is opened to it, as /dev is.
-    ProgramResult RunCliAsNobody(std::vector<std::string> arguments) {
-        std::filesystem::permissions(ports_.path(), std::filesystem::perms(0755));
-        arguments.insert(arguments.begin(),
-                         {"--reuid=65534", "--regid=65534", "--clear-groups", RAZIDOZIV_CLI});
-        ProgramRun run("/usr/bin/setpriv", arguments, EnvironmentWithoutDisplay());
-        EXPECT_TRUE(run.started());
-        ProgramResult result = run.Wait(Generous);
-        EXPECT_TRUE(result.exited) << "still running " << result.running;
-        return result;
-    }
-
     HeldTerminal held_;
 };
 
@@ -132,9 +120,11 @@ TEST_F(CliPortHoldersTest, ScanHintNamesTheHolder) {
         << result.out;
 }
 
+// The holder's user has no account: its number stands for its name.
 TEST_F(CliPortHoldersTest, AnotherUsersProcessIsNamedWithItsUser) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root, to hold the port as another user (nobody)";
-    ASSERT_TRUE(held_.Start(Holder, RunAs{65534, 65534}));
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to hold the port as another user";
+    const RunAs other = OwnOperator();
+    ASSERT_TRUE(held_.Start(Holder, other));
     ports_.Link(2, held_.terminalPath());
 
     const ProgramResult text = RunCli({"ports"});
@@ -142,24 +132,24 @@ TEST_F(CliPortHoldersTest, AnotherUsersProcessIsNamedWithItsUser) {
 
     EXPECT_EQ(LineOf(text.out, 2),
               PortLine(2, "in use - busy; held by port-holder (pid " + std::to_string(held_.pid()) +
-                              ", user " + UserNameOf(65534) + ")"))
+                              ", user " + std::to_string(other.uid) + ")"))
         << text.out;
-    EXPECT_NE(
-        json.out.find("\"holders\":[{\"other_user\":true,\"pid\":" + std::to_string(held_.pid()) +
-                      ",\"program\":\"port-holder\",\"user\":\"" + UserNameOf(65534) + "\"}]"),
-        std::string::npos)
+    EXPECT_NE(json.out.find(
+                  "\"holders\":[{\"other_user\":true,\"pid\":" + std::to_string(held_.pid()) +
+                  ",\"program\":\"port-holder\",\"user\":\"" + std::to_string(other.uid) + "\"}]"),
+              std::string::npos)
         << json.out;
 }
 
-// An operator may not look into another user's open files: the holder is counted, not named,
-// and the guess of what it might be gives way to that.
+// An operator may not look into another user's open files: the holder (root's) is counted, not
+// named, and the guess of what it might be gives way to that.
 TEST_F(CliPortHoldersTest, AnOperatorIsToldOfAnotherUsersProcess) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user (nobody)";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as another user";
     ASSERT_TRUE(held_.Start(Holder));
     ports_.Link(2, held_.terminalPath());
 
-    const ProgramResult text = RunCliAsNobody({"ports"});
-    const ProgramResult json = RunCliAsNobody({"ports", "--json"});
+    const ProgramResult text = RunCliAsOperator({"ports"});
+    const ProgramResult json = RunCliAsOperator({"ports", "--json"});
 
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(LineOf(text.out, 2), PortLine(2, "in use - busy; held by a process of another user"))
