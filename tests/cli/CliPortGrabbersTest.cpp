@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CliFixture.h"
@@ -51,6 +52,19 @@ struct System {
     std::vector<std::pair<std::string, std::string>> rules;  // file below the root, its text
     std::vector<std::string> masked;                         // rules files linked to /dev/null
 };
+
+System Rules(std::vector<std::pair<std::string, std::string>> rules,
+             std::vector<std::string> masked = {}) {
+    System system;
+    system.rules = std::move(rules);
+    system.masked = std::move(masked);
+    return system;
+}
+
+System WithModemManager(System system = {}) {
+    system.modemManager = true;
+    return system;
+}
 
 struct GrabCase {
     const char* name;
@@ -131,45 +145,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GrabCase{"nothing_grabs", {}, Ftdi, Ftdi, Cp2102},
         // The second FTDI and the CP2102 are tagged for ModemManager to leave alone.
-        GrabCase{"modem_manager_runs",
-                 {.modemManager = true},
-                 Ftdi + ModemManagerWarning + FtdiRule,
-                 Ftdi,
-                 Cp2102},
-        GrabCase{"brltty_names_the_cp2102",
-                 {.rules = {{PackageRules, BrlttyRules}}},
-                 Ftdi,
-                 Ftdi,
+        GrabCase{"modem_manager_runs", WithModemManager(), Ftdi + ModemManagerWarning + FtdiRule,
+                 Ftdi, Cp2102},
+        GrabCase{"brltty_names_the_cp2102", Rules({{PackageRules, BrlttyRules}}), Ftdi, Ftdi,
                  Cp2102 + BrlttyWarning(PackageRules) + RemoveBrltty},
         GrabCase{
             "brltty_rule_by_attributes",
-            {.rules =
-                 {{"/etc/udev/rules.d/60-brltty-local.rules",
-                   "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
-                   "RUN+=\"/usr/bin/brltty\"\n"}}},
+            Rules({{"/etc/udev/rules.d/60-brltty-local.rules",
+                    "SUBSYSTEM==\"usb\", ATTRS{idVendor}==\"0403\", ATTRS{idProduct}==\"6001\", "
+                    "RUN+=\"/usr/bin/brltty\"\n"}}),
             Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
-            Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty,
-            Cp2102},
+            Ftdi + BrlttyWarning("/etc/udev/rules.d/60-brltty-local.rules") + RemoveBrltty, Cp2102},
         GrabCase{"brltty_masked_by_the_administrator",
-                 {.rules = {{PackageRules, BrlttyRules}},
-                  .masked = {"/etc/udev/rules.d/85-brltty.rules"}},
-                 Ftdi,
-                 Ftdi,
-                 Cp2102},
-        GrabCase{"brltty_rule_commented_out",
-                 {.rules = {{PackageRules,
-                             "# ENV{PRODUCT}==\"10c4/ea60/*\", GOTO=\"brltty_usb_run\"\n"}}},
-                 Ftdi,
-                 Ftdi,
-                 Cp2102},
+                 Rules({{PackageRules, BrlttyRules}}, {"/etc/udev/rules.d/85-brltty.rules"}), Ftdi,
+                 Ftdi, Cp2102},
+        GrabCase{
+            "brltty_rule_commented_out",
+            Rules({{PackageRules, "# ENV{PRODUCT}==\"10c4/ea60/*\", GOTO=\"brltty_usb_run\"\n"}}),
+            Ftdi, Ftdi, Cp2102},
         GrabCase{"both",
-                 {.modemManager = true,
-                  .rules = {{PackageRules,
+                 WithModemManager(
+                     Rules({{PackageRules,
                              "ENV{PRODUCT}==\"403/6001/*\", ENV{BRLTTY_BRAILLE_DRIVER}=\"at\", "
-                             "GOTO=\"brltty_usb_run\"\n"}}},
+                             "GOTO=\"brltty_usb_run\"\n"}})),
                  Ftdi + ModemManagerWarning + FtdiRule + BrlttyWarning(PackageRules) + RemoveBrltty,
-                 Ftdi + BrlttyWarning(PackageRules) + RemoveBrltty,
-                 Cp2102}),
+                 Ftdi + BrlttyWarning(PackageRules) + RemoveBrltty, Cp2102}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class CliPortGrabbersJsonTest : public CliPortGrabbersTest {};
@@ -177,8 +177,8 @@ class CliPortGrabbersJsonTest : public CliPortGrabbersTest {};
 // Scripts read the program and the administrator's line, the same in every language; the text
 // is the language's.
 TEST_F(CliPortGrabbersJsonTest, JsonGivesEachWarning) {
-    Make({.modemManager = true,
-          .rules = {{PackageRules, "ENV{PRODUCT}==\"403/6001/*\", GOTO=\"brltty_usb_run\"\n"}}});
+    Make(WithModemManager(
+        Rules({{PackageRules, "ENV{PRODUCT}==\"403/6001/*\", GOTO=\"brltty_usb_run\"\n"}})));
 
     const ProgramResult json = Ports({"ports", "--json", "--language", "chinesebig5"});
     const ProgramResult all = Ports({"ports", "--all", "--json"});
