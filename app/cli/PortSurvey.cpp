@@ -40,7 +40,8 @@ PortReport Survey(int port) {
     if (OpenCommPort(port, {})) CloseCommPort();
     report.state = StateOf(CommPort.lastFailure);
     if (report.state == PortState::InUse || report.state == PortState::Refused) {
-        PassedOverPort passed{port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText};
+        PassedOverPort passed{
+            port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText, {}};
         if (report.state == PortState::InUse) passed.holders = FindPortHolders(CommPort.path);
         report.reason = PassedOverReason(passed, LanguageIndex);
         report.holders = passed.holders;
