@@ -50,10 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"language_unknown",
                        {"ports", "--language", "klingon"},
                        "razidoziv-cli: unknown language 'klingon'\n" + TryHelp},
-        // A port that is not there is a fact of the machine, not a mistake the help explains.
-        UsageErrorCase{"port_without_device",
-                       {"scan", "--port", "COM99"},
-                       "razidoziv-cli: --port COM99: this system has no device for it\n"}),
+        // A device that is no serial line is a fact of the machine, not a mistake the help
+        // explains.
+        UsageErrorCase{"port_not_serial",
+                       {"scan", "--port", "/dev/null"},
+                       "razidoziv-cli: --port /dev/null: not a serial device (/dev/null)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
