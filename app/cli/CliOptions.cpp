@@ -52,6 +52,8 @@ named one answered on two ports, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes CO
 razidoziv-cli(1) tells more.
 )";
 
+const char* const HelpPointer = "Try 'razidoziv-cli --help'.";
+
 namespace {
 
 std::string Lower(std::string text) {

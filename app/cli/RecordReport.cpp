@@ -4,7 +4,9 @@
 #include "RecordReport.h"
 
 #include <QString>
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "Texts.h"
@@ -123,6 +125,17 @@ void AppendJsonString(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the
+// program prints spells hex in lower case. A column edited into something else stays as written.
+std::string JsonHex(std::string_view field) {
+    std::string hex(field);
+    for (char& c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
 constexpr const char* JsonKeys[RecordColumns] = {
     "time",         "user",   "machine", "face",     "port",         "device",
     "line_setting", "serial", "version", "customer", "customer_hex", "event",
@@ -190,7 +203,11 @@ void PrintRecordJson(const std::vector<RecordEvent>& events) {
             out += '"';
             out += JsonKeys[column];
             out += "\":";
-            AppendJsonString(out, event.Column(column));
+            if (column == ColumnCustomerHex) {
+                AppendJsonString(out, JsonHex(event.Column(column)));
+            } else {
+                AppendJsonString(out, event.Column(column));
+            }
             out += ',';
         }
         out += event.scope == RecordScope::Machine ? "\"record\":\"machine\",\"file\":"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CliWords.h"
+#include "PortHolders.h"
 #include "PortIdentity.h"
 
 namespace razidoziv::cli {
@@ -45,13 +46,16 @@ struct PortReport {
     std::string device;
     bool mapped = false;  // the port map pins the port to device
     PortState state = PortState::Absent;
-    std::string reason;  // UTF-8, with advice; for ports in use or refused
+    std::string reason;               // UTF-8, with advice; for ports in use or refused
+    std::vector<PortHolder> holders;  // for a port in use, who has it open, where known
     PortIdentity identity;
+    std::vector<PortGrab> grabbers;  // programs of the system that may take the adapter
 };
 
 // One serial device of the system and the ports that lead to it (ports --all).
 struct DeviceReport {
     PortIdentity identity;
+    std::vector<PortGrab> grabbers;
     std::vector<int> ports;
 };
 

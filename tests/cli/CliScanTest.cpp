@@ -2,6 +2,7 @@
 // statuses a script reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -193,7 +194,10 @@ TEST_P(CliStatusTest, EndsWithTheOutcomesStatus) {
     EXPECT_EQ(result.exitCode, c.expectedStatus) << result.err;
     EXPECT_EQ(result.out, c.expectedOut);
     if (c.expectedStatus == 64) {
-        EXPECT_NE(result.err.find("Usage: razidoziv-cli"), std::string::npos) << result.err;
+        // The mistake and one line pointing to --help, never the whole help.
+        EXPECT_EQ(result.err.rfind("razidoziv-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+        EXPECT_TRUE(result.err.ends_with("\nTry 'razidoziv-cli --help'.\n")) << result.err;
         EXPECT_FALSE(store_.HoldsAnyFile());
     }
 }
