@@ -129,12 +129,12 @@ void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver) {
 
 }  // namespace
 
-void ScanModule(ModuleView& view, SweepProgress& progress) {
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver) {
     PanelProgress panels(view, progress);
     PortLoop loop;
     PortLink link(loop, CommPort);
     const auto events = [&view] { view.ProcessPendingEvents(); };
-    PassedOverPorts passedOver;
+    passedOver = {};
     PortFinding finding;
     Prepare(view);
     const bool found = RunToEnd(loop, FindModule(link, panels, passedOver, finding), events);
@@ -144,6 +144,11 @@ void ScanModule(ModuleView& view, SweepProgress& progress) {
         ReportNotFound(view, passedOver);
     }
     view.SetHourglass(false);
+}
+
+void ScanModule(ModuleView& view, SweepProgress& progress) {
+    PassedOverPorts passedOver;
+    ScanModule(view, progress, passedOver);
 }
 
 void ScanModule(ModuleView& view) {

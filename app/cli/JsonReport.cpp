@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
+#include <string_view>
 
 #include "Reports.h"
 #include "Settings.h"
@@ -106,6 +107,22 @@ QJsonObject ObjectOf(const ModuleReport& report) {
     object[QStringLiteral("hint")] = TextOrNull(report.hint);
     if (!report.requestedSerial.empty()) {
         object[QStringLiteral("requested_serial")] = Utf8(report.requestedSerial);
+    }
+    QJsonArray passedOver;
+    for (const PassedOverReport& port : report.passedOver) {
+        QJsonObject entry;
+        entry[QStringLiteral("port_name")] = Utf8(port.portName);
+        entry[QStringLiteral("device")] = Utf8(port.device);
+        entry[QStringLiteral("reason")] = QString::fromLatin1(port.reason);
+        entry[QStringLiteral("reason_text")] = Utf8(port.reasonText);
+        entry[QStringLiteral("holders")] = HoldersOf(port.holders);
+        passedOver.append(entry);
+    }
+    object[QStringLiteral("passed_over")] = passedOver;
+    if (std::string_view(report.command) == "clear") {
+        object[QStringLiteral("check")] = TextOrNull(report.check);
+        object[QStringLiteral("reason")] = TextOrNull(report.clearReason);
+        object[QStringLiteral("reason_text")] = TextOrNull(report.clearDetail);
     }
     if (!report.answeredOn.empty()) {
         QJsonArray ports;
