@@ -9,6 +9,11 @@ foreach(library Qt6::Core Qt6::Gui Qt6::Widgets)
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
     DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+# razidoziv-certificate draws the certificate's pages on the offscreen platform.
+if(TARGET Qt6::QOffscreenIntegrationPlugin)
+    install(FILES $<TARGET_FILE:Qt6::QOffscreenIntegrationPlugin>
+        DESTINATION ${CMAKE_INSTALL_BINDIR}/platforms)
+endif()
 if(TARGET Qt6::QWindowsVistaStylePlugin)
     install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
         DESTINATION ${CMAKE_INSTALL_BINDIR}/styles)

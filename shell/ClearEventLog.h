@@ -10,7 +10,7 @@ namespace razidoziv {
 // the system's tools. It never decides whether a clear runs: an event the log does not take at
 // once is left out.
 
-enum class ClearEventKind { Starting, Cleared, Failed };
+enum class ClearEventKind { Starting, Cleared, Failed, NotCleared };
 
 // One column of the record, under its name in the log (RAZIDOZIV_SERIAL, ...). Values are
 // UTF-8 text or hex digits.

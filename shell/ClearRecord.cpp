@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QSysInfo>
+#include <QUuid>
 #include <cstdlib>
 
+#include "PortIdentity.h"
 #include "ProgramState.h"
 #include "SerialDevice.h"
 #include "Settings.h"
@@ -86,6 +88,11 @@ bool ClearRecord::Start() {
 
 bool ClearRecord::Start(const ClearRecordEntry& module) {
     entry_ = WithTheProgram(module);
+    entry_.check = ClearCheck::None;
+    entry_.reason.clear();
+    entry_.detail.clear();
+    entry_.clear = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    SetClearRecordAdapter(entry_, IdentifyPort(entry_.device));
     failed_.clear();
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
         path_ = ClearRecordPath(scope);
@@ -102,12 +109,29 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
 }
 
 // The system's log hears the outcome even when the record no longer takes it.
-bool ClearRecord::Finish(bool cleared) {
+bool ClearRecord::Finish(const ClearResult& result) {
     if (path_.empty()) return false;
+    entry_.check = result.check;
+    entry_.reason = result.reason;
+    entry_.detail = result.detail;
+    const char* event = "failed";
+    if (result.kind == ClearResult::Kind::Cleared) event = "cleared";
+    if (result.kind == ClearResult::Kind::NotCleared) event = "not cleared";
     RecordFailure failure;
-    const bool written = Write(cleared ? "cleared" : "failed", failure);
+    const bool written = Write(event, failure);
     ToSystemLog(entry_);
     return written;
+}
+
+bool ClearRecord::Finish(bool cleared) {
+    ClearResult result;
+    result.kind = cleared ? ClearResult::Kind::Cleared : ClearResult::Kind::Failed;
+    result.check = ClearCheck::ModuleConfirmed;
+    return Finish(result);
+}
+
+std::string ClearRecord::Id() const {
+    return entry_.clear;
 }
 
 std::string ClearRecord::Hint(int language) const {

@@ -5,6 +5,7 @@
 
 #include "ClearEventLog.h"
 #include "ClearRecordPlace.h"
+#include "PortIdentity.h"
 
 namespace razidoziv {
 
@@ -14,6 +15,20 @@ namespace razidoziv {
 // Which program ran the clear; each program sets it at its start.
 enum class ProgramFace { Window, CommandLine };
 extern ProgramFace ClearRecordFace;
+
+// How a clear's outcome was known: the command line reads the register again after the clear;
+// the window takes the module's confirmation of F06.
+enum class ClearCheck { None, ReadBack, ModuleConfirmed };
+
+// The outcome of a clear as its last line tells it.
+struct ClearResult {
+    enum class Kind { Cleared, Failed, NotCleared } kind = Kind::Failed;
+    ClearCheck check = ClearCheck::None;
+    // Why it was not cleared, a key: port_taken, no_answer, other_module, no_confirmation,
+    // late_confirmation, no_read_back, read_back_different, record_refused; empty when cleared.
+    std::string reason;
+    std::string detail;  // English, UTF-8, one line
+};
 
 // What one line of the record says. The module's fields are its bytes as received.
 struct ClearRecordEntry {
@@ -27,9 +42,22 @@ struct ClearRecordEntry {
     std::string serial;
     std::string version;
     std::string customer;
-    int language = 0;  // the language the module's bytes are shown in
-    std::string event;
+    int language = 0;   // the language the module's bytes are shown in
+    std::string event;  // starting, cleared, failed, not cleared
+    ClearCheck check = ClearCheck::None;
+    std::string reason;
+    std::string detail;
+    std::string clear;  // the clear's id, the same on its starting line and on its outcome
+    // The adapter the device belongs to, as the system knows it: a stable by-id link, the USB
+    // ids "vvvv:pppp", the USB manufacturer and product, the adapter's own serial number.
+    std::string adapterLink;
+    std::string adapterUsb;
+    std::string adapterProduct;
+    std::string adapterSerial;
 };
+
+// The adapter's columns of a line from what the system knows of the device.
+void SetClearRecordAdapter(ClearRecordEntry& entry, const PortIdentity& identity);
 
 // The first line of a new record, CRLF included.
 std::string ClearRecordHeader();
@@ -44,6 +72,8 @@ std::string ClearRecordHex(const std::string& bytes);
 std::string ClearRecordPort(int port);
 // The face's name in the record: "window" or "command line".
 const char* ClearRecordFaceName(ProgramFace face);
+// The check's name in the record: "", "read back" or "module confirmed".
+const char* ClearRecordCheckName(ClearCheck check);
 
 // The same line as an event of the system's log: an English message and every column as a
 // field of its own, the module's fields both as shown (UTF-8) and as their exact bytes (hex).
@@ -69,7 +99,11 @@ class ClearRecord {
     // line and the module's fields come from module, the rest from the program.
     bool Start(const ClearRecordEntry& module);
     // Writes the outcome where the starting line went.
+    bool Finish(const ClearResult& result);
+    // Cleared or failed, as the module confirmed it or not.
     bool Finish(bool cleared);
+    // The clear's id, made by Start: a UUID in lower case without braces.
+    std::string Id() const;
     // Why Start failed, naming each record tried, in the language (UTF-8).
     std::string Hint(int language) const;
 

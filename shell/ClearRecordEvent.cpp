@@ -12,6 +12,7 @@ namespace {
 ClearEventKind KindOf(const std::string& event) {
     if (event == "cleared") return ClearEventKind::Cleared;
     if (event == "failed") return ClearEventKind::Failed;
+    if (event == "not cleared") return ClearEventKind::NotCleared;
     return ClearEventKind::Starting;
 }
 
@@ -36,6 +37,8 @@ std::string Message(ClearEventKind kind, const std::string& serial, const ClearR
             return "Cleared " + what;
         case ClearEventKind::Failed:
             return "Clearing " + what + " failed";
+        case ClearEventKind::NotCleared:
+            return "Not cleared: " + what;
         case ClearEventKind::Starting:
             break;
     }
@@ -65,6 +68,14 @@ ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
         {"RAZIDOZIV_USER", entry.user},
         {"RAZIDOZIV_MACHINE", entry.machine},
         {"RAZIDOZIV_TIME", entry.time},
+        {"RAZIDOZIV_CHECK", ClearRecordCheckName(entry.check)},
+        {"RAZIDOZIV_REASON", entry.reason},
+        {"RAZIDOZIV_DETAIL", entry.detail},
+        {"RAZIDOZIV_CLEAR_ID", entry.clear},
+        {"RAZIDOZIV_ADAPTER_LINK", entry.adapterLink},
+        {"RAZIDOZIV_ADAPTER_USB", entry.adapterUsb},
+        {"RAZIDOZIV_ADAPTER_PRODUCT", entry.adapterProduct},
+        {"RAZIDOZIV_ADAPTER_SERIAL", entry.adapterSerial},
     };
     return event;
 }

@@ -48,6 +48,40 @@ std::string ClearRecordHex(const std::string& bytes) {
     return hex;
 }
 
+const char* ClearRecordCheckName(ClearCheck check) {
+    switch (check) {
+        case ClearCheck::ReadBack:
+            return "read back";
+        case ClearCheck::ModuleConfirmed:
+            return "module confirmed";
+        case ClearCheck::None:
+            break;
+    }
+    return "";
+}
+
+// The adapter's strings are the adapter's own words, outside input as the module's fields are;
+// they are kept from reading as a formula in the values themselves, so that the journal's
+// fields say exactly what the record's columns say.
+void SetClearRecordAdapter(ClearRecordEntry& entry, const PortIdentity& identity) {
+    entry.adapterLink.clear();
+    for (const std::string& link : identity.links) {
+        if (link.find("/by-id/") != std::string::npos) {
+            entry.adapterLink = link;
+            break;
+        }
+    }
+    entry.adapterUsb.clear();
+    if (identity.usb && identity.vendorId && identity.productId)
+        entry.adapterUsb = *identity.vendorId + ':' + *identity.productId;
+    std::string product = identity.usb ? identity.manufacturer.value_or("") : std::string();
+    if (identity.usb && identity.product && !identity.product->empty())
+        product += (product.empty() ? "" : " ") + *identity.product;
+    entry.adapterProduct = KeptFromFormulas(product);
+    entry.adapterSerial =
+        KeptFromFormulas(identity.usb ? identity.serialNumber.value_or("") : std::string());
+}
+
 const char* ClearRecordFaceName(ProgramFace face) {
     return face == ProgramFace::CommandLine ? "command line" : "window";
 }
@@ -59,7 +93,8 @@ std::string ClearRecordPort(int port) {
 std::string ClearRecordHeader() {
     return std::string(
                "time,user,machine,face,port,device,line setting,serial number,version,"
-               "customer,customer hex,event") +
+               "customer,customer hex,event,check,reason,detail,clear,adapter link,adapter usb,"
+               "adapter product,adapter serial") +
            LineEnd;
 }
 
@@ -77,6 +112,14 @@ std::string ClearRecordLine(const ClearRecordEntry& entry) {
         Shown(entry.customer, entry.language),
         ClearRecordHex(entry.customer),
         Quoted(entry.event),
+        ClearRecordCheckName(entry.check),
+        Quoted(entry.reason),
+        Quoted(entry.detail),
+        Quoted(entry.clear),
+        Quoted(entry.adapterLink),
+        Quoted(entry.adapterUsb),
+        Quoted(entry.adapterProduct),
+        Quoted(entry.adapterSerial),
     };
     std::string line = fields[0];
     for (std::size_t i = 1; i < std::size(fields); ++i) line += ',' + fields[i];

@@ -16,8 +16,11 @@ namespace razidoziv {
 namespace {
 
 constexpr const char* HeaderColumns[RecordColumns] = {
-    "time",         "user",          "machine", "face",     "port",         "device",
-    "line setting", "serial number", "version", "customer", "customer hex", "event",
+    "time",         "user",        "machine",         "face",
+    "port",         "device",      "line setting",    "serial number",
+    "version",      "customer",    "customer hex",    "event",
+    "check",        "reason",      "detail",          "clear",
+    "adapter link", "adapter usb", "adapter product", "adapter serial",
 };
 
 enum class LineResult { Fields, BadQuoting, Unfinished };
@@ -117,10 +120,12 @@ class CsvLines {
     std::size_t line_ = 1;
 };
 
+// The header of either shape: a record begun by the first keeps its header and takes lines of
+// both.
 bool IsHeader(const std::vector<std::string>& fields) {
-    if (fields.size() != RecordColumns) return false;
-    for (int i = 0; i < RecordColumns; ++i) {
-        if (fields[static_cast<std::size_t>(i)] != HeaderColumns[i]) return false;
+    if (fields.size() != RecordColumns && fields.size() != FirstShapeColumns) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (fields[i] != HeaderColumns[i]) return false;
     }
     return true;
 }
@@ -241,7 +246,7 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
             continue;
         }
         if ((fields.size() == 1 && fields.front().empty()) || IsHeader(fields)) continue;
-        if (fields.size() != RecordColumns) {
+        if (fields.size() != RecordColumns && fields.size() != FirstShapeColumns) {
             reading.unreadable.push_back({file, line, UnreadableLine::ColumnCount, fields.size()});
             continue;
         }
@@ -257,9 +262,11 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
         event.fields.reserve(size);
         for (int column = 0; column < RecordColumns; ++column) {
             event.starts[column] = static_cast<std::uint32_t>(event.fields.size());
-            event.fields += fields[static_cast<std::size_t>(column)];
+            if (static_cast<std::size_t>(column) < fields.size())
+                event.fields += fields[static_cast<std::size_t>(column)];
         }
         event.starts[RecordColumns] = static_cast<std::uint32_t>(event.fields.size());
+        event.columns = static_cast<int>(fields.size());
         event.timeMs = *time;
         event.scope = scope;
         event.file = shared;

@@ -17,7 +17,8 @@ namespace razidoziv {
 // field from reading as a formula stays), lines that cannot be read named with their file and
 // line number, the lines of several records merged by time.
 
-// The columns of a line, in the order of the record's header.
+// The columns of a line, in the order of the record's header. A line of the first shape has the
+// twelve up to ColumnEvent; the columns after it read as empty there.
 enum RecordColumn {
     ColumnTime,
     ColumnUser,
@@ -31,8 +32,19 @@ enum RecordColumn {
     ColumnCustomer,
     ColumnCustomerHex,
     ColumnEvent,
+    ColumnCheck,
+    ColumnReason,
+    ColumnDetail,
+    ColumnClear,
+    ColumnAdapterLink,
+    ColumnAdapterUsb,
+    ColumnAdapterProduct,
+    ColumnAdapterSerial,
     RecordColumns
 };
+
+// How many columns a line of the first shape has.
+inline constexpr int FirstShapeColumns = ColumnEvent + 1;
 
 // One line, kept compact, for a record may hold a hundred thousand: its columns one after the
 // other in one string.
@@ -42,7 +54,8 @@ struct RecordEvent {
     std::int64_t timeMs = 0;  // the time column as milliseconds since 1970, UTC
     RecordScope scope = RecordScope::Machine;
     std::shared_ptr<const std::string> file;
-    std::size_t line = 0;  // where the line starts, counting from 1 (the header is line 1)
+    std::size_t line = 0;         // where the line starts, counting from 1 (the header is line 1)
+    int columns = RecordColumns;  // as written: FirstShapeColumns or RecordColumns
 
     std::string_view Column(int column) const {
         return std::string_view(fields).substr(starts[column], starts[column + 1] - starts[column]);
@@ -55,7 +68,7 @@ struct UnreadableLine {
     enum Reason {
         BadQuoting,   // a quote inside a field, or text after a closing quote
         Unfinished,   // the file ends inside the line (a write that was cut short)
-        ColumnCount,  // not as many columns as the header has
+        ColumnCount,  // neither the first shape's 12 columns nor today's 20
         BadTime,      // the time column is not an ISO 8601 time
     } reason = BadQuoting;
     std::size_t columns = 0;  // ColumnCount: how many there were

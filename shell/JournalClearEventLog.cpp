@@ -30,6 +30,7 @@ constexpr char SystemdLibrary[] = "libsystemd.so.0";
 constexpr char StartingId[] = "0592482165184920970b49ee65732d55";
 constexpr char ClearedId[] = "e6d5541dfaa244528fc0afec82c0eb96";
 constexpr char FailedId[] = "f888f6c5ea844ff29f693b9068f90331";
+constexpr char NotClearedId[] = "5053171818204db5942a813c65941e4f";
 
 constexpr int Notice = 5;
 constexpr int Error = 3;
@@ -69,6 +70,8 @@ const char* MessageId(ClearEventKind kind) {
             return ClearedId;
         case ClearEventKind::Failed:
             return FailedId;
+        case ClearEventKind::NotCleared:
+            return NotClearedId;
         case ClearEventKind::Starting:
             break;
     }
@@ -81,7 +84,9 @@ bool SendToSystemLog(const ClearEvent& event) {
     if (!JournalTakesAnEntryNow()) return false;
     const SendV send = LoadedSendV();
     if (send == nullptr) return false;
-    const int priority = event.kind == ClearEventKind::Failed ? Error : Notice;
+    const bool error =
+        event.kind == ClearEventKind::Failed || event.kind == ClearEventKind::NotCleared;
+    const int priority = error ? Error : Notice;
     std::vector<std::string> fields = {
         "MESSAGE=" + event.message,
         std::string("MESSAGE_ID=") + MessageId(event.kind),

@@ -11,6 +11,7 @@ namespace razidoziv {
 TScanSettings ScanSettings;
 std::string LanguageName = LanguageNames[LanguageEnglish];
 int LanguageIndex = LanguageEnglish;
+std::string CertificateOrganisation;
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr char ScanCommNoName[] = "ScanCommNo";
 constexpr char ScanBaudRateName[] = "ScanBaudRate";
 constexpr char ScanBaudRateNoName[] = "ScanBaudRateNo";
 constexpr char LanguageFlagName[] = "LanguageFlag";
+constexpr char OrganisationName[] = "Certificate/Organisation";
 
 SettingsStoreFactory& StoreFactory() {
     static SettingsStoreFactory factory;
@@ -52,13 +54,16 @@ bool WriteLanguageValue(SettingsStore& store) {
     return store.WriteString(LanguageFlagName, LanguageName);
 }
 
-// The port map is read from the machine-wide store alone, after its values and whatever they
-// hold.
+// The port map and the organisation are read from the machine-wide store alone, after its
+// values and whatever they hold.
 void ReadStore(SettingsScope scope) {
     const auto store = MakeSettingsStore(scope);
     if (!store || !store->Open(false)) return;
     ReadValues(*store);
-    if (scope == SettingsScope::Machine) SetPortMap(ReadPortMap(*store));
+    if (scope == SettingsScope::Machine) {
+        SetPortMap(ReadPortMap(*store));
+        ReadStringValue(*store, OrganisationName, CertificateOrganisation);
+    }
     store->Close();
 }
 
@@ -90,6 +95,7 @@ void ResetSettingsState() {
     ScanSettings = TScanSettings{};
     LanguageName = LanguageNames[LanguageEnglish];
     LanguageIndex = LanguageEnglish;
+    CertificateOrganisation.clear();
 }
 
 // The operator's own values stand over the machine-wide ones, value by value; each store's

@@ -19,6 +19,9 @@ struct TScanSettings {
 extern TScanSettings ScanSettings;
 extern std::string LanguageName;  // as stored in LanguageFlag
 extern int LanguageIndex;         // 0 English, 1 simplified Chinese, 2 traditional Chinese
+// The organisation a certificate of clearing names: [Certificate] Organisation, from the
+// machine-wide store alone, as the administrator set it; empty when not set.
+extern std::string CertificateOrganisation;
 
 void LoadSettings();
 void SaveScanSettings();

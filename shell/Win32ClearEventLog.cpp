@@ -24,6 +24,8 @@ DWORD EventLogId(ClearEventKind kind) {
             return 2;
         case ClearEventKind::Failed:
             return 3;
+        case ClearEventKind::NotCleared:
+            return 4;
         case ClearEventKind::Starting:
             break;
     }
@@ -31,7 +33,8 @@ DWORD EventLogId(ClearEventKind kind) {
 }
 
 WORD EventLogType(ClearEventKind kind) {
-    return kind == ClearEventKind::Failed ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
+    const bool error = kind == ClearEventKind::Failed || kind == ClearEventKind::NotCleared;
+    return error ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
 }
 
 std::vector<std::wstring> EventLogStrings(const ClearEvent& event) {

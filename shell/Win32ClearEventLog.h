@@ -12,7 +12,8 @@ namespace razidoziv {
 // The clear's events in the Application event log, under the source the installer registers.
 constexpr wchar_t EventLogSource[] = L"RaziDoziv";
 
-// The event's id and type in the log: 1 starting, 2 cleared (information), 3 failed (error).
+// The event's id and type in the log: 1 starting, 2 cleared (information), 3 failed and
+// 4 not cleared (error).
 DWORD EventLogId(ClearEventKind kind);
 WORD EventLogType(ClearEventKind kind);
 

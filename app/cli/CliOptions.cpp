@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
+#include "CertificateCommand.h"
 #include "Commands.h"
 #include "RecordCommand.h"
 #include "Texts.h"
@@ -30,25 +32,47 @@ Commands:
                        them, and whether they can be used
   ports --all          list every serial device of the system with the port that leads
                        to it, if any
-  record               show the record of clears, the machine's and your own, by time;
-                       --serial S/N keeps one module's lines, --since DATE the later ones
+  record               show the record of clears, the machine's and your own: each clear
+                       once, with its outcome, how it was checked and how long it took;
+                       --serial S/N keeps one module's, --since DATE the later ones
+  record --verify      hold the record of clears against the journal: every line must
+                       have the entry the program sent for it, and every entry its line
+  certificate --serial S/N --output FILE.pdf
+                       a PDF with a certificate of clearing for each clear of the module
+                       that the record says was made (--serial may be repeated; --since
+                       DATE keeps the later clears), and a summary page naming every clear
+                       found, those that failed or have no outcome too
 
 Options:
-  --serial S/N         a module to clear (clear; repeatable), or whose record to show
+  --serial S/N         a module to clear (clear; repeatable), whose record to show, or
+                       whose certificate to write (certificate; repeatable)
   --port PORT          work only this port: COMn or a device path such as
                        /dev/serial/by-id/...; repeatable (scan, clear)
   --all                scan: every module on every port; ports: every serial device
-  --since DATE         record: lines at or after DATE (2026-12-15, 2026-12-15T08:00,
-                       2026-12-15T08:00+08:00; UTC when no zone is given)
+  --since DATE         record: clears and lines at or after DATE (2026-12-15,
+                       2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
+  --lines              record: each line of the record (starting, outcome) by time
+                       instead of each clear
+  --output FILE        certificate: the PDF file to write
+  --verify             record: check the record against the journal (see above)
+  --journal-dir DIR    record --verify: the journal files a collector keeps in DIR
+                       (systemd-journal-remote) instead of this machine's journal
+  --trusted-program PATH
+                       record --verify: entries sent by the program at PATH count as
+                       the tool's too (besides the installed razidoziv and razidoziv-cli);
+                       repeatable
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
-  --json               print JSON instead of text (record: one JSON array)
+  --json               print JSON instead of text (record: one object with the clears and
+                       the lines)
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
 Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
 information or the clear failed, 3 a module other than the one named was found, or the
-named one answered on two ports, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+named one answered on two ports, 4 record --verify: the record and the journal differ,
+5 record --verify: the record or the journal could not be read, 6 certificate: a named
+module has no certificate of clearing in the file, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
 razidoziv-cli(1) tells more.
 )";
 
@@ -67,6 +91,7 @@ std::optional<Command> CommandNamed(const std::string& name) {
     if (name == "clear") return Command::Clear;
     if (name == "ports") return Command::Ports;
     if (name == "record") return Command::Record;
+    if (name == "certificate") return Command::Certificate;
     return std::nullopt;
 }
 
@@ -87,8 +112,18 @@ struct Parser {
     QCommandLineOption port{QStringLiteral("port"), {}, QStringLiteral("PORT")};
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
+    QCommandLineOption lines{QStringLiteral("lines")};
+    QCommandLineOption output{QStringLiteral("output"), {}, QStringLiteral("FILE")};
+    QCommandLineOption verify{QStringLiteral("verify")};
+    QCommandLineOption journalDir{QStringLiteral("journal-dir"), {}, QStringLiteral("DIR")};
+    QCommandLineOption trustedProgram{
+        QStringLiteral("trusted-program"), {}, QStringLiteral("PATH")};
 
-    Parser() { qt.addOptions({json, all, serial, port, since, language}); }
+    Parser() {
+        qt.addOptions(
+            {json, all, serial, port, since, language, lines, verify, journalDir, trustedProgram});
+        qt.addOption(output);
+    }
 };
 
 bool ReadCommand(const QStringList& positional, CliOptions& options, std::string& error) {
@@ -117,6 +152,28 @@ bool ReadLanguage(const Parser& parser, CliOptions& options, std::string& error)
     return options.language.has_value();
 }
 
+bool ReadVerify(const Parser& parser, CliOptions& options, std::string& error) {
+    options.verify = parser.qt.isSet(parser.verify);
+    if (parser.qt.isSet(parser.journalDir)) {
+        options.journalDir = parser.qt.values(parser.journalDir).last().toStdString();
+        if (options.journalDir.empty()) {
+            error = "--journal-dir needs a folder";
+            return false;
+        }
+    }
+    options.trustedPrograms = EachOnce(parser.qt.values(parser.trustedProgram));
+    for (const std::string& program : options.trustedPrograms) {
+        if (!std::filesystem::path(program).is_absolute()) {
+            error =
+                "--trusted-program needs the program's absolute path, as the journal "
+                "records it, not '" +
+                program + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
 // Each option belongs to some commands only.
 bool Consistent(const CliOptions& options, std::string& error) {
     const Command command = options.command;
@@ -124,8 +181,13 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "clear needs --serial with the serial number of the module to clear";
         return false;
     }
-    if (!options.serials.empty() && command != Command::Clear && command != Command::Record) {
-        error = "--serial belongs to clear and record";
+    if (command == Command::Certificate && options.serials.empty()) {
+        error = "certificate needs --serial with the serial number of a module cleared";
+        return false;
+    }
+    if (!options.serials.empty() && command != Command::Clear && command != Command::Record &&
+        command != Command::Certificate) {
+        error = "--serial belongs to clear, record and certificate";
         return false;
     }
     if (command == Command::Record && options.serials.size() > 1) {
@@ -140,8 +202,28 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--all belongs to scan and ports";
         return false;
     }
-    if (!options.since.empty() && command != Command::Record) {
-        error = "--since belongs to record";
+    if (!options.since.empty() && command != Command::Record && command != Command::Certificate) {
+        error = "--since belongs to record and certificate";
+        return false;
+    }
+    if (!options.output.empty() && command != Command::Certificate) {
+        error = "--output belongs to certificate";
+        return false;
+    }
+    if (options.lines && command != Command::Record) {
+        error = "--lines belongs to record";
+        return false;
+    }
+    if (options.verify && command != Command::Record) {
+        error = "--verify belongs to record";
+        return false;
+    }
+    if (!options.journalDir.empty() && !options.verify) {
+        error = "--journal-dir belongs to record --verify";
+        return false;
+    }
+    if (!options.trustedPrograms.empty() && !options.verify) {
+        error = "--trusted-program belongs to record --verify";
         return false;
     }
     for (const std::string& serial : options.serials) {
@@ -157,6 +239,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
             return false;
         }
     }
+    if (command == Command::Certificate) return CertificateOptionsValid(options, error);
     return command != Command::Record || RecordOptionsValid(options, error);
 }
 
@@ -202,6 +285,7 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     if (!ReadLanguage(parser, options, error)) return false;
     options.json = parser.qt.isSet(parser.json);
     options.all = parser.qt.isSet(parser.all);
+    options.lines = parser.qt.isSet(parser.lines);
     options.serials = EachOnce(parser.qt.values(parser.serial));
     options.ports = EachOnce(parser.qt.values(parser.port));
     if (parser.qt.isSet(parser.since)) {
@@ -211,7 +295,14 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
             return false;
         }
     }
-    return Consistent(options, error);
+    if (parser.qt.isSet(parser.output)) {
+        options.output = parser.qt.values(parser.output).last().toLocal8Bit().toStdString();
+        if (options.output.empty()) {
+            error = "--output needs a file";
+            return false;
+        }
+    }
+    return ReadVerify(parser, options, error) && Consistent(options, error);
 }
 
 }  // namespace razidoziv::cli

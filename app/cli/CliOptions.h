@@ -6,19 +6,27 @@
 
 namespace razidoziv::cli {
 
-enum class Command { None, Scan, Clear, Ports, Record };
+enum class Command { None, Scan, Clear, Ports, Record, Certificate };
 
 struct CliOptions {
     bool help = false;
     bool version = false;
     Command command = Command::None;
     // clear: the only modules that may be cleared, each once, in the order named; record: the
-    // one module whose lines are shown.
+    // one module whose lines are shown; certificate: the modules whose clears are certified.
     std::vector<std::string> serials;
     std::vector<std::string> ports;  // scan and clear: COMn or a device path, each once
     bool all = false;                // scan: every module on every port; ports: every device
     std::string since;               // record: the earliest time shown, ISO 8601 as given
-    std::optional<int> language;     // for this run only; the stored one otherwise
+    bool lines = false;              // record: each line of the record instead of each clear
+    std::string output;              // certificate: the PDF file, as given
+    // record --verify: the machine's record held against the journal, or against the journal
+    // files of a collector in journalDir; entries of the programs at trustedPrograms count
+    // beside those of the installed programs.
+    bool verify = false;
+    std::string journalDir;
+    std::vector<std::string> trustedPrograms;
+    std::optional<int> language;  // for this run only; the stored one otherwise
     bool json = false;
 };
 

@@ -10,4 +10,10 @@ inline constexpr int ExitModuleFailed = 2;  // found, but the information or the
 inline constexpr int ExitOtherModule = 3;   // a module answered, not the one named
 inline constexpr int ExitUsage = 64;        // EX_USAGE of sysexits.h
 
+// record --verify: the record and the journal differ; a record or the journal could not be read.
+inline constexpr int ExitRecordDiffers = 4;
+inline constexpr int ExitNotVerified = 5;
+// certificate: a named module has no certificate of clearing in the file, or no file was written.
+inline constexpr int ExitNoCertificate = 6;
+
 }  // namespace razidoziv::cli

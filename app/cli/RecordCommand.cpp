@@ -1,8 +1,11 @@
 #include "RecordCommand.h"
 
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "ClearRecord.h"
+#include "ClearRecordClears.h"
 #include "ClearRecordReader.h"
 #include "ExitStatus.h"
 #include "RecordReport.h"
@@ -18,10 +21,14 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error) {
 }
 
 // The machine's record first, so of two lines of the same millisecond its line comes first.
+// Every line of the module is read, whatever --since says, so that a clear is whole: --since
+// then keeps the clears that started at or after it, and the lines of that time.
 int RunRecord(const CliOptions& options) {
+    if (options.verify) return RunRecordVerify(options);
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
-    if (!options.since.empty()) filter.sinceMs = IsoTimeMs(options.since);
+    std::optional<std::int64_t> since;
+    if (!options.since.empty()) since = IsoTimeMs(options.since);
 
     std::vector<RecordReading> readings;
     std::vector<std::string> read;
@@ -36,13 +43,30 @@ int RunRecord(const CliOptions& options) {
         PrintUnreadable(readings[i].unreadable, LanguageIndex);
     }
 
-    const std::vector<RecordEvent> events = MergedByTime(readings);
-    if (options.json) {
-        PrintRecordJson(events);
-    } else {
-        PrintRecordText(events, LanguageIndex);
+    const std::vector<RecordEvent> lines = MergedByTime(readings);
+    std::vector<RecordClear> clears = ClearsOfLines(lines);
+    std::size_t firstLine = 0;
+    if (since) {
+        std::erase_if(clears, [&](const RecordClear& clear) {
+            return FirstLineOf(clear, lines).timeMs < *since;
+        });
+        firstLine = static_cast<std::size_t>(
+            std::partition_point(lines.begin(), lines.end(),
+                                 [&](const RecordEvent& line) { return line.timeMs < *since; }) -
+            lines.begin());
     }
-    return events.empty() ? ExitNoLine : ExitDone;
+    if (options.json) {
+        PrintRecordJson(lines, firstLine, clears);
+    } else if (options.lines) {
+        PrintRecordText(lines, firstLine, LanguageIndex);
+    } else {
+        PrintClearsText(lines, clears, LanguageIndex);
+    }
+    const bool anyLine = firstLine < lines.size();
+    const bool shown = options.json    ? anyLine || !clears.empty()
+                       : options.lines ? anyLine
+                                       : !clears.empty();
+    return shown ? ExitDone : ExitNoLine;
 }
 
 }  // namespace razidoziv::cli

@@ -1,13 +1,15 @@
-// The record's lines printed. The fields are shown as the record has them (the apostrophe that
-// kept one from reading as a formula included); text keeps each event on one line, JSON gives
-// each column under its own key, as valid UTF-8.
+// The record printed: each clear once, or each line. The fields are shown as the record has them
+// (the apostrophe that kept one from reading as a formula included); text keeps each clear and
+// each event on one line, JSON gives each column under its own key, as valid UTF-8.
 #include "RecordReport.h"
 
 #include <QString>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Texts.h"
 
@@ -32,24 +34,82 @@ struct RecordWords {
     const char* badTime;
     const char* refused;
     const char* failedToRead;
+    const char* notCleared;
+    const char* readBack;
+    const char* moduleConfirmed;
+    const char* noOutcome;
+    const char* took;  // {S} stands for the seconds
+    const char* noStart;
 };
 
 constexpr RecordWords Table[] = {
-    {"starting", "cleared", "failed", "window", "command line", "version", "customer",
-     "(own record)", "No line of the record of clears matches.",
-     "this line cannot be read ({REASON}) and is passed over", "a quote out of place",
-     "the file ends inside it", "{N} columns instead of 12", "its time is not an ISO 8601 time",
+    {"starting",
+     "cleared",
+     "failed",
+     "window",
+     "command line",
+     "version",
+     "customer",
+     "(own record)",
+     "No line of the record of clears matches.",
+     "this line cannot be read ({REASON}) and is passed over",
+     "a quote out of place",
+     "the file ends inside it",
+     "{N} columns instead of 12 or 20",
+     "its time is not an ISO 8601 time",
      "not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, "
      "or too large)",
-     "could not be read"},
-    {"开始清除", "已清除", "清除失败", "窗口", "命令行", "版本", "客户", "(个人记录)",
-     "清除记录中没有符合的行。", "无法读取此行 ({REASON})，已跳过", "引号位置错误",
-     "文件在此行中结束", "{N} 列而不是 12 列", "时间不是 ISO 8601 时间",
-     "未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)", "无法读取"},
-    {"開始清除", "已清除", "清除失敗", "視窗", "命令列", "版本", "客戶", "(個人記錄)",
-     "清除記錄中沒有符合的行。", "無法讀取此行 ({REASON})，已略過", "引號位置錯誤",
-     "檔案在此行中結束", "{N} 欄而不是 12 欄", "時間不是 ISO 8601 時間",
-     "未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)", "無法讀取"},
+     "could not be read",
+     "not cleared",
+     "read back",
+     "module confirmed",
+     "no outcome: the program ended before the module answered",
+     "took {S} s",
+     "(its starting line is not in the record)"},
+    {"开始清除",
+     "已清除",
+     "清除失败",
+     "窗口",
+     "命令行",
+     "版本",
+     "客户",
+     "(个人记录)",
+     "清除记录中没有符合的行。",
+     "无法读取此行 ({REASON})，已跳过",
+     "引号位置错误",
+     "文件在此行中结束",
+     "{N} 列而不是 12 或 20 列",
+     "时间不是 ISO 8601 时间",
+     "未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)",
+     "无法读取",
+     "未清除",
+     "已读回核对",
+     "模组已确认",
+     "无结果：程序在模组应答之前已结束",
+     "用时 {S} 秒",
+     "(记录中没有其开始行)"},
+    {"開始清除",
+     "已清除",
+     "清除失敗",
+     "視窗",
+     "命令列",
+     "版本",
+     "客戶",
+     "(個人記錄)",
+     "清除記錄中沒有符合的行。",
+     "無法讀取此行 ({REASON})，已略過",
+     "引號位置錯誤",
+     "檔案在此行中結束",
+     "{N} 欄而不是 12 或 20 欄",
+     "時間不是 ISO 8601 時間",
+     "未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)",
+     "無法讀取",
+     "未清除",
+     "已讀回核對",
+     "模組已確認",
+     "無結果：程式在模組回應之前已結束",
+     "耗時 {S} 秒",
+     "(記錄中沒有其開始行)"},
 };
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
@@ -62,7 +122,14 @@ std::string_view EventWord(std::string_view event, const RecordWords& words) {
     if (event == "starting") return words.starting;
     if (event == "cleared") return words.cleared;
     if (event == "failed") return words.failed;
+    if (event == "not cleared") return words.notCleared;
     return event;
+}
+
+std::string_view CheckWord(std::string_view check, const RecordWords& words) {
+    if (check == "read back") return words.readBack;
+    if (check == "module confirmed") return words.moduleConfirmed;
+    return check;
 }
 
 std::string_view FaceWord(std::string_view face, const RecordWords& words) {
@@ -137,8 +204,11 @@ std::string JsonHex(std::string_view field) {
 }
 
 constexpr const char* JsonKeys[RecordColumns] = {
-    "time",         "user",   "machine", "face",     "port",         "device",
-    "line_setting", "serial", "version", "customer", "customer_hex", "event",
+    "time",         "user",        "machine",         "face",
+    "port",         "device",      "line_setting",    "serial",
+    "version",      "customer",    "customer_hex",    "event",
+    "check",        "reason",      "detail",          "clear",
+    "adapter_link", "adapter_usb", "adapter_product", "adapter_serial",
 };
 
 void Flush(std::string& out, std::FILE* stream) {
@@ -148,45 +218,178 @@ void Flush(std::string& out, std::FILE* stream) {
 
 constexpr std::size_t FlushAt = 1 << 16;
 
+// The module, the operator, the program and the port, as a line or a clear shows them.
+void AppendModuleAndPlace(std::string& out, const RecordEvent& line, const RecordWords& words) {
+    const auto c = [&line](int column) { return line.Column(column); };
+    AppendOneLine(out, c(ColumnSerial));
+    out += "  ";
+    out += words.version;
+    out += ' ';
+    AppendOneLine(out, c(ColumnVersion));
+    out += "  ";
+    out += words.customer;
+    out += " \"";
+    AppendOneLine(out, c(ColumnCustomer));
+    out += "\"  ";
+    AppendOneLine(out, c(ColumnUser));
+    out += '@';
+    AppendOneLine(out, c(ColumnMachine));
+    out += "  ";
+    AppendOneLine(out, FaceWord(c(ColumnFace), words));
+    out += "  ";
+    AppendOneLine(out, c(ColumnPort));
+    out += ' ';
+    AppendOneLine(out, c(ColumnDevice));
+    out += ' ';
+    AppendOneLine(out, c(ColumnLineSetting));
+    if (line.scope == RecordScope::Operator) {
+        out += "  ";
+        out += words.own;
+    }
+}
+
+// Why a clear was not made, in the record's English words.
+void AppendDetail(std::string& out, const RecordEvent& line) {
+    if (line.Column(ColumnDetail).empty()) return;
+    out += "  ";
+    AppendOneLine(out, line.Column(ColumnDetail));
+}
+
+void AppendJsonKey(std::string& out, const char* key) {
+    out += '"';
+    out += key;
+    out += "\":";
+}
+
+void AppendRecordAndFile(std::string& out, const RecordEvent& line) {
+    out += line.scope == RecordScope::Machine ? "\"record\":\"machine\",\"file\":"
+                                              : "\"record\":\"own\",\"file\":";
+    AppendJsonString(out, *line.file);
+}
+
+// A column of the line, or null when there is no line.
+void AppendJsonColumn(std::string& out, const RecordEvent* line, int column) {
+    if (line == nullptr) {
+        out += "null";
+    } else {
+        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line->Column(column))
+                                                           : std::string(line->Column(column)));
+    }
+}
+
+// The clear: its outcome, check and time taken, the module, people and port of its first line,
+// and where its lines are.
+void AppendClearJson(std::string& out, const RecordClear& clear,
+                     const std::vector<RecordEvent>& lines) {
+    const RecordEvent& first = FirstLineOf(clear, lines);
+    const RecordEvent* starting =
+        clear.starting == RecordClear::None ? nullptr : &lines[clear.starting];
+    const RecordEvent* outcome = clear.HasOutcome() ? &lines[clear.outcome] : nullptr;
+    out += "{\"clear\":";
+    AppendJsonString(out, first.Column(ColumnClear));
+    out += ",\"outcome\":";
+    AppendJsonString(out, OutcomeName(OutcomeOf(clear, lines)));
+    for (const auto& [key, column] :
+         {std::pair{"check", ColumnCheck}, std::pair{"reason", ColumnReason},
+          std::pair{"detail", ColumnDetail}}) {
+        out += ',';
+        AppendJsonKey(out, key);
+        AppendJsonColumn(out, outcome, column);
+    }
+    out += ",\"started\":";
+    AppendJsonColumn(out, starting, ColumnTime);
+    out += ",\"ended\":";
+    AppendJsonColumn(out, outcome, ColumnTime);
+    const std::optional<std::int64_t> took = DurationMs(clear, lines);
+    out += ",\"duration_ms\":" + (took ? std::to_string(*took) : std::string("null"));
+    for (int column = ColumnUser; column < RecordColumns; ++column) {
+        if (column == ColumnEvent || column == ColumnCheck || column == ColumnReason ||
+            column == ColumnDetail || column == ColumnClear) {
+            continue;
+        }
+        out += ',';
+        AppendJsonKey(out, JsonKeys[column]);
+        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(first.Column(column))
+                                                           : std::string(first.Column(column)));
+    }
+    out += ',';
+    AppendRecordAndFile(out, first);
+    out += ",\"lines\":[";
+    if (starting != nullptr) out += std::to_string(starting->line);
+    if (starting != nullptr && outcome != nullptr) out += ',';
+    if (outcome != nullptr) out += std::to_string(outcome->line);
+    out += "]}";
+}
+
 }  // namespace
 
-void PrintRecordText(const std::vector<RecordEvent>& events, int language) {
+std::string DurationText(std::int64_t ms) {
+    const char* sign = ms < 0 ? "-" : "";
+    const std::int64_t magnitude = ms < 0 ? -ms : ms;
+    std::string thousandths = std::to_string(magnitude % 1000);
+    thousandths.insert(0, 3 - thousandths.size(), '0');
+    return sign + std::to_string(magnitude / 1000) + "." + thousandths;
+}
+
+void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLine, int language) {
     const RecordWords& words = Table[LanguageRow(language)];
-    if (events.empty()) {
+    if (firstLine >= lines.size()) {
         std::printf("%s\n", words.none);
         return;
     }
     std::string out;
-    for (const RecordEvent& event : events) {
-        const auto c = [&event](int column) { return event.Column(column); };
-        AppendOneLine(out, c(ColumnTime));
+    for (std::size_t i = firstLine; i < lines.size(); ++i) {
+        const RecordEvent& line = lines[i];
+        AppendOneLine(out, line.Column(ColumnTime));
         out += "  ";
-        AppendOneLine(out, EventWord(c(ColumnEvent), words));
+        AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
+        if (!line.Column(ColumnCheck).empty()) {
+            out += " (";
+            AppendOneLine(out, CheckWord(line.Column(ColumnCheck), words));
+            out += ')';
+        }
         out += "  ";
-        AppendOneLine(out, c(ColumnSerial));
+        AppendModuleAndPlace(out, line, words);
+        AppendDetail(out, line);
+        out += '\n';
+        if (out.size() >= FlushAt) Flush(out, stdout);
+    }
+    Flush(out, stdout);
+}
+
+void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
+                     int language) {
+    const RecordWords& words = Table[LanguageRow(language)];
+    if (clears.empty()) {
+        std::printf("%s\n", words.none);
+        return;
+    }
+    std::string out;
+    for (const RecordClear& clear : clears) {
+        const RecordEvent& first = FirstLineOf(clear, lines);
+        AppendOneLine(out, first.Column(ColumnTime));
         out += "  ";
-        out += words.version;
-        out += ' ';
-        AppendOneLine(out, c(ColumnVersion));
-        out += "  ";
-        out += words.customer;
-        out += " \"";
-        AppendOneLine(out, c(ColumnCustomer));
-        out += "\"  ";
-        AppendOneLine(out, c(ColumnUser));
-        out += '@';
-        AppendOneLine(out, c(ColumnMachine));
-        out += "  ";
-        AppendOneLine(out, FaceWord(c(ColumnFace), words));
-        out += "  ";
-        AppendOneLine(out, c(ColumnPort));
-        out += ' ';
-        AppendOneLine(out, c(ColumnDevice));
-        out += ' ';
-        AppendOneLine(out, c(ColumnLineSetting));
-        if (event.scope == RecordScope::Operator) {
+        if (!clear.HasOutcome()) {
+            out += words.noOutcome;
+        } else {
+            const RecordEvent& outcome = lines[clear.outcome];
+            AppendOneLine(out, EventWord(outcome.Column(ColumnEvent), words));
+            if (!outcome.Column(ColumnCheck).empty()) {
+                out += " (";
+                AppendOneLine(out, CheckWord(outcome.Column(ColumnCheck), words));
+                out += ')';
+            }
+        }
+        if (const std::optional<std::int64_t> took = DurationMs(clear, lines)) {
             out += "  ";
-            out += words.own;
+            out += Replaced(words.took, "{S}", DurationText(*took));
+        }
+        out += "  ";
+        AppendModuleAndPlace(out, first, words);
+        if (clear.HasOutcome()) AppendDetail(out, lines[clear.outcome]);
+        if (clear.starting == RecordClear::None) {
+            out += "  ";
+            out += words.noStart;
         }
         out += '\n';
         if (out.size() >= FlushAt) Flush(out, stdout);
@@ -194,29 +397,29 @@ void PrintRecordText(const std::vector<RecordEvent>& events, int language) {
     Flush(out, stdout);
 }
 
-void PrintRecordJson(const std::vector<RecordEvent>& events) {
-    std::string out = "[";
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const RecordEvent& event = events[i];
-        out += i == 0 ? "\n{" : ",\n{";
-        for (int column = 0; column < RecordColumns; ++column) {
-            out += '"';
-            out += JsonKeys[column];
-            out += "\":";
-            if (column == ColumnCustomerHex) {
-                AppendJsonString(out, JsonHex(event.Column(column)));
-            } else {
-                AppendJsonString(out, event.Column(column));
-            }
-            out += ',';
-        }
-        out += event.scope == RecordScope::Machine ? "\"record\":\"machine\",\"file\":"
-                                                   : "\"record\":\"own\",\"file\":";
-        AppendJsonString(out, *event.file);
-        out += ",\"line\":" + std::to_string(event.line) + "}";
+void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
+                     const std::vector<RecordClear>& clears) {
+    std::string out = "{\"clears\":[";
+    for (std::size_t i = 0; i < clears.size(); ++i) {
+        out += i == 0 ? "\n" : ",\n";
+        AppendClearJson(out, clears[i], lines);
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
-    out += events.empty() ? "]\n" : "\n]\n";
+    out += clears.empty() ? "],\"lines\":[" : "\n],\n\"lines\":[";
+    for (std::size_t i = firstLine; i < lines.size(); ++i) {
+        const RecordEvent& line = lines[i];
+        out += i == firstLine ? "\n{" : ",\n{";
+        for (int column = 0; column < RecordColumns; ++column) {
+            AppendJsonKey(out, JsonKeys[column]);
+            AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line.Column(column))
+                                                               : std::string(line.Column(column)));
+            out += ',';
+        }
+        AppendRecordAndFile(out, line);
+        out += ",\"line\":" + std::to_string(line.line) + "}";
+        if (out.size() >= FlushAt) Flush(out, stdout);
+    }
+    out += firstLine >= lines.size() ? "]}\n" : "\n]}\n";
     Flush(out, stdout);
 }
 

@@ -3,19 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "ClearRecordClears.h"
 #include "ClearRecordReader.h"
 
 namespace razidoziv::cli {
 
-// The record's lines as record prints them, on standard output: readable text in the language,
-// one line per event (a line break in a field shown as \n), or one JSON array with an object per
-// event whose keys are the record's columns.
-void PrintRecordText(const std::vector<RecordEvent>& events, int language);
-void PrintRecordJson(const std::vector<RecordEvent>& events);
+// The record as record prints it, on standard output.
+
+// Each clear once, in the language: when it started, its outcome and how it was checked, how
+// long it took, the module, the operator and the port; a clear whose program ended before the
+// module answered says so. A line break in a field shows as \n.
+void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
+                     int language);
+// Each line of the record from firstLine on, one per event.
+void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLine, int language);
+// One JSON object: "clears", an object per clear, and "lines", an object per line from
+// firstLine on whose keys are the record's columns; valid UTF-8.
+void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
+                     const std::vector<RecordClear>& clears);
 
 // What could not be read, on standard error, one line each: "FILE:LINE: reason" for a line,
 // "FILE: reason" for a whole record.
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language);
 void PrintNotRead(const std::string& file, const RecordReading& reading, int language);
+
+// A clear's time taken as the record shows it: seconds with three decimals, "1.500".
+std::string DurationText(std::int64_t ms);
 
 }  // namespace razidoziv::cli

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "BenchPorts.h"
+#include "CertificateCommand.h"
 #include "ConsoleView.h"
 #include "ExitStatus.h"
 #include "PortSurvey.h"
@@ -55,6 +56,7 @@ int ReportDevices(bool json) {
 
 int RunCommand(const CliOptions& options) {
     if (options.command == Command::Record) return RunRecord(options);
+    if (options.command == Command::Certificate) return RunCertificate(options);
     if (options.command == Command::Scan && options.ports.empty() && !options.all) {
         return Report(RunWindowScan(), options.json);
     }

@@ -20,8 +20,19 @@ const std::string Head =
 // A plain line of the record: at the time, of the module, the event.
 std::string Line(const std::string& time, const std::string& serial, const std::string& event) {
     return time + ",ann,bench,window,COM3,/dev/ttyS2,\"19200,e,8,1\"," + serial +
+           ",03.20-01,ACME,41434D45," + event + ",,,,,,,,\r\n";
+}
+
+// A line of the first shape, twelve columns up to the event, as the record's first writer wrote.
+std::string FirstShapeLine(const std::string& time, const std::string& serial,
+                           const std::string& event) {
+    return time + ",ann,bench,window,COM3,/dev/ttyS2,\"19200,e,8,1\"," + serial +
            ",03.20-01,ACME,41434D45," + event + "\r\n";
 }
+
+const std::string FirstShapeHeader =
+    "time,user,machine,face,port,device,line setting,serial number,version,customer,"
+    "customer hex,event\r\n";
 
 std::array<std::string, RecordColumns> Columns(const RecordEvent& event) {
     std::array<std::string, RecordColumns> columns;
@@ -74,6 +85,21 @@ const ParseCase ParseCases[] = {
      "customer hex,event\n" +
          T1 + ",ann,bench,window,COM3,/dev/ttyS2,\"19200,e,8,1\",MK1,v,c,63,starting\n",
      "2:MK1:starting "},
+    // A record begun by the first writer keeps its header and goes on with lines of today's
+    // shape; both are read, line by line.
+    {"first_shape_record_goes_on_in_the_new_shape",
+     FirstShapeHeader + FirstShapeLine(T1, "MK1", "starting") +
+         FirstShapeLine(T2, "MK1", "cleared") + Line(T3, "MK2", "starting") +
+         Line(T3, "MK2", "failed"),
+     "2:MK1:starting 3:MK1:cleared 4:MK2:starting 5:MK2:failed "},
+    {"new_header_then_a_first_shape_line",
+     Header + FirstShapeLine(T1, "MK1", "starting") + Line(T2, "MK1", "cleared"),
+     "2:MK1:starting 3:MK1:cleared "},
+    {"columns_between_the_two_shapes",
+     Header + Head + "MK1,03.20-01,ACME,41,starting,read back\r\n" + Head +
+         "MK1,03.20-01,ACME,41,starting,,,,,,,,,\r\n" + Head +
+         "MK1,03.20-01,ACME,41,starting,,,,,,,\r\n" + Line(T2, "MK2", "cleared"),
+     "5:MK2:cleared !2:2/13 !3:2/21 !4:2/19 "},
     {"blank_lines_and_a_second_header_passed_over",
      Header + "\r\n" + Line(T1, "MK1", "starting") + Header + "\r\n" + Line(T2, "MK1", "cleared"),
      "3:MK1:starting 6:MK1:cleared "},
@@ -140,7 +166,15 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
     entry.serial = "+1234567";
     entry.version = "03.20-01";
     entry.customer = "=SUM(A1)\r\n\"x\", y";
-    entry.event = "failed";
+    entry.event = "not cleared";
+    entry.check = ClearCheck::ReadBack;
+    entry.reason = "read_back_different";
+    entry.detail = "not cleared: the register reads back \"x, y\" (782C2079)";
+    entry.clear = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    entry.adapterLink = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K3ZQ1-if00-port0";
+    entry.adapterUsb = "0403:6001";
+    entry.adapterProduct = "FTDI, \"FT232R\"";
+    entry.adapterSerial = "A10K3ZQ1";
 
     const RecordReading reading = Parsed(Header + ClearRecordLine(entry) + ClearRecordLine(entry));
 
@@ -157,8 +191,19 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
                                                              "03.20-01",
                                                              "'=SUM(A1)\r\n\"x\", y",
                                                              "3D53554D284131290D0A2278222C2079",
-                                                             "failed"};
+                                                             "not cleared",
+                                                             "read back",
+                                                             "read_back_different",
+                                                             "not cleared: the register reads "
+                                                             "back \"x, y\" (782C2079)",
+                                                             "0f8fad5b-d9cb-469f-a165-70867728950e",
+                                                             "/dev/serial/by-id/usb-FTDI_FT232R_"
+                                                             "USB_UART_A10K3ZQ1-if00-port0",
+                                                             "0403:6001",
+                                                             "FTDI, \"FT232R\"",
+                                                             "A10K3ZQ1"};
     EXPECT_EQ(Columns(reading.events[0]), expected);
+    EXPECT_EQ(reading.events[0].columns, RecordColumns);
     EXPECT_EQ(reading.events[0].line, 2u);
     EXPECT_EQ(reading.events[1].line, 4u);
 }
@@ -183,6 +228,21 @@ TEST(RecordRoundTripTest, ARecordCutAnywhereKeepsEveryWholeLine) {
         }
         ASSERT_LE(reading.unreadable.size(), 1u) << "cut at " << cut << ": " << Summary(reading);
     }
+}
+
+// A line of the first shape reads as today's with its later columns empty.
+TEST(RecordRoundTripTest, AFirstShapeLineHasEmptyLaterColumns) {
+    const RecordReading reading =
+        Parsed(FirstShapeHeader + FirstShapeLine(T1, "MK1", "cleared") + Line(T2, "MK1", "x"));
+    ASSERT_EQ(reading.events.size(), 2u) << Summary(reading);
+    const RecordEvent& old = reading.events[0];
+    EXPECT_EQ(old.columns, FirstShapeColumns);
+    EXPECT_EQ(old.Column(ColumnEvent), "cleared");
+    EXPECT_EQ(old.Column(ColumnCustomerHex), "41434D45");
+    for (int column = ColumnCheck; column < RecordColumns; ++column) {
+        EXPECT_EQ(old.Column(column), "") << column;
+    }
+    EXPECT_EQ(reading.events[1].columns, RecordColumns);
 }
 
 TEST(RecordFilterTest, KeepsOneModulesLinesAndTheRecentOnes) {

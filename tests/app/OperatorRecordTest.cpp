@@ -12,6 +12,7 @@
 
 #include "ChildProcess.h"
 #include "ClearRecord.h"
+#include "CsvFields.h"
 #include "FileText.h"
 #include "ProgramState.h"
 #include "ProgramStateGuard.h"
@@ -44,10 +45,9 @@ std::string UsersAndEvents(const fs::path& file) {
     for (std::size_t at = record.find("\r\n"); at != std::string::npos;) {
         const std::size_t end = record.find("\r\n", at + 2);
         if (end == std::string::npos) break;
-        const std::string line = record.substr(at + 2, end - at - 2);
-        const std::size_t user = line.find(',') + 1;
-        seen += line.substr(user, line.find(',', user) - user) + " " +
-                line.substr(line.rfind(',') + 1) + ";";
+        const std::vector<std::string> fields =
+            test::SplitCsv(record.substr(at + 2, end - at - 2));
+        seen += fields.size() == 20 ? fields[1] + " " + fields[11] + ";" : "?;";
         at = end;
     }
     return seen;

@@ -280,6 +280,7 @@ TEST_F(SettingsOrderTest, LoadReadsInTheStoredOrder) {
         expected.push_back("Exists Ports/COM" + std::to_string(port));
         if (port == 3) expected.push_back("ReadString Ports/COM3");
     }
+    expected.push_back("Exists Certificate/Organisation");
     expected.push_back("Close");
     EXPECT_EQ(log.calls, expected);
     EXPECT_EQ(DevicePathOf(3), "/dev/ttyUSB1");

@@ -87,8 +87,8 @@ TEST_F(CliBenchTest, TwoNamedAtOnce) {
     EXPECT_TRUE(Has(FramesAt(2), "F06"));
     EXPECT_TRUE(Has(FramesAt(5), "F06"));
     const std::string record = ReadFile(record_.machineFile());
-    EXPECT_EQ(Count(record, ",starting\r\n"), 2u) << record;
-    EXPECT_EQ(Count(record, ",cleared\r\n"), 2u) << record;
+    EXPECT_EQ(Count(record, ",starting,"), 2u) << record;
+    EXPECT_EQ(Count(record, ",cleared,"), 2u) << record;
 }
 
 // Which of the two is meant cannot be told: neither is cleared.
@@ -359,7 +359,7 @@ TEST_F(CliBenchTest, TwoRunsSideBySide) {
     EXPECT_EQ(two.exitCode, 0) << two.out << two.err;
     EXPECT_TRUE(Has(FramesAt(1), "F06"));
     EXPECT_TRUE(Has(FramesAt(2), "F06"));
-    EXPECT_EQ(Count(ReadFile(record_.machineFile()), ",cleared\r\n"), 2u);
+    EXPECT_EQ(Count(ReadFile(record_.machineFile()), ",cleared,"), 2u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// razidoziv-cli record: the machine's record and the operator's own merged by time, filtered,
-// as text or JSON; damaged lines and records that are not files named on standard error while
-// the rest is shown; the exit status says whether a line matched. Root has no record of its
-// own, so a test run as root reads the records as an operator of the test's own.
+// razidoziv-cli record --lines: the machine's record and the operator's own merged by time,
+// filtered, as text or JSON; damaged lines and records that are not files named on standard
+// error while the rest is shown; the exit status says whether a line matched. Root has no record of
+// its own, so a test run as root reads the records as an operator of the test's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,7 +73,7 @@ class CliRecordReadTest : public CliFixture {
 TEST_F(CliRecordReadTest, MergesBothRecordsByTime) {
     WriteRecords();
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy + Bob);
@@ -97,7 +97,9 @@ class CliRecordFilterTest : public CliRecordReadTest,
 TEST_P(CliRecordFilterTest, ShowsTheLinesThatMatch) {
     WriteRecords();
 
-    const ProgramResult result = Record(GetParam().arguments);
+    std::vector<std::string> arguments = GetParam().arguments;
+    arguments.push_back("--lines");
+    const ProgramResult result = Record(arguments);
 
     EXPECT_EQ(result.exitCode, GetParam().status) << result.err;
     EXPECT_EQ(result.out, GetParam().out);
@@ -116,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{
             "serial_and_since", {"--serial", "MK1", "--since", "2026-12-15T08:00:01Z"}, 0, Ann2},
         FilterCase{"since_after_everything", {"--since", "2027-01-01"}, 1, NoLine},
-        FilterCase{"nothing_in_json", {"--since", "2027-01-01", "--json"}, 1, "[]\n"},
+        FilterCase{"nothing_in_json",
+                   {"--since", "2027-01-01", "--json"},
+                   1,
+                   "{\"clears\":[],\"lines\":[]}\n"},
         FilterCase{"chinese",
                    {"--serial", "MK1", "--language", "chinesegb"},
                    0,
@@ -136,8 +141,8 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
-    ASSERT_TRUE(document.isArray()) << result.out;
-    const QJsonArray lines = document.array();
+    ASSERT_TRUE(document.isObject()) << result.out;
+    const QJsonArray lines = document.object()["lines"].toArray();
     ASSERT_EQ(lines.size(), 3);
     const QJsonObject own = lines[1].toObject();
     const QJsonObject expected{
@@ -154,6 +159,14 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         // Hex in lower case, as in every JSON the program prints; the record keeps its own.
         {"customer_hex", "41434d45"},
         {"event", "starting"},
+        {"check", ""},
+        {"reason", ""},
+        {"detail", ""},
+        {"clear", ""},
+        {"adapter_link", ""},
+        {"adapter_usb", ""},
+        {"adapter_product", ""},
+        {"adapter_serial", ""},
         {"record", "own"},
         {"file", QString::fromStdString(OwnFile().string())},
         {"line", 2},
@@ -170,7 +183,7 @@ TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
     WriteFile(record_.machineFile(),
               Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "caf\xE9\x01\t", "cleared"));
 
-    const ProgramResult text = Record({});
+    const ProgramResult text = Record({"--lines"});
     const ProgramResult json = Record({"--json"});
 
     EXPECT_EQ(
@@ -181,7 +194,7 @@ TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
-    EXPECT_EQ(document.array()[0].toObject()["customer"].toString(),
+    EXPECT_EQ(document.object()["lines"].toArray()[0].toObject()["customer"].toString(),
               QString::fromUtf8("caf\xEF\xBF\xBD\x01\t"));
 }
 
@@ -193,20 +206,21 @@ TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
                   "2026-12-15T08:00:02.000Z,ann,bench,window,COM3");
     WriteFile(OwnFile(), OwnRecord + "not,a,line\r\n");
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy);
     const std::string machine = record_.machineFile().string();
-    EXPECT_EQ(result.err,
-              "razidoziv-cli: " + machine +
-                  ":3: this line cannot be read (a quote out of place) and is passed over\n"
-                  "razidoziv-cli: " +
-                  machine +
-                  ":5: this line cannot be read (the file ends inside it) and is passed over\n"
-                  "razidoziv-cli: " +
-                  OwnFile().string() +
-                  ":3: this line cannot be read (3 columns instead of 12) and is passed over\n");
+    EXPECT_EQ(
+        result.err,
+        "razidoziv-cli: " + machine +
+            ":3: this line cannot be read (a quote out of place) and is passed over\n"
+            "razidoziv-cli: " +
+            machine +
+            ":5: this line cannot be read (the file ends inside it) and is passed over\n"
+            "razidoziv-cli: " +
+            OwnFile().string() +
+            ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed over\n");
 }
 
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
@@ -236,7 +250,7 @@ TEST_P(CliRefusedRecordTest, RefusesWithoutBlockingAndShowsTheOther) {
     WriteFile(record_.path() / "elsewhere.csv", MachineRecord);
     ASSERT_TRUE(GetParam().plant(record_.machineFile(), record_.path() / "elsewhere.csv"));
 
-    const ProgramResult result = Record({});
+    const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Cy);
@@ -297,9 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "razidoziv-cli: Missing value after '--since'."},
         UsageCase{"since_with_scan",
                   {"scan", "--since", "2026-12-15"},
-                  "razidoziv-cli: --since belongs to record"},
+                  "razidoziv-cli: --since belongs to record and certificate"},
         UsageCase{
-            "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"}),
+            "second_command", {"record", "scan"}, "razidoziv-cli: unexpected argument 'scan'"},
+        UsageCase{
+            "lines_with_scan", {"scan", "--lines"}, "razidoziv-cli: --lines belongs to record"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

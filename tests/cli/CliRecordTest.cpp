@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,7 +19,8 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
-// Each line after the header as face, port, line setting, serial, customer hex and event.
+// Each line after the header as face, port, line setting, serial, customer hex, event and the
+// clear's id.
 std::vector<Fields> RecordLines(const std::filesystem::path& file) {
     std::vector<Fields> lines;
     std::istringstream text(ReadFile(file));
@@ -32,11 +34,11 @@ std::vector<Fields> RecordLines(const std::filesystem::path& file) {
             continue;
         }
         const Fields f = SplitCsv(line);
-        if (f.size() != 12) {
-            ADD_FAILURE() << "not 12 fields: " << line;
+        if (f.size() != 20) {
+            ADD_FAILURE() << "not 20 fields: " << line;
             continue;
         }
-        lines.push_back({f[3], f[4], f[6], f[7], f[10], f[11]});
+        lines.push_back({f[3], f[4], f[6], f[7], f[10], f[11], f[15]});
     }
     return lines;
 }
@@ -67,16 +69,23 @@ TEST_P(CliRecordTest, EveryClearTriedIsRecordedWithItsOutcome) {
     StopModule();
 
     EXPECT_EQ(result.exitCode, c.expectedStatus) << result.out << result.err;
+    if (c.events.empty()) {
+        EXPECT_FALSE(std::filesystem::exists(record_.machineFile()));
+        return;
+    }
+    const std::vector<Fields> lines = RecordLines(record_.machineFile());
+    ASSERT_FALSE(lines.empty());
+    // One clear: the id of its starting line on every line.
+    const std::string id = lines.front().back();
+    EXPECT_TRUE(std::regex_match(
+        id, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")))
+        << id;
     std::vector<Fields> expected;
     for (const std::string& event : c.events) {
         expected.push_back(
-            {"command line", "COM1", "4800,n,8,1", "MK200417", DemoCustomerHex, event});
+            {"command line", "COM1", "4800,n,8,1", "MK200417", DemoCustomerHex, event, id});
     }
-    if (expected.empty()) {
-        EXPECT_FALSE(std::filesystem::exists(record_.machineFile()));
-    } else {
-        EXPECT_EQ(RecordLines(record_.machineFile()), expected);
-    }
+    EXPECT_EQ(lines, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,7 +56,7 @@ class JournalCliTest : public CliFixture {
     std::vector<std::vector<std::string>> LinesOf(const std::string& serial) {
         std::vector<std::vector<std::string>> lines;
         for (const auto& line : CsvLines(record_.machineFile())) {
-            if (line.size() == 12 && line[7] == serial) lines.push_back(line);
+            if (line.size() == 20 && line[7] == serial) lines.push_back(line);
         }
         return lines;
     }
@@ -86,6 +86,7 @@ TEST_P(JournalEntriesTest, EachRecordLineIsAnEntryWithEveryField) {
         JournalEntries({"RAZIDOZIV_SERIAL=" + c.serial}, c.entries.size(), JournalWait);
     ASSERT_EQ(lines.size(), c.entries.size());
     ASSERT_EQ(entries.size(), c.entries.size());
+    ExpectOneClear(lines);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(c.entries[i].event);
         ExpectClearEntry(entries[i], c.entries[i], lines[i], "razidoziv-cli", "command line",

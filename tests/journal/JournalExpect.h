@@ -20,6 +20,7 @@ namespace razidoziv::test {
 constexpr char StartingId[] = "0592482165184920970b49ee65732d55";
 constexpr char ClearedId[] = "e6d5541dfaa244528fc0afec82c0eb96";
 constexpr char FailedId[] = "f888f6c5ea844ff29f693b9068f90331";
+constexpr char NotClearedId[] = "5053171818204db5942a813c65941e4f";
 // Generous: the journal writes an entry after its sender has gone on.
 constexpr int JournalWait = 10000;
 
@@ -43,6 +44,15 @@ struct ExpectedEntry {
     std::string priority;
     std::string message;
 };
+
+// Both lines of one clear carry its id, a UUID in lower case.
+inline void ExpectOneClear(const std::vector<std::vector<std::string>>& lines) {
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines[0].size(), 20u);
+    ASSERT_EQ(lines[1].size(), 20u);
+    EXPECT_EQ(lines[0][15].size(), 36u) << lines[0][15];
+    EXPECT_EQ(lines[0][15], lines[1][15]);
+}
 
 inline std::string Hex(const std::string& bytes) {
     std::string hex;
@@ -69,12 +79,13 @@ inline std::vector<std::vector<std::string>> CsvLines(const std::filesystem::pat
 
 // Every field of a clear's entry: its kind's id, priority and message, the program's name, and
 // each column of the CSV line written for the same event (csv: time, user, machine, face,
-// port, device, line setting, serial, version, customer, customer hex, event).
+// port, device, line setting, serial, version, customer, customer hex, event, check, reason,
+// detail, clear, adapter link, adapter usb, adapter product, adapter serial).
 inline void ExpectClearEntry(const JournalEntry& entry, const ExpectedEntry& expected,
                              const std::vector<std::string>& csv, const std::string& program,
                              const std::string& face, const std::string& port,
                              const std::string& line, const std::string& serial) {
-    ASSERT_EQ(csv.size(), 12u);
+    ASSERT_EQ(csv.size(), 20u);
     const JournalEntry wanted = {
         {"MESSAGE", expected.message},
         {"MESSAGE_ID", expected.messageId},
@@ -100,14 +111,35 @@ inline void ExpectClearEntry(const JournalEntry& entry, const ExpectedEntry& exp
         ASSERT_NE(found, entry.end()) << name << " missing";
         EXPECT_EQ(found->second, value) << name;
     }
-    const std::vector<std::string> sameAsCsv = {
-        entry.at("RAZIDOZIV_TIME"),         entry.at("RAZIDOZIV_USER"),
-        entry.at("RAZIDOZIV_MACHINE"),      entry.at("RAZIDOZIV_FACE"),
-        entry.at("RAZIDOZIV_PORT"),         entry.at("RAZIDOZIV_DEVICE"),
-        entry.at("RAZIDOZIV_LINE_SETTING"), entry.at("RAZIDOZIV_SERIAL"),
-        entry.at("RAZIDOZIV_VERSION"),      entry.at("RAZIDOZIV_CUSTOMER"),
-        entry.at("RAZIDOZIV_CUSTOMER_HEX"), entry.at("RAZIDOZIV_EVENT")};
+    for (const char* name :
+         {"RAZIDOZIV_CHECK", "RAZIDOZIV_REASON", "RAZIDOZIV_DETAIL", "RAZIDOZIV_CLEAR_ID",
+          "RAZIDOZIV_ADAPTER_LINK", "RAZIDOZIV_ADAPTER_USB", "RAZIDOZIV_ADAPTER_PRODUCT",
+          "RAZIDOZIV_ADAPTER_SERIAL"}) {
+        ASSERT_NE(entry.find(name), entry.end()) << name << " missing";
+    }
+    const std::vector<std::string> sameAsCsv = {entry.at("RAZIDOZIV_TIME"),
+                                                entry.at("RAZIDOZIV_USER"),
+                                                entry.at("RAZIDOZIV_MACHINE"),
+                                                entry.at("RAZIDOZIV_FACE"),
+                                                entry.at("RAZIDOZIV_PORT"),
+                                                entry.at("RAZIDOZIV_DEVICE"),
+                                                entry.at("RAZIDOZIV_LINE_SETTING"),
+                                                entry.at("RAZIDOZIV_SERIAL"),
+                                                entry.at("RAZIDOZIV_VERSION"),
+                                                entry.at("RAZIDOZIV_CUSTOMER"),
+                                                entry.at("RAZIDOZIV_CUSTOMER_HEX"),
+                                                entry.at("RAZIDOZIV_EVENT"),
+                                                entry.at("RAZIDOZIV_CHECK"),
+                                                entry.at("RAZIDOZIV_REASON"),
+                                                entry.at("RAZIDOZIV_DETAIL"),
+                                                entry.at("RAZIDOZIV_CLEAR_ID"),
+                                                entry.at("RAZIDOZIV_ADAPTER_LINK"),
+                                                entry.at("RAZIDOZIV_ADAPTER_USB"),
+                                                entry.at("RAZIDOZIV_ADAPTER_PRODUCT"),
+                                                entry.at("RAZIDOZIV_ADAPTER_SERIAL")};
     EXPECT_EQ(csv, sameAsCsv);
+    // A starting line says nothing of a check; an outcome says how it was known.
+    EXPECT_EQ(csv[12].empty(), expected.event == "starting") << csv[12];
     EXPECT_TRUE(csv[5].ends_with("/" + port)) << csv[5];
 }
 

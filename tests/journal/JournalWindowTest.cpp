@@ -47,6 +47,8 @@ TEST_F(JournalWindowTest, TheWindowsClearIsInTheJournal) {
     const auto entries = JournalEntries({"RAZIDOZIV_SERIAL=JW000001"}, 2, JournalWait);
     ASSERT_EQ(lines.size(), 2u);
     ASSERT_EQ(entries.size(), 2u);
+    ExpectOneClear(lines);
+    EXPECT_EQ(lines[1][12], "module confirmed");
     const ExpectedEntry expected[] = {
         {"starting", StartingId, "5", "Clearing the customer register of module JW000001 on COM3"},
         {"cleared", ClearedId, "5", "Cleared the customer register of module JW000001 on COM3"}};

@@ -61,7 +61,9 @@ class RecordWatchingDevice final : public SerialDevice {
 
 const std::string Header =
     "time,user,machine,face,port,device,line setting,serial number,version,customer,"
-    "customer hex,event\r\n";
+    "customer hex,event,check,reason,detail,clear,adapter link,adapter usb,adapter product,"
+    "adapter serial\r\n";
+const std::regex ClearId("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
 // The register as the scan read it: its first 30 bytes.
 const std::string DemoRegisterHex = "54454C5155494E2044454D4F20435553544F4D4552203030303030303031";
 
@@ -86,16 +88,28 @@ class ClearRecordTest : public MaintenanceTest {
         opensBeforeClear = device->modules.openedPaths.size();
     }
 
-    // The line the record must hold for this clear, after its time.
+    // The line the record must hold for this clear, after its time, with its id as <id>; the
+    // window's outcome is the module's confirmation.
     std::string LineAfterTime(const std::string& event) const {
+        const std::string check = event == "starting" ? "" : "module confirmed";
         return "," + RecordUserName() + "," + QSysInfo::machineHostName().toStdString() +
                ",window,COM3," + ports.PortPath(3) +
                ",\"19200,e,8,1\",MK200417,03.20-01,TELQUIN DEMO CUSTOMER 00000001," +
-               DemoRegisterHex + "," + event + "\r\n";
+               DemoRegisterHex + "," + event + "," + check + ",,,<id>,,,,\r\n";
     }
 
-    // The record's lines after the header with their times taken off; the times must be UTC
-    // with milliseconds.
+    // The clear ids of the record's lines, in order.
+    static Lines IdsOf(const std::string& record) {
+        Lines ids;
+        for (auto it = std::sregex_iterator(record.begin(), record.end(), ClearId);
+             it != std::sregex_iterator(); ++it) {
+            ids.push_back(it->str());
+        }
+        return ids;
+    }
+
+    // The record's lines after the header with their times taken off and their ids shown as
+    // <id>; the times must be UTC with milliseconds.
     Lines RecordWithoutTimes(const std::string& record) const {
         EXPECT_EQ(record.rfind(Header, 0), 0u) << "no header first";
         const std::regex time("^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}Z");
@@ -103,7 +117,8 @@ class ClearRecordTest : public MaintenanceTest {
         std::istringstream in(record.size() > Header.size() ? record.substr(Header.size()) : "");
         for (std::string line; std::getline(in, line);) {
             EXPECT_TRUE(std::regex_search(line, time)) << line;
-            lines.push_back(std::regex_replace(line, time, "") + "\n");
+            lines.push_back(
+                std::regex_replace(std::regex_replace(line, time, ""), ClearId, "<id>") + "\n");
         }
         return lines;
     }
@@ -150,6 +165,9 @@ TEST_P(ClearOutcomeRecordTest, StartingIsOnDiskBeforeF06AndTheOutcomeFollows) {
     }
     EXPECT_EQ(RecordWithoutTimes(ReadFile(records.machineFile())),
               (Lines{LineAfterTime("starting"), LineAfterTime(c.event)}));
+    const Lines ids = IdsOf(ReadFile(records.machineFile()));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], ids[1]) << "the outcome is not the starting line's clear";
     EXPECT_EQ(view.Caption(Panel::Msg), c.message);
     EXPECT_EQ(view.Hint(), "");
 }
@@ -176,6 +194,12 @@ TEST_F(ClearRecordTest, RecordsKeepEveryClearInTurn) {
     EXPECT_EQ(RecordWithoutTimes(ReadFile(records.machineFile())),
               (Lines{LineAfterTime("starting"), LineAfterTime("cleared"), LineAfterTime("starting"),
                      LineAfterTime("cleared")}));
+    // Each clear has an id of its own, on both its lines.
+    const Lines ids = IdsOf(ReadFile(records.machineFile()));
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_EQ(ids[2], ids[3]);
+    EXPECT_NE(ids[0], ids[2]);
 }
 
 TEST_F(ClearRecordTest, AClearBeforeAnyScanWritesNothing) {

@@ -75,8 +75,9 @@ TEST_F(WindowProcedureTest, ClearIsRecordedOrNotDone) {
     EXPECT_NE(record.find(",window,COM3" + device + "\"19200,e,8,1\",MK200417,"), std::string::npos)
         << record;
     EXPECT_EQ(std::count(record.begin(), record.end(), '\n'), 3) << record;
-    EXPECT_NE(record.find(",starting\r\n"), std::string::npos) << record;
-    EXPECT_TRUE(record.ends_with(",cleared\r\n")) << record;
+    const std::size_t outcome = record.rfind('\n', record.size() - 2);
+    EXPECT_NE(record.find(",starting,,,,"), std::string::npos) << record;
+    EXPECT_NE(record.find(",cleared,module confirmed,,,", outcome), std::string::npos) << record;
     ExpectIdle();
 }
 

@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Win32EventLogKind,
     ::testing::Values(KindCase{"starting", ClearEventKind::Starting, 1, EVENTLOG_INFORMATION_TYPE},
                       KindCase{"cleared", ClearEventKind::Cleared, 2, EVENTLOG_INFORMATION_TYPE},
-                      KindCase{"failed", ClearEventKind::Failed, 3, EVENTLOG_ERROR_TYPE}),
+                      KindCase{"failed", ClearEventKind::Failed, 3, EVENTLOG_ERROR_TYPE},
+                      KindCase{"not_cleared", ClearEventKind::NotCleared, 4, EVENTLOG_ERROR_TYPE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Win32EventLog, StringsAreTheMessageWithItsFieldsThenEachField) {

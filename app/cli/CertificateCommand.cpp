@@ -1,0 +1,174 @@
+// The certificate gathered here, from the records, the journal and the machine-wide settings,
+// and drawn by razidoziv-certificate, a program of its own: razidoziv-cli stays with Qt Core,
+// and only that program loads Qt Gui.
+#include "CertificateCommand.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "Certificate.h"
+#include "CertificateWords.h"
+#include "ClearJournal.h"
+#include "ClearRecord.h"
+#include "ClearRecordClears.h"
+#include "ClearRecordReader.h"
+#include "ExitStatus.h"
+#include "RecordReport.h"
+#include "Settings.h"
+
+namespace razidoziv::cli {
+namespace {
+
+constexpr char Renderer[] = "razidoziv-certificate";
+
+// Both records, the machine's first, every line of them.
+std::vector<RecordEvent> RecordLines() {
+    std::vector<RecordReading> readings;
+    std::vector<std::string> read;
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        const std::string path = ClearRecordPath(scope);
+        if (path.empty() || (!read.empty() && read.front() == path)) continue;
+        read.push_back(path);
+        readings.push_back(ReadClearRecord(path, scope, {}));
+    }
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        PrintNotRead(read[i], readings[i], LanguageIndex);
+        PrintUnreadable(readings[i].unreadable, LanguageIndex);
+    }
+    return MergedByTime(readings);
+}
+
+// The tool's entries in the system's log. A trial (the tests) leaves the machine's journal
+// alone, as it keeps its clears out of it.
+std::vector<JournalClearEntry> JournalEntries() {
+    if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return {};
+    JournalReading reading = ReadClearJournal({});
+    if (!reading.opened) {
+        std::fprintf(stderr, "razidoziv-cli: the system journal cannot be read (%s)\n",
+                     reading.error.c_str());
+    }
+    return std::move(reading.entries);
+}
+
+// The programs whose entries witness a clear: the installed ones, and this razidoziv-cli with
+// the window beside it, wherever they are.
+std::vector<std::string> WitnessPrograms() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    return {RAZIDOZIV_INSTALLED_BINDIR "/razidoziv", RAZIDOZIV_INSTALLED_BINDIR "/razidoziv-cli",
+            QCoreApplication::applicationFilePath().toStdString(),
+            here.filePath(QStringLiteral("razidoziv")).toStdString()};
+}
+
+// The drawing program: beside razidoziv-cli (the build, Windows), else where the package puts
+// it.
+QString RendererPath() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    const QString beside = here.filePath(QString::fromLatin1(Renderer));
+    if (QFileInfo(beside).isExecutable()) return beside;
+    return QDir::cleanPath(here.filePath(QStringLiteral(RAZIDOZIV_CERTIFICATE_FROM_PROGRAM "/") +
+                                         QString::fromLatin1(Renderer)));
+}
+
+bool Draw(const QJsonObject& document, const QString& output) {
+    QProcess drawing;
+    drawing.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    drawing.start(RendererPath(), {output});
+    if (!drawing.waitForStarted(-1)) {
+        std::fprintf(stderr, "razidoziv-cli: %s cannot be started (%s)\n",
+                     RendererPath().toLocal8Bit().constData(),
+                     drawing.errorString().toLocal8Bit().constData());
+        return false;
+    }
+    drawing.write(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    drawing.closeWriteChannel();
+    drawing.waitForFinished(-1);
+    return drawing.exitStatus() == QProcess::NormalExit && drawing.exitCode() == 0;
+}
+
+void PrintText(const CertificateSet& set, bool written, const std::string& output) {
+    const CertificateWords& words = CertificateWordsOf(LanguageIndex);
+    std::string out;
+    for (const QJsonValue value : set.document[QStringLiteral("clears")].toArray()) {
+        const QJsonObject clear = value.toObject();
+        QString time = clear[QStringLiteral("started_utc")].toString();
+        if (time.isEmpty()) time = clear[QStringLiteral("ended_utc")].toString();
+        std::string line =
+            clear[QStringLiteral("certificate")].toBool() ? words.certified : words.notCertified;
+        line = WithValue(line, "SERIAL", clear[QStringLiteral("serial")].toString().toStdString());
+        line = WithValue(line, "TIME", time.toStdString());
+        line = WithValue(line, "N", std::to_string(clear[QStringLiteral("page")].toInt()));
+        line = WithValue(line, "OUTCOME",
+                         CertificateOutcomeWord(
+                             clear[QStringLiteral("outcome")].toString().toStdString(), words));
+        out += line + "\n";
+    }
+    for (const QJsonValue value : set.document[QStringLiteral("serials")].toArray()) {
+        const QJsonObject serial = value.toObject();
+        if (serial[QStringLiteral("clears")].toInt() > 0) continue;
+        out += WithValue(words.summaryNoClear, "SERIAL",
+                         serial[QStringLiteral("serial")].toString().toStdString()) +
+               "\n";
+    }
+    if (!written) {
+        out += WithValue(words.notWritten, "FILE", output);
+    } else if (set.pages == 1) {
+        out += WithValue(words.writtenOnePage, "FILE", output);
+    } else {
+        out +=
+            WithValue(WithValue(words.written, "FILE", output), "PAGES", std::to_string(set.pages));
+    }
+    std::printf("%s\n", out.c_str());
+}
+
+}  // namespace
+
+bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
+    if (options.output.empty()) {
+        error = "certificate needs --output with the PDF file to write";
+        return false;
+    }
+    if (options.since.empty() || IsoTimeMs(options.since)) return true;
+    error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
+            options.since + "'";
+    return false;
+}
+
+int RunCertificate(const CliOptions& options) {
+    const std::vector<RecordEvent> lines = RecordLines();
+    const std::vector<RecordClear> clears = ClearsOfLines(lines);
+
+    CertificateRequest request;
+    request.serials = options.serials;
+    if (!options.since.empty()) request.sinceMs = IsoTimeMs(options.since);
+    request.organisation = CertificateOrganisation;
+    request.language = LanguageIndex;
+    request.program = "razidoziv-cli";
+    request.version = RAZIDOZIV_VERSION;
+    request.issuedMs = QDateTime::currentMSecsSinceEpoch();
+    const QString output = QFileInfo(QString::fromLocal8Bit(options.output)).absoluteFilePath();
+    request.output = output.toStdString();
+    request.programs = WitnessPrograms();
+    CertificateSet set = MakeCertificates(lines, clears, JournalEntries(), request);
+
+    // A file with nothing in it is not written: no clear of any named module was found.
+    const bool written = set.pages > 0 && Draw(set.document, output);
+    if (options.json) {
+        set.document[QStringLiteral("written")] = written;
+        std::printf("%s\n", QJsonDocument(set.document).toJson(QJsonDocument::Compact).constData());
+    } else {
+        PrintText(set, written, options.output);
+    }
+    return written && set.everySerialCertified ? ExitDone : ExitNoCertificate;
+}
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace razidoziv::cli {
+
+// The words of a certificate of clearing and of its summary, in UTF-8, by LanguageIndex (0
+// English, 1 simplified, 2 traditional Chinese; anything else reads as English). Shared by
+// the command that gathers the clears and the program that draws the pages.
+struct CertificateWords {
+    const char* title;
+    const char* summaryTitle;
+    const char* intro;  // one sentence under the title
+    const char* organisation;
+    const char* station;
+    const char* operatorName;
+    const char* started;
+    const char* ended;
+    const char* duration;
+    const char* seconds;  // {S} stands for the seconds
+    const char* utc;
+    const char* local;
+    const char* module;
+    const char* maker;
+    const char* model;
+    const char* serial;
+    const char* version;
+    const char* cleared;  // what was cleared
+    const char* customerRegister;
+    const char* contentBefore;
+    const char* contentBeforeHex;
+    const char* method;
+    const char* methodOverwrite;
+    const char* check;
+    const char* checkReadBack;
+    const char* checkModuleConfirmed;
+    const char* checkNotRecorded;
+    const char* checkReadBackShort;  // the summary's words
+    const char* checkModuleConfirmedShort;
+    const char* sectionWho;
+    const char* sectionWhat;
+    const char* sectionTool;
+    const char* sectionEvidence;
+    const char* outcome;
+    const char* outcomeCleared;
+    const char* outcomeFailed;
+    const char* outcomeNotCleared;
+    const char* outcomeNone;
+    const char* tool;
+    const char* toolClearedWith;  // {PROGRAM} {FACE}
+    const char* toolIssuedBy;     // {ISSUER}: the program and its version
+    const char* faceWindow;
+    const char* faceCommandLine;
+    const char* port;
+    const char* device;
+    const char* lineSetting;
+    const char* adapter;
+    const char* adapterLink;
+    const char* adapterUsb;
+    const char* adapterProduct;
+    const char* adapterSerial;
+    const char* none;  // a field with nothing in it
+    const char* journal;
+    const char* journalCursor;
+    const char* journalBoot;
+    const char* journalMissing;
+    const char* clearId;
+    const char* record;  // the record's file and line numbers
+    const char* signatures;
+    const char* clearedBy;
+    const char* checkedBy;
+    const char* signName;
+    const char* signSignature;
+    const char* signDate;
+    const char* issued;
+    const char* page;  // {N} of {M}
+    const char* summaryNumber;
+    const char* summaryCertificate;
+    const char* summaryOnPage;  // {N}
+    const char* summaryNoCertificate;
+    const char* summaryNoClear;  // {SERIAL}: no clear of it in the record
+    const char* written;         // {FILE} {PAGES}
+    const char* writtenOnePage;  // {FILE}
+    const char* notWritten;      // {FILE}
+    const char* certified;       // {SERIAL} {TIME}: a certificate on page {N}
+    const char* notCertified;    // {SERIAL} {TIME} {OUTCOME}: none
+};
+
+const CertificateWords& CertificateWordsOf(int language);
+
+// How many clears one page of the summary lists, so that the pages of the certificates are
+// known before they are drawn.
+inline constexpr int SummaryRowsPerPage = 30;
+
+// The outcome ("cleared", "failed", "not cleared", "no outcome") and the check ("read back",
+// "module confirmed", "") in the language's words.
+const char* CertificateOutcomeWord(std::string_view outcome, const CertificateWords& words);
+const char* CertificateCheckWord(std::string_view check, const CertificateWords& words);
+const char* CertificateCheckShortWord(std::string_view check, const CertificateWords& words);
+const char* CertificateFaceWord(std::string_view face, const CertificateWords& words);
+
+// The text with each {NAME} in it replaced by value.
+std::string WithValue(std::string text, std::string_view name, std::string_view value);
+
+}  // namespace razidoziv::cli

@@ -1,0 +1,95 @@
+// record --verify: the machine's record of clears (and the operator's own, as record shows
+// them) held against the journal, or against a collector's journal files.
+#include <cstdio>
+#include <vector>
+
+#include "ClearJournal.h"
+#include "ClearRecord.h"
+#include "ClearRecordReader.h"
+#include "ExitStatus.h"
+#include "RecordCommand.h"
+#include "RecordReport.h"
+#include "RecordVerification.h"
+#include "Settings.h"
+#include "VerifyReport.h"
+
+namespace razidoziv::cli {
+namespace {
+
+// The installed programs, whose entries count.
+const std::vector<std::string> InstalledPrograms = {RAZIDOZIV_INSTALLED_BINDIR "/razidoziv",
+                                                    RAZIDOZIV_INSTALLED_BINDIR "/razidoziv-cli"};
+
+// The entries of the lines the options ask for: one module's, at or after a time.
+bool Kept(const JournalClearEntry& entry, const RecordFilter& filter) {
+    const auto field = [&entry](const char* name) {
+        const auto found = entry.fields.find(name);
+        return found == entry.fields.end() ? std::string() : found->second;
+    };
+    if (!filter.serial.empty() && field("RAZIDOZIV_SERIAL") != filter.serial) return false;
+    if (!filter.sinceMs) return true;
+    const std::optional<std::int64_t> time = IsoTimeMs(field("RAZIDOZIV_TIME"));
+    return !time || *time >= *filter.sinceMs;
+}
+
+}  // namespace
+
+int RunRecordVerify(const CliOptions& options) {
+    RecordFilter filter;
+    if (!options.serials.empty()) filter.serial = options.serials.front();
+    if (!options.since.empty()) filter.sinceMs = IsoTimeMs(options.since);
+
+    std::vector<std::string> read;
+    std::vector<RecordEvent> lines;
+    std::size_t unreadable = 0;
+    bool everyRecordRead = true;
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        const std::string path = ClearRecordPath(scope);
+        if (path.empty() || (!read.empty() && read.front() == path)) continue;
+        RecordReading reading = ReadClearRecord(path, scope, filter);
+        PrintNotRead(path, reading, LanguageIndex);
+        PrintUnreadable(reading.unreadable, LanguageIndex);
+        everyRecordRead = everyRecordRead && (reading.state == RecordReading::Read ||
+                                              reading.state == RecordReading::Missing);
+        if (reading.state != RecordReading::Missing) read.push_back(path);
+        unreadable += reading.unreadable.size();
+        for (RecordEvent& event : reading.events) lines.push_back(std::move(event));
+    }
+    if (!everyRecordRead) return ExitNotVerified;
+
+    JournalReading journal = ReadClearJournal(options.journalDir);
+    if (!journal.opened) {
+        PrintJournalNotRead(journal.error, LanguageIndex);
+        return ExitNotVerified;
+    }
+    std::vector<JournalClearEntry> entries;
+    entries.reserve(journal.entries.size());
+    for (JournalClearEntry& entry : journal.entries) {
+        if (Kept(entry, filter)) entries.push_back(std::move(entry));
+    }
+    journal.entries.clear();
+
+    VerificationSettings settings;
+    settings.programs = InstalledPrograms;
+    settings.programs.insert(settings.programs.end(), options.trustedPrograms.begin(),
+                             options.trustedPrograms.end());
+    settings.usersOfThisMachine = options.journalDir.empty();
+    const RecordVerification verification = VerifyRecord(lines, entries, settings);
+
+    VerifyReport report;
+    report.records = read;
+    report.journal = options.journalDir;
+    report.verification = &verification;
+    report.unreadable = unreadable;
+    report.senderKnown = LogNamesTheSender();
+    if (!report.senderKnown) PrintSendersUnknown(LanguageIndex);
+    if (options.json) {
+        PrintVerifyJson(report);
+    } else {
+        PrintVerifyText(report, LanguageIndex);
+    }
+    const bool matches = verification.findings.empty() && unreadable == 0;
+    return matches ? ExitDone : ExitRecordDiffers;
+}
+
+}  // namespace razidoziv::cli

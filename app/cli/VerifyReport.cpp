@@ -1,0 +1,342 @@
+// record --verify's findings printed. Columns are named as the record's header names them; the
+// values of a changed line are shown from both sides, on one line each (a line break shown as
+// \n), so that the operator sees what was altered.
+#include "VerifyReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <cstdio>
+#include <string_view>
+
+#include "Texts.h"
+
+namespace razidoziv::cli {
+namespace {
+
+// UTF-8, by LanguageRow. {NAME} marks stand for values.
+struct VerifyWords {
+    const char* added;
+    const char* changed;
+    const char* removed;
+    const char* forged;
+    const char* noEntry;
+    const char* differs;  // {COLUMNS}
+    const char* noLine;
+    const char* notTheProgram;
+    const char* notTheUser;  // {USER} {UID}
+    const char* programUnknown;
+    const char* record;
+    const char* journal;
+    const char* sender;          // {PID} {COMM} {EXE} {UID}
+    const char* entry;           // {CURSOR} {BOOT}
+    const char* matches;         // {LINES}
+    const char* differ;          // {LINES} {ENTRIES} {MATCHED} {ADDED} {CHANGED} {REMOVED} {FORGED}
+    const char* unreadable;      // {N}
+    const char* journalNotRead;  // {ERROR}
+    const char* sendersUnknown;
+};
+
+constexpr VerifyWords Table[] = {
+    {"added", "changed", "removed", "forged",
+     "no entry in the journal (added to the record, or written while no journal ran)",
+     "differs from its journal entry in: {COLUMNS}", "no line in the record (removed from it)",
+     "not sent by razidoziv or razidoziv-cli (forged)",
+     "names the user {USER}, but journald saw user {UID} send it (forged)",
+     "journald did not record which program sent it (the sender had ended): not counted as "
+     "razidoziv's (forged)",
+     "record", "journal", "sent by pid {PID} ({COMM}, {EXE}), uid {UID}",
+     "entry {CURSOR}, boot {BOOT}",
+     "The record matches the journal: {LINES} lines, each with its entry.",
+     "The record does not match the journal: {LINES} lines, {ENTRIES} entries of the programs, "
+     "{MATCHED} matching; {ADDED} added, {CHANGED} changed, {REMOVED} removed, {FORGED} forged.",
+     "{N} lines of the record could not be read.",
+     "the journal could not be read ({ERROR}); nothing was verified",
+     "this system's log does not record which program wrote an event: an event another program "
+     "wrote under the programs' source cannot be told from theirs"},
+    {"新增", "已更改", "已删除", "伪造",
+     "日志中没有对应的条目 (添加到记录中，或写入时没有运行日志)", "与其日志条目不同的列：{COLUMNS}",
+     "记录中没有对应的行 (已从记录中删除)", "不是 razidoziv 或 razidoziv-cli 发送的 (伪造)",
+     "条目写的用户是 {USER}，但 journald 记录的发送者是用户 {UID} (伪造)",
+     "journald 未记录发送此条目的程序 (发送者已结束)：不算作 razidoziv 的条目 (伪造)", "记录",
+     "日志", "发送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "条目 {CURSOR}，启动 {BOOT}",
+     "清除记录与日志一致：{LINES} 行，每行都有其日志条目。",
+     "清除记录与日志不一致：{LINES} 行，程序的日志条目 {ENTRIES} 条，一致 {MATCHED} 条；"
+     "新增 {ADDED}，已更改 {CHANGED}，已删除 {REMOVED}，伪造 {FORGED}。",
+     "记录中有 {N} 行无法读取。", "无法读取日志 ({ERROR})；未进行任何验证",
+     "此系统的日志不记录事件由哪个程序写入：无法区分其他程序以本程序来源写入的事件"},
+    {"新增", "已變更", "已刪除", "偽造",
+     "日誌中沒有對應的條目 (新增到記錄中，或寫入時沒有執行日誌)", "與其日誌條目不同的欄：{COLUMNS}",
+     "記錄中沒有對應的行 (已從記錄中刪除)", "不是 razidoziv 或 razidoziv-cli 傳送的 (偽造)",
+     "條目寫的使用者是 {USER}，但 journald 記錄的傳送者是使用者 {UID} (偽造)",
+     "journald 未記錄傳送此條目的程式 (傳送者已結束)：不算作 razidoziv 的條目 (偽造)", "記錄",
+     "日誌", "傳送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "條目 {CURSOR}，開機 {BOOT}",
+     "清除記錄與日誌一致：{LINES} 行，每行都有其日誌條目。",
+     "清除記錄與日誌不一致：{LINES} 行，程式的日誌條目 {ENTRIES} 筆，一致 {MATCHED} 筆；"
+     "新增 {ADDED}，已變更 {CHANGED}，已刪除 {REMOVED}，偽造 {FORGED}。",
+     "記錄中有 {N} 行無法讀取。", "無法讀取日誌 ({ERROR})；未進行任何驗證",
+     "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件"},
+};
+
+// The record's header names.
+constexpr const char* ColumnNames[RecordColumns] = {
+    "time",         "user",        "machine",         "face",
+    "port",         "device",      "line setting",    "serial number",
+    "version",      "customer",    "customer hex",    "event",
+    "check",        "reason",      "detail",          "clear",
+    "adapter link", "adapter usb", "adapter product", "adapter serial",
+};
+
+constexpr const char* KindNames[] = {"added", "changed", "removed", "forged"};
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
+// A value on one line: control characters escaped.
+std::string OneLine(std::string_view field) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += Digits[byte >> 4];
+            out += Digits[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string FieldOf(const JournalClearEntry& entry, const char* name) {
+    const auto found = entry.fields.find(name);
+    return found == entry.fields.end() ? std::string() : found->second;
+}
+
+std::string Known(const std::string& value) {
+    return value.empty() ? "?" : OneLine(value);
+}
+
+// What the entry says of itself: its time, event and module.
+std::string EntrySummary(const JournalClearEntry& entry) {
+    return OneLine(FieldOf(entry, "RAZIDOZIV_TIME")) + "  " +
+           OneLine(FieldOf(entry, "RAZIDOZIV_EVENT")) + "  " +
+           OneLine(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+}
+
+std::string LineSummary(const RecordEvent& line) {
+    return OneLine(line.Column(ColumnTime)) + "  " + OneLine(line.Column(ColumnEvent)) + "  " +
+           OneLine(line.Column(ColumnSerial));
+}
+
+std::string EntryPlace(const JournalClearEntry& entry, const VerifyWords& words) {
+    return Replaced(Replaced(words.entry, "{CURSOR}", Known(entry.cursor)), "{BOOT}",
+                    Known(entry.bootId));
+}
+
+std::string Sender(const JournalClearEntry& entry, const VerifyWords& words) {
+    std::string text = Replaced(words.sender, "{PID}", Known(FieldOf(entry, "_PID")));
+    text = Replaced(text, "{COMM}", Known(entry.comm));
+    text = Replaced(text, "{EXE}", Known(entry.exe));
+    return Replaced(text, "{UID}", Known(entry.uid));
+}
+
+std::string ColumnList(const std::vector<int>& columns) {
+    std::string list;
+    for (const int column : columns) {
+        if (!list.empty()) list += ", ";
+        list += ColumnNames[column];
+    }
+    return list;
+}
+
+// A column's value in the line, or nothing where the line has no such column.
+QJsonValue LineValue(const RecordEvent& line, int column) {
+    if (column >= line.columns) return QJsonValue();
+    const std::string_view value = line.Column(column);
+    return QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size()));
+}
+
+QJsonValue EntryValue(const JournalClearEntry& entry, int column) {
+    std::string value;
+    if (!ColumnOfEntry(entry, column, value)) return QJsonValue();
+    return QString::fromStdString(value);
+}
+
+std::string ShownValue(const QJsonValue& value) {
+    return value.isNull() ? "-" : "\"" + OneLine(value.toString().toStdString()) + "\"";
+}
+
+void AppendFinding(std::string& out, const VerificationFinding& finding, const VerifyWords& words) {
+    const char* kinds[] = {words.added, words.changed, words.removed, words.forged};
+    const std::string kind = kinds[finding.kind];
+    if (finding.line != nullptr) {
+        const RecordEvent& line = *finding.line;
+        out += *line.file + ":" + std::to_string(line.line) + ": " + kind + ": " +
+               LineSummary(line) + ": ";
+        if (finding.kind == VerificationFinding::Added) {
+            out += std::string(words.noEntry) + "\n";
+            return;
+        }
+        out += Replaced(words.differs, "{COLUMNS}", ColumnList(finding.columns)) + "\n";
+        for (const int column : finding.columns) {
+            out += std::string("    ") + ColumnNames[column] + ": " + words.record + " " +
+                   ShownValue(LineValue(line, column)) + ", " + words.journal + " " +
+                   ShownValue(EntryValue(*finding.entry, column)) + "\n";
+        }
+        out += "    " + EntryPlace(*finding.entry, words) + "\n";
+        return;
+    }
+    const JournalClearEntry& entry = *finding.entry;
+    out += std::string(words.journal) + ": " + kind + ": " + EntrySummary(entry) + ": ";
+    if (finding.kind == VerificationFinding::Removed) {
+        out += words.noLine;
+    } else if (finding.why == VerificationFinding::ProgramUnknown) {
+        out += words.programUnknown;
+    } else if (finding.why == VerificationFinding::NotTheUser) {
+        out +=
+            Replaced(Replaced(words.notTheUser, "{USER}", Known(FieldOf(entry, "RAZIDOZIV_USER"))),
+                     "{UID}", Known(entry.uid));
+    } else {
+        out += words.notTheProgram;
+    }
+    out += "\n    ";
+    if (finding.kind == VerificationFinding::Forged) out += Sender(entry, words) + "; ";
+    out += EntryPlace(entry, words) + "\n";
+}
+
+QJsonObject EntryJson(const JournalClearEntry& entry) {
+    QJsonObject object;
+    object[QStringLiteral("cursor")] = QString::fromStdString(entry.cursor);
+    object[QStringLiteral("boot_id")] = QString::fromStdString(entry.bootId);
+    object[QStringLiteral("realtime_us")] = static_cast<qint64>(entry.realtimeUs);
+    object[QStringLiteral("pid")] = QString::fromStdString(FieldOf(entry, "_PID"));
+    object[QStringLiteral("uid")] = QString::fromStdString(entry.uid);
+    object[QStringLiteral("comm")] = QString::fromStdString(entry.comm);
+    object[QStringLiteral("exe")] = QString::fromStdString(entry.exe);
+    object[QStringLiteral("time")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_TIME"));
+    object[QStringLiteral("event")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_EVENT"));
+    object[QStringLiteral("serial")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+    return object;
+}
+
+QJsonObject FindingJson(const VerificationFinding& finding) {
+    QJsonObject object;
+    object[QStringLiteral("kind")] = QString::fromLatin1(KindNames[finding.kind]);
+    if (finding.line != nullptr) {
+        object[QStringLiteral("file")] = QString::fromStdString(*finding.line->file);
+        object[QStringLiteral("line")] = static_cast<qint64>(finding.line->line);
+        object[QStringLiteral("time")] = LineValue(*finding.line, ColumnTime);
+        object[QStringLiteral("event")] = LineValue(*finding.line, ColumnEvent);
+        object[QStringLiteral("serial")] = LineValue(*finding.line, ColumnSerial);
+    }
+    if (finding.kind == VerificationFinding::Changed) {
+        QJsonArray columns;
+        for (const int column : finding.columns) {
+            QJsonObject differing;
+            differing[QStringLiteral("column")] = QString::fromLatin1(ColumnNames[column]);
+            differing[QStringLiteral("record")] = LineValue(*finding.line, column);
+            differing[QStringLiteral("journal")] = EntryValue(*finding.entry, column);
+            columns.append(differing);
+        }
+        object[QStringLiteral("columns")] = columns;
+    }
+    if (finding.kind == VerificationFinding::Forged) {
+        constexpr const char* Whys[] = {"not_the_program", "program_unknown", "not_the_user"};
+        object[QStringLiteral("why")] = QString::fromLatin1(Whys[finding.why]);
+    }
+    if (finding.entry != nullptr) object[QStringLiteral("entry")] = EntryJson(*finding.entry);
+    return object;
+}
+
+std::size_t CountOf(const RecordVerification& verification, VerificationFinding::Kind kind) {
+    std::size_t count = 0;
+    for (const VerificationFinding& finding : verification.findings) count += finding.kind == kind;
+    return count;
+}
+
+}  // namespace
+
+void PrintVerifyText(const VerifyReport& report, int language) {
+    const VerifyWords& words = Table[LanguageRow(language)];
+    const RecordVerification& verification = *report.verification;
+    std::string out;
+    for (const VerificationFinding& finding : verification.findings) {
+        AppendFinding(out, finding, words);
+        if (out.size() >= (1 << 16)) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
+    }
+    if (report.unreadable > 0)
+        out += Replaced(words.unreadable, "{N}", std::to_string(report.unreadable)) + "\n";
+    if (verification.findings.empty() && report.unreadable == 0) {
+        out += Replaced(words.matches, "{LINES}", std::to_string(verification.lines)) + "\n";
+    } else {
+        std::string summary = words.differ;
+        summary = Replaced(summary, "{LINES}", std::to_string(verification.lines));
+        summary = Replaced(summary, "{ENTRIES}", std::to_string(verification.entries));
+        summary = Replaced(summary, "{MATCHED}", std::to_string(verification.matched));
+        summary = Replaced(summary, "{ADDED}",
+                           std::to_string(CountOf(verification, VerificationFinding::Added)));
+        summary = Replaced(summary, "{CHANGED}",
+                           std::to_string(CountOf(verification, VerificationFinding::Changed)));
+        summary = Replaced(summary, "{REMOVED}",
+                           std::to_string(CountOf(verification, VerificationFinding::Removed)));
+        summary = Replaced(summary, "{FORGED}",
+                           std::to_string(CountOf(verification, VerificationFinding::Forged)));
+        out += summary + "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+}
+
+void PrintVerifyJson(const VerifyReport& report) {
+    const RecordVerification& verification = *report.verification;
+    QJsonObject object;
+    QJsonArray records;
+    for (const std::string& record : report.records) records.append(QString::fromStdString(record));
+    object[QStringLiteral("records")] = records;
+    object[QStringLiteral("journal")] =
+        report.journal.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(report.journal));
+    object[QStringLiteral("sender_known")] = report.senderKnown;
+    object[QStringLiteral("matches")] = verification.findings.empty() && report.unreadable == 0;
+    object[QStringLiteral("lines")] = static_cast<qint64>(verification.lines);
+    object[QStringLiteral("entries")] = static_cast<qint64>(verification.entries);
+    object[QStringLiteral("matched")] = static_cast<qint64>(verification.matched);
+    object[QStringLiteral("unreadable")] = static_cast<qint64>(report.unreadable);
+    for (const auto kind : {VerificationFinding::Added, VerificationFinding::Changed,
+                            VerificationFinding::Removed, VerificationFinding::Forged}) {
+        object[QString::fromLatin1(KindNames[kind])] =
+            static_cast<qint64>(CountOf(verification, kind));
+    }
+    QJsonArray findings;
+    for (const VerificationFinding& finding : verification.findings)
+        findings.append(FindingJson(finding));
+    object[QStringLiteral("findings")] = findings;
+    const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+void PrintJournalNotRead(const std::string& error, int language) {
+    const VerifyWords& words = Table[LanguageRow(language)];
+    std::fprintf(stderr, "razidoziv-cli: %s\n",
+                 Replaced(words.journalNotRead, "{ERROR}", error).c_str());
+}
+
+void PrintSendersUnknown(int language) {
+    std::fprintf(stderr, "razidoziv-cli: %s\n", Table[LanguageRow(language)].sendersUnknown);
+}
+
+}  // namespace razidoziv::cli

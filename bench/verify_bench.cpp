@@ -1,0 +1,267 @@
+// verify_bench: razidoziv-cli record --verify on a machine's record of 100 000 lines and their
+// 100 000 journal entries: wall time and peak memory of the whole program (getrusage's
+// ru_maxrss of the child) and its CPU time, with every line matching, with one line in a hundred
+// changed, and as JSON. Medians of several runs. Not a test; run it on a quiet machine.
+//
+// The entries are not sent through journald: its rate limit (RateLimitBurst=10000 per 30 s a
+// service, by default) would drop most of them, and sending them one by one takes minutes.
+// They are written as a journal export stream and turned into a collector's journal file by
+// systemd-journal-remote, as a fleet's collector holds them, and read with --journal-dir: the
+// same sd-journal reading as the machine's journal.
+//
+//   verify_bench [RUNS] [LINES]   (default 3 runs of each, 100000 lines)
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ClearRecord.h"
+#include "Measure.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using razidoziv::bench::Median;
+using razidoziv::bench::Milliseconds;
+
+// Where the entries say the program was: named to the verification with --trusted-program.
+constexpr char Program[] = "/opt/bench/bin/razidoziv-cli";
+constexpr char BootId[] = "4b2f0e6c1d2a4e6f8a9b0c1d2e3f4a5b";
+
+struct Run {
+    bool ok = false;
+    int status = -1;
+    double ms = 0;
+    double cpuMs = 0;  // user and system: the machine may be shared and busy
+    double peakMb = 0;
+};
+
+const char* MessageId(const std::string& event) {
+    if (event == "starting") return "0592482165184920970b49ee65732d55";
+    if (event == "cleared") return "e6d5541dfaa244528fc0afec82c0eb96";
+    if (event == "failed") return "f888f6c5ea844ff29f693b9068f90331";
+    return "5053171818204db5942a813c65941e4f";
+}
+
+// A field of the export format: NAME=value on a line, or, for a value with a line break,
+// NAME, a line break, its length as 64-bit little endian, the bytes, a line break.
+void AppendExportField(std::string& out, const std::string& name, const std::string& value) {
+    if (value.find('\n') == std::string::npos) {
+        out += name + '=' + value + '\n';
+        return;
+    }
+    out += name + '\n';
+    const std::uint64_t size = value.size();
+    for (int i = 0; i < 8; ++i) out += static_cast<char>(size >> (8 * i) & 0xFF);
+    out += value + '\n';
+}
+
+// The lines as the programs write them, and their entries as journald would have kept them:
+// three modules in turn, starting then an outcome, a customer register now and then with a
+// comma, quotes or a line break. Every hundredth line is written changed when asked.
+void MakeRecordAndExport(int lines, bool changed, std::string& record, std::string& stream) {
+    record = razidoziv::ClearRecordHeader();
+    record.reserve(static_cast<std::size_t>(lines) * 330);
+    stream.reserve(static_cast<std::size_t>(lines) * 1400);
+    const char* customers[] = {"TELQUIN DEMO CUSTOMER 00000001", "ACME, Ltd", "Say \"hi\"",
+                               "line\r\nbreak"};
+    const std::uint64_t start = 1796000000000000;  // microseconds since 1970, late 2026
+    for (int i = 0; i < lines; ++i) {
+        razidoziv::ClearRecordEntry entry;
+        const int clear = i / 2;
+        const std::uint64_t at = start + static_cast<std::uint64_t>(i) * 20000000 + 1000 * (i % 7);
+        const std::time_t seconds = static_cast<std::time_t>(at / 1000000);
+        std::tm utc{};
+        gmtime_r(&seconds, &utc);
+        char time[80];
+        std::snprintf(time, sizeof time, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                      static_cast<int>(at / 1000 % 1000));
+        entry.time = time;
+        entry.user = "root";
+        entry.machine = "bench-7";
+        entry.face = razidoziv::ProgramFace::CommandLine;
+        entry.port = 1 + clear % 16;
+        entry.device = "/dev/ttyUSB" + std::to_string(clear % 4);
+        entry.line = "19200,e,8,1";
+        entry.serial = "MK2" + std::to_string(10000 + clear % 5000);
+        entry.version = "03.20-01";
+        entry.customer = customers[clear % 4];
+        entry.event = i % 2 == 0 ? "starting" : (clear % 50 == 0 ? "failed" : "cleared");
+        if (i % 2 != 0) entry.check = razidoziv::ClearCheck::ReadBack;
+        if (entry.event == "failed") {
+            entry.reason = "no_confirmation";
+            entry.detail = "the module did not confirm the clear";
+        }
+        char id[48];
+        std::snprintf(id, sizeof id, "6f1c1e1a-0000-4000-8000-%012d", clear);
+        entry.clear = id;
+        entry.adapterLink = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K5X" +
+                            std::to_string(clear % 4) + "-if00-port0";
+        entry.adapterUsb = "0403:6001";
+        entry.adapterProduct = "FTDI FT232R USB UART";
+        entry.adapterSerial = "A10K5X" + std::to_string(clear % 4);
+
+        const razidoziv::ClearEvent event = razidoziv::ClearRecordEvent(entry);
+        stream += "__REALTIME_TIMESTAMP=" + std::to_string(at) + '\n';
+        stream += "__MONOTONIC_TIMESTAMP=" + std::to_string(at - start + 1000000) + '\n';
+        stream += std::string("_BOOT_ID=") + BootId + '\n';
+        AppendExportField(stream, "MESSAGE", event.message);
+        stream += std::string("MESSAGE_ID=") + MessageId(entry.event) + '\n';
+        stream += std::string("PRIORITY=") + (entry.event == "failed" ? "3" : "5") + '\n';
+        stream += "SYSLOG_IDENTIFIER=" + event.program + '\n';
+        for (const razidoziv::ClearEventField& field : event.fields)
+            AppendExportField(stream, field.name, field.value);
+        stream += "_PID=" + std::to_string(1000 + clear % 30000) + "\n_UID=0\n_GID=0\n";
+        stream += std::string("_COMM=razidoziv-cli\n_EXE=") + Program + "\n\n";
+
+        if (changed && i % 100 == 50) entry.customer = "CHANGED";
+        record += razidoziv::ClearRecordLine(entry);
+    }
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& text : strings) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// Standard output and error to /dev/null, as a pipe to a pager or a file would take them.
+Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const std::vector<std::string>& extraEnvironment) {
+    Run run;
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) envp.emplace_back(*entry);
+    envp.insert(envp.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::vector<char*> argvPointers = Pointers(argv);
+    std::vector<char*> envpPointers = Pointers(envp);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto begun = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(),
+                                    envpPointers.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.ms = Milliseconds(Clock::now() - begun);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.ok = true;
+    return run;
+}
+
+// A session: the record in machine/, the collector's journal file in collected/.
+bool MakeSession(const std::string& session, int lines, bool changed, double& importMs,
+                 double& journalMb) {
+    std::filesystem::create_directories(session + "/machine");
+    std::filesystem::create_directories(session + "/collected");
+    std::string record;
+    std::string stream;
+    MakeRecordAndExport(lines, changed, record, stream);
+    std::ofstream(session + "/machine/clears.csv", std::ios::binary) << record;
+    std::ofstream(session + "/export", std::ios::binary) << stream;
+    const Run imported = Spawn(JOURNAL_REMOTE,
+                               {"--output=" + session + "/collected/remote.journal",
+                                "--split-mode=none", session + "/export"},
+                               {});
+    importMs = imported.ms;
+    std::filesystem::remove(session + "/export");
+    std::error_code error;
+    journalMb = std::filesystem::file_size(session + "/collected/remote.journal", error) / 1e6;
+    return imported.ok && imported.status == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int lines = argc > 2 ? std::max(2, std::atoi(argv[2])) : 100000;
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "verify-bench-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) return 1;
+    const std::string root = pattern;
+    int failed = 0;
+    std::printf("verify_bench: %d lines and their %d entries; medians of %d runs\n", lines, lines,
+                runs);
+    std::printf("%-46s %9s %9s %9s %7s\n", "razidoziv-cli", "time ms", "CPU ms", "peak MB",
+                "status");
+    // Before this process grows with the record: a spawned child's peak counts the parent's
+    // pages until it runs its own program.
+    const Run start = Spawn(RAZIDOZIV_CLI, {"--version"}, {});
+    std::printf("%-46s %9.1f %9.1f %9.1f %7d\n", "--version (start-up alone)", start.ms,
+                start.cpuMs, start.peakMb, start.status);
+    for (const bool changed : {false, true}) {
+        const std::string session = root + (changed ? "/changed" : "/matching");
+        double importMs = 0;
+        double journalMb = 0;
+        if (!MakeSession(session, lines, changed, importMs, journalMb)) {
+            std::printf("systemd-journal-remote could not write the collector's file\n");
+            ++failed;
+            continue;
+        }
+        const std::vector<std::string> environment = {
+            "RAZIDOZIV_RECORD_DIR=" + session + "/machine", "XDG_DATA_HOME=" + session + "/data",
+            "XDG_CONFIG_DIRS=" + session + "/settings", "XDG_CONFIG_HOME=" + session + "/own"};
+        const std::vector<std::string> verify = {
+            "record", "--verify", "--journal-dir", session + "/collected", "--trusted-program",
+            Program};
+        std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+            {changed ? "record --verify (1 line in 100 changed)" : "record --verify (all match)",
+             verify}};
+        std::vector<std::string> json = verify;
+        json.push_back("--json");
+        cases.push_back({changed ? "record --verify --json (1 in 100 changed)"
+                                 : "record --verify --json (all match)",
+                         json});
+        for (const auto& [name, arguments] : cases) {
+            std::vector<double> times;
+            std::vector<double> cpu;
+            std::vector<double> peaks;
+            int status = -1;
+            for (int i = 0; i < runs; ++i) {
+                const Run run = Spawn(RAZIDOZIV_CLI, arguments, environment);
+                if (!run.ok) {
+                    ++failed;
+                    continue;
+                }
+                times.push_back(run.ms);
+                cpu.push_back(run.cpuMs);
+                peaks.push_back(run.peakMb);
+                status = run.status;
+            }
+            std::printf("%-46s %9.1f %9.1f %9.1f %7d\n", name.c_str(), Median(times), Median(cpu),
+                        Median(peaks), status);
+            if (status != (changed ? 4 : 0)) ++failed;
+        }
+        if (!changed) {
+            std::printf(
+                "(collector's journal file %.1f MB, written by systemd-journal-remote in "
+                "%.0f ms)\n",
+                journalMb, importMs);
+        }
+    }
+    std::filesystem::remove_all(root);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,102 @@
+#include "ClearRecordClears.h"
+
+#include <map>
+#include <string>
+#include <tuple>
+
+namespace razidoziv {
+
+namespace {
+
+bool IsOutcome(std::string_view event) {
+    return event == "cleared" || event == "failed" || event == "not cleared";
+}
+
+// What a line of the first shape is paired by.
+using Owner = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+
+Owner OwnerOf(const RecordEvent& line) {
+    return {std::string(line.Column(ColumnMachine)), std::string(line.Column(ColumnUser)),
+            std::string(line.Column(ColumnFace)), std::string(line.Column(ColumnDevice)),
+            std::string(line.Column(ColumnSerial))};
+}
+
+}  // namespace
+
+std::vector<RecordClear> ClearsOfLines(const std::vector<RecordEvent>& lines) {
+    std::vector<RecordClear> clears;
+    // The clear still waiting for its outcome, by id or, without one, by its owner.
+    std::map<std::string, std::size_t, std::less<>> openById;
+    std::map<Owner, std::size_t> openByOwner;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const RecordEvent& line = lines[i];
+        const std::string_view event = line.Column(ColumnEvent);
+        const std::string_view id = line.Column(ColumnClear);
+        if (event == "starting") {
+            clears.push_back({i, RecordClear::None});
+            if (id.empty()) {
+                openByOwner[OwnerOf(line)] = clears.size() - 1;
+            } else {
+                openById[std::string(id)] = clears.size() - 1;
+            }
+            continue;
+        }
+        if (!IsOutcome(event)) continue;
+        std::size_t open = RecordClear::None;
+        if (id.empty()) {
+            const auto found = openByOwner.find(OwnerOf(line));
+            if (found != openByOwner.end()) {
+                open = found->second;
+                openByOwner.erase(found);
+            }
+        } else {
+            const auto found = openById.find(id);
+            if (found != openById.end()) {
+                open = found->second;
+                openById.erase(found);
+            }
+        }
+        if (open == RecordClear::None) {
+            clears.push_back({RecordClear::None, i});
+        } else {
+            clears[open].outcome = i;
+        }
+    }
+    return clears;
+}
+
+RecordClear::Outcome OutcomeOf(const RecordClear& clear, const std::vector<RecordEvent>& lines) {
+    if (!clear.HasOutcome()) return RecordClear::Outcome::NoOutcome;
+    const std::string_view event = lines[clear.outcome].Column(ColumnEvent);
+    if (event == "cleared") return RecordClear::Outcome::Cleared;
+    if (event == "not cleared") return RecordClear::Outcome::NotCleared;
+    return RecordClear::Outcome::Failed;
+}
+
+const RecordEvent& FirstLineOf(const RecordClear& clear, const std::vector<RecordEvent>& lines) {
+    return lines[clear.starting != RecordClear::None ? clear.starting : clear.outcome];
+}
+
+std::optional<std::int64_t> DurationMs(const RecordClear& clear,
+                                       const std::vector<RecordEvent>& lines) {
+    if (clear.starting == RecordClear::None || clear.outcome == RecordClear::None) {
+        return std::nullopt;
+    }
+    return lines[clear.outcome].timeMs - lines[clear.starting].timeMs;
+}
+
+std::string_view OutcomeName(RecordClear::Outcome outcome) {
+    switch (outcome) {
+        case RecordClear::Outcome::Cleared:
+            return "cleared";
+        case RecordClear::Outcome::Failed:
+            return "failed";
+        case RecordClear::Outcome::NotCleared:
+            return "not cleared";
+        case RecordClear::Outcome::NoOutcome:
+            break;
+    }
+    return "no outcome";
+}
+
+}  // namespace razidoziv

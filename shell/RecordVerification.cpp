@@ -1,0 +1,269 @@
+// Lines and entries are paired in three passes, so that a hundred thousand of each take one
+// look-up apiece: first a line and an entry equal in every column; then, of what is left, the
+// line and entry of the same time (a changed line usually keeps it), and then of the same clear
+// and event (when the time itself was changed). What is still alone is a line added or an entry
+// whose line was removed.
+#include "RecordVerification.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+
+namespace razidoziv {
+
+namespace {
+
+// Each column's field in the programs' entries.
+constexpr const char* ColumnFields[RecordColumns] = {
+    "RAZIDOZIV_TIME",
+    "RAZIDOZIV_USER",
+    "RAZIDOZIV_MACHINE",
+    "RAZIDOZIV_FACE",
+    "RAZIDOZIV_PORT",
+    "RAZIDOZIV_DEVICE",
+    "RAZIDOZIV_LINE_SETTING",
+    "RAZIDOZIV_SERIAL",
+    "RAZIDOZIV_VERSION",
+    "RAZIDOZIV_CUSTOMER",
+    "RAZIDOZIV_CUSTOMER_HEX",
+    "RAZIDOZIV_EVENT",
+    "RAZIDOZIV_CHECK",
+    "RAZIDOZIV_REASON",
+    "RAZIDOZIV_DETAIL",
+    "RAZIDOZIV_CLEAR_ID",
+    "RAZIDOZIV_ADAPTER_LINK",
+    "RAZIDOZIV_ADAPTER_USB",
+    "RAZIDOZIV_ADAPTER_PRODUCT",
+    "RAZIDOZIV_ADAPTER_SERIAL",
+};
+
+constexpr const char* ProgramNames[] = {"razidoziv", "razidoziv-cli"};
+// What /proc shows, and so journald records, for a program whose file was replaced while it
+// ran (a package upgrade under a running window).
+constexpr std::string_view Replaced = " (deleted)";
+
+bool ShownLikeTheModule(int column) {
+    return column == ColumnSerial || column == ColumnVersion || column == ColumnCustomer;
+}
+
+// As the record keeps a field that a spreadsheet would take for a formula.
+std::string KeptFromFormulas(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return '\'' + text;
+    return text;
+}
+
+const std::string* Field(const JournalClearEntry& entry, const char* name) {
+    const auto found = entry.fields.find(name);
+    return found == entry.fields.end() ? nullptr : &found->second;
+}
+
+// The number of columns of the line the entry was sent for: the first shape's when the entry
+// has none of the later fields.
+int ShapeOf(const JournalClearEntry& entry) {
+    return Field(entry, ColumnFields[ColumnClear]) != nullptr ? RecordColumns : FirstShapeColumns;
+}
+
+// Equality as a string: each column present or absent, with its length.
+void AppendKeyPart(std::string& key, bool present, std::string_view value) {
+    key += present ? 'P' : 'A';
+    const auto size = static_cast<std::uint32_t>(value.size());
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key += value;
+}
+
+std::string LineKey(const RecordEvent& line) {
+    std::string key;
+    for (int column = 0; column < line.columns; ++column)
+        AppendKeyPart(key, true, line.Column(column));
+    return key;
+}
+
+std::string EntryKey(const JournalClearEntry& entry) {
+    std::string key;
+    std::string value;
+    for (int column = 0; column < ShapeOf(entry); ++column) {
+        value.clear();
+        const bool present = ColumnOfEntry(entry, column, value);
+        AppendKeyPart(key, present, value);
+    }
+    return key;
+}
+
+std::vector<int> DifferingColumns(const RecordEvent& line, const JournalClearEntry& entry) {
+    std::vector<int> columns;
+    const int compared = std::max(line.columns, ShapeOf(entry));
+    std::string value;
+    for (int column = 0; column < compared; ++column) {
+        value.clear();
+        const bool inEntry = ColumnOfEntry(entry, column, value);
+        const bool inLine = column < line.columns;
+        if (inEntry != inLine || (inLine && line.Column(column) != value))
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+bool OneOfThePrograms(const JournalClearEntry& entry, const VerificationSettings& settings) {
+    std::string_view exe = entry.exe;
+    if (exe.ends_with(Replaced)) exe.remove_suffix(Replaced.size());
+    return std::find(settings.programs.begin(), settings.programs.end(), exe) !=
+           settings.programs.end();
+}
+
+// Why the entry is not the programs' own; false when it is.
+bool Forged(const JournalClearEntry& entry, const VerificationSettings& settings,
+            VerificationFinding::Why& why) {
+    if (!LogNamesTheSender()) return false;
+    const bool named = std::find(std::begin(ProgramNames), std::end(ProgramNames), entry.comm) !=
+                       std::end(ProgramNames);
+    if (named && entry.exe.empty()) {
+        why = VerificationFinding::ProgramUnknown;
+        return true;
+    }
+    if (!named || !OneOfThePrograms(entry, settings)) {
+        why = VerificationFinding::NotTheProgram;
+        return true;
+    }
+    const std::string* user = Field(entry, ColumnFields[ColumnUser]);
+    if (settings.usersOfThisMachine && user != nullptr && *user != UserOfSender(entry.uid)) {
+        why = VerificationFinding::NotTheUser;
+        return true;
+    }
+    return false;
+}
+
+constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+// Entries still alone, found by a key; of several, the one closest to the line.
+class Candidates {
+  public:
+    void Add(std::string key, std::size_t entry) { byKey_[std::move(key)].push_back(entry); }
+
+    std::size_t Closest(const std::string& key, const RecordEvent& line,
+                        const std::vector<JournalClearEntry>& entries,
+                        const std::vector<bool>& paired) const {
+        const auto found = byKey_.find(key);
+        if (found == byKey_.end()) return None;
+        std::size_t best = None;
+        std::size_t fewest = 0;
+        for (const std::size_t entry : found->second) {
+            if (paired[entry]) continue;
+            const std::size_t differing = DifferingColumns(line, entries[entry]).size();
+            if (best == None || differing < fewest) {
+                best = entry;
+                fewest = differing;
+            }
+        }
+        return best;
+    }
+
+  private:
+    std::unordered_map<std::string, std::vector<std::size_t>> byKey_;
+};
+
+std::string ClearAndEvent(std::string_view clear, std::string_view event) {
+    std::string key(clear);
+    key += '\0';
+    key += event;
+    return key;
+}
+
+}  // namespace
+
+bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& value) {
+    if (column < 0 || column >= RecordColumns) return false;
+    const std::string* field = Field(entry, ColumnFields[column]);
+    if (field == nullptr) return false;
+    value = ShownLikeTheModule(column) ? KeptFromFormulas(*field) : *field;
+    return true;
+}
+
+RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
+                                const std::vector<JournalClearEntry>& entries,
+                                const VerificationSettings& settings) {
+    RecordVerification verification;
+    verification.lines = lines.size();
+
+    // The programs' own entries by all their columns, oldest first.
+    std::vector<VerificationFinding> forged(entries.size());
+    std::vector<bool> paired(entries.size(), false);
+    std::unordered_map<std::string, std::vector<std::size_t>> equal;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        VerificationFinding::Why why = VerificationFinding::NotTheProgram;
+        if (Forged(entries[i], settings, why)) {
+            forged[i] = {VerificationFinding::Forged, nullptr, &entries[i], {}, why};
+            paired[i] = true;  // never a line's entry
+            continue;
+        }
+        ++verification.entries;
+        equal[EntryKey(entries[i])].push_back(i);
+    }
+
+    std::vector<std::size_t> entryOfLine(lines.size(), None);
+    std::vector<std::size_t> equalTaken;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto found = equal.find(LineKey(lines[i]));
+        if (found == equal.end()) continue;
+        for (const std::size_t entry : found->second) {
+            if (paired[entry]) continue;
+            paired[entry] = true;
+            entryOfLine[i] = entry;
+            ++verification.matched;
+            break;
+        }
+    }
+    equal.clear();
+
+    Candidates byTime;
+    Candidates byClear;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (paired[i]) continue;
+        if (const std::string* time = Field(entries[i], ColumnFields[ColumnTime]))
+            byTime.Add(*time, i);
+        const std::string* clear = Field(entries[i], ColumnFields[ColumnClear]);
+        const std::string* event = Field(entries[i], ColumnFields[ColumnEvent]);
+        if (clear != nullptr && !clear->empty() && event != nullptr)
+            byClear.Add(ClearAndEvent(*clear, *event), i);
+    }
+    std::vector<bool> changed(lines.size(), false);
+    const auto pairBy = [&](const Candidates& candidates, auto keyOf) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (entryOfLine[i] != None) continue;
+            const std::string key = keyOf(lines[i]);
+            if (key.empty()) continue;
+            const std::size_t entry = candidates.Closest(key, lines[i], entries, paired);
+            if (entry == None) continue;
+            paired[entry] = true;
+            entryOfLine[i] = entry;
+            changed[i] = true;
+        }
+    };
+    pairBy(byTime, [](const RecordEvent& line) { return std::string(line.Column(ColumnTime)); });
+    pairBy(byClear, [](const RecordEvent& line) {
+        if (line.columns <= ColumnClear || line.Column(ColumnClear).empty()) return std::string();
+        return ClearAndEvent(line.Column(ColumnClear), line.Column(ColumnEvent));
+    });
+
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (entryOfLine[i] == None) {
+            verification.findings.push_back({VerificationFinding::Added, &lines[i], nullptr, {}});
+        } else if (changed[i]) {
+            const JournalClearEntry* entry = &entries[entryOfLine[i]];
+            verification.findings.push_back({VerificationFinding::Changed, &lines[i], entry,
+                                             DifferingColumns(lines[i], *entry)});
+        }
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (forged[i].entry != nullptr) {
+            verification.findings.push_back(forged[i]);
+        } else if (!paired[i]) {
+            verification.findings.push_back(
+                {VerificationFinding::Removed, nullptr, &entries[i], {}});
+        }
+    }
+    return verification;
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,216 @@
+// The clears' entries read back from the systemd journal through libsystemd's sd-journal API.
+// As for sending, libsystemd is opened when the journal is first read rather than linked to
+// the programs, so that a start does not pay for it.
+#include <dlfcn.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <systemd/sd-journal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "ClearJournal.h"
+#include "RecordVerification.h"
+
+namespace razidoziv {
+
+namespace {
+
+constexpr char SystemdLibrary[] = "libsystemd.so.0";
+
+// The MESSAGE_IDs the programs send: starting, cleared, failed, not cleared. The catalog
+// (packaging/razidoziv.catalog) explains each.
+constexpr const char* ClearMessageIds[] = {
+    "0592482165184920970b49ee65732d55",
+    "e6d5541dfaa244528fc0afec82c0eb96",
+    "f888f6c5ea844ff29f693b9068f90331",
+    "5053171818204db5942a813c65941e4f",
+};
+
+// The few calls of sd-journal the reading needs, loaded once.
+struct SdJournal {
+    decltype(&sd_journal_open) open = nullptr;
+    decltype(&sd_journal_open_directory) openDirectory = nullptr;
+    decltype(&sd_journal_close) close = nullptr;
+    decltype(&sd_journal_add_match) addMatch = nullptr;
+    decltype(&sd_journal_set_data_threshold) setDataThreshold = nullptr;
+    decltype(&sd_journal_next) next = nullptr;
+    decltype(&sd_journal_get_cursor) getCursor = nullptr;
+    decltype(&sd_journal_get_realtime_usec) getRealtimeUsec = nullptr;
+    decltype(&sd_journal_restart_data) restartData = nullptr;
+    // sd_journal_enumerate_available_data where libsystemd has it (systemd 246 on): it passes
+    // over a field it cannot decompress instead of ending the entry there.
+    decltype(&sd_journal_enumerate_data) enumerateData = nullptr;
+    std::string error;  // why it could not be loaded
+};
+
+template <typename Function>
+bool Load(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const SdJournal& Loaded() {
+    static const SdJournal loaded = [] {
+        SdJournal sd;
+        void* library = dlopen(SystemdLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* why = dlerror();
+            sd.error = why != nullptr ? why : SystemdLibrary;
+            return sd;
+        }
+        const bool all = Load(library, "sd_journal_open", sd.open) &&
+                         Load(library, "sd_journal_open_directory", sd.openDirectory) &&
+                         Load(library, "sd_journal_close", sd.close) &&
+                         Load(library, "sd_journal_add_match", sd.addMatch) &&
+                         Load(library, "sd_journal_set_data_threshold", sd.setDataThreshold) &&
+                         Load(library, "sd_journal_next", sd.next) &&
+                         Load(library, "sd_journal_get_cursor", sd.getCursor) &&
+                         Load(library, "sd_journal_get_realtime_usec", sd.getRealtimeUsec) &&
+                         Load(library, "sd_journal_restart_data", sd.restartData) &&
+                         (Load(library, "sd_journal_enumerate_available_data", sd.enumerateData) ||
+                          Load(library, "sd_journal_enumerate_data", sd.enumerateData));
+        if (!all) {
+            const char* why = dlerror();
+            sd.error = why != nullptr ? why : "libsystemd lacks a call of sd-journal";
+            sd.open = nullptr;
+        }
+        return sd;
+    }();
+    return loaded;
+}
+
+std::string SystemText(int negativeErrno) {
+    return std::strerror(-negativeErrno);
+}
+
+std::string MachineId() {
+    std::ifstream file("/etc/machine-id");
+    std::string id;
+    std::getline(file, id);
+    return id;
+}
+
+// sd_journal_open passes over the files a user may not read and shows the rest, so a user
+// outside the journal's groups would see none of the clears and take them all for missing.
+// Empty when the machine's journal can be read (or there is none).
+std::string SystemJournalRefused() {
+    if (geteuid() == 0) return {};
+    const std::string id = MachineId();
+    if (id.empty()) return {};
+    for (const char* folder : {"/var/log/journal/", "/run/log/journal/"}) {
+        const std::string file = folder + id + "/system.journal";
+        if (access(file.c_str(), R_OK) != 0 && errno != ENOENT) {
+            return file + ": " + std::strerror(errno) +
+                   "; members of the groups systemd-journal or adm may read the journal";
+        }
+    }
+    return {};
+}
+
+// The field's value when data is NAME=value.
+void KeepField(const void* data, std::size_t length, JournalClearEntry& entry) {
+    const std::string_view field(static_cast<const char*>(data), length);
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) return;
+    std::string name(field.substr(0, equals));
+    std::string value(field.substr(equals + 1));
+    if (name == "_BOOT_ID") {
+        entry.bootId = value;
+    } else if (name == "_UID") {
+        entry.uid = value;
+    } else if (name == "_COMM") {
+        entry.comm = value;
+    } else if (name == "_EXE") {
+        entry.exe = value;
+    }
+    entry.fields.insert_or_assign(std::move(name), std::move(value));
+}
+
+bool ReadEntries(const SdJournal& sd, sd_journal* journal, JournalReading& reading) {
+    for (const char* id : ClearMessageIds) {
+        const std::string match = std::string("MESSAGE_ID=") + id;
+        const int added = sd.addMatch(journal, match.data(), match.size());
+        if (added < 0) {
+            reading.error = SystemText(added);
+            return false;
+        }
+    }
+    sd.setDataThreshold(journal, 0);  // every field whole
+    int next = 0;
+    while ((next = sd.next(journal)) > 0) {
+        JournalClearEntry entry;
+        char* cursor = nullptr;
+        if (sd.getCursor(journal, &cursor) >= 0 && cursor != nullptr) {
+            entry.cursor = cursor;
+            std::free(cursor);
+        }
+        sd.getRealtimeUsec(journal, &entry.realtimeUs);
+        sd.restartData(journal);
+        const void* data = nullptr;
+        std::size_t length = 0;
+        while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
+        reading.entries.push_back(std::move(entry));
+    }
+    if (next < 0) {
+        reading.error = SystemText(next);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LogNamesTheSender() {
+    return true;
+}
+
+std::string UserOfSender(const std::string& uid) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long number = std::strtoul(uid.c_str(), &end, 10);
+    if (uid.empty() || *end != '\0' || errno != 0) return uid;
+    const passwd* user = getpwuid(static_cast<uid_t>(number));
+    return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
+}
+
+JournalReading ReadClearJournal(const std::string& dir) {
+    JournalReading reading;
+    const SdJournal& sd = Loaded();
+    if (sd.open == nullptr) {
+        reading.error = sd.error;
+        return reading;
+    }
+    if (dir.empty()) {
+        reading.error = SystemJournalRefused();
+        if (!reading.error.empty()) return reading;
+    } else {
+        struct stat info {};
+        if (stat(dir.c_str(), &info) != 0) {
+            reading.error = dir + ": " + std::strerror(errno);
+            return reading;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            reading.error = dir + ": " + std::strerror(ENOTDIR);
+            return reading;
+        }
+    }
+    sd_journal* journal = nullptr;
+    const int opened = dir.empty() ? sd.open(&journal, SD_JOURNAL_LOCAL_ONLY)
+                                   : sd.openDirectory(&journal, dir.c_str(), 0);
+    if (opened < 0) {
+        reading.error = (dir.empty() ? std::string() : dir + ": ") + SystemText(opened);
+        return reading;
+    }
+    reading.opened = ReadEntries(sd, journal, reading);
+    if (!reading.opened) reading.entries.clear();
+    sd.close(journal);
+    return reading;
+}
+
+}  // namespace razidoziv

@@ -1,0 +1,146 @@
+// The clears' events read back from Windows' Application event log, those of the source the
+// installer registers. An event's insertion strings are the message with every field below it
+// as NAME=value, then the program's name, then each field's value in the same order: the
+// names come from the first string, the values from the strings after the second.
+//
+// The event log records no sending program: any program may write under the source, so the
+// entry's comm and exe stay empty and an event cannot be told from one another program wrote.
+#include <windows.h>
+// After windows.h:
+#include <sddl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ClearJournal.h"
+#include "RecordVerification.h"
+#include "Win32ClearEventLog.h"
+#include "Win32Wide.h"
+
+namespace razidoziv {
+
+namespace {
+
+// Starting, cleared, failed, not cleared.
+constexpr DWORD FirstClearEvent = 1;
+constexpr DWORD LastClearEvent = 4;
+
+std::string SystemText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+    if (text != nullptr) LocalFree(text);
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L'.'))
+        wide.pop_back();
+    return wide.empty() ? "error " + std::to_string(error) : Utf8OfWide(wide);
+}
+
+std::vector<std::string> InsertionStrings(const EVENTLOGRECORD& record, const BYTE* start) {
+    std::vector<std::string> strings;
+    const wchar_t* at = reinterpret_cast<const wchar_t*>(start + record.StringOffset);
+    for (WORD i = 0; i < record.NumStrings; ++i) {
+        const std::wstring text(at);
+        strings.push_back(Utf8OfWide(text));
+        at += text.size() + 1;
+    }
+    return strings;
+}
+
+// The fields as NAME=value below the message, each value checked against its own string so
+// that a value with a line break in it cannot shift the names.
+void KeepFields(const std::vector<std::string>& strings, JournalClearEntry& entry) {
+    if (strings.size() < 2) return;
+    const std::string& shown = strings[0];
+    const std::size_t end = shown.find("\r\n");
+    entry.fields["MESSAGE"] = shown.substr(0, end);
+    entry.fields["SYSLOG_IDENTIFIER"] = strings[1];
+    std::size_t at = end == std::string::npos ? shown.size() : end + 2;
+    for (std::size_t i = 2; i < strings.size(); ++i) {
+        if (shown.compare(at, 2, "\r\n") != 0) return;
+        const std::size_t equals = shown.find('=', at + 2);
+        if (equals == std::string::npos) return;
+        const std::string& value = strings[i];
+        if (shown.compare(equals + 1, value.size(), value) != 0) return;
+        entry.fields[shown.substr(at + 2, equals - at - 2)] = value;
+        at = equals + 1 + value.size();
+    }
+}
+
+std::string SidText(const EVENTLOGRECORD& record, const BYTE* start) {
+    if (record.UserSidLength == 0) return {};
+    wchar_t* text = nullptr;
+    if (!ConvertSidToStringSidW(const_cast<BYTE*>(start + record.UserSidOffset), &text)) return {};
+    const std::string sid = Utf8OfWide(text);
+    LocalFree(text);
+    return sid;
+}
+
+void KeepRecord(const BYTE* start, JournalReading& reading) {
+    const auto& record = *reinterpret_cast<const EVENTLOGRECORD*>(start);
+    const auto* source = reinterpret_cast<const wchar_t*>(start + sizeof(EVENTLOGRECORD));
+    if (std::wstring(source) != EventLogSource) return;
+    const DWORD id = record.EventID & 0xFFFF;
+    if (id < FirstClearEvent || id > LastClearEvent) return;
+    JournalClearEntry entry;
+    entry.cursor = std::to_string(record.RecordNumber);
+    entry.realtimeUs = static_cast<std::uint64_t>(record.TimeGenerated) * 1000000;
+    entry.uid = SidText(record, start);
+    entry.fields["EVENT_ID"] = std::to_string(id);
+    KeepFields(InsertionStrings(record, start), entry);
+    reading.entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+bool LogNamesTheSender() {
+    return false;
+}
+
+std::string UserOfSender(const std::string& uid) {
+    return uid;
+}
+
+JournalReading ReadClearJournal(const std::string& dir) {
+    JournalReading reading;
+    if (!dir.empty()) {
+        reading.error = "Windows reads no journal files: the Application event log is read instead";
+        return reading;
+    }
+    const HANDLE log = OpenEventLogW(nullptr, L"Application");
+    if (log == nullptr) {
+        reading.error = SystemText(GetLastError());
+        return reading;
+    }
+    std::vector<BYTE> buffer(1 << 16);
+    for (;;) {
+        DWORD read = 0;
+        DWORD needed = 0;
+        if (!ReadEventLogW(log, EVENTLOG_SEQUENTIAL_READ | EVENTLOG_FORWARDS_READ, 0, buffer.data(),
+                           static_cast<DWORD>(buffer.size()), &read, &needed)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_INSUFFICIENT_BUFFER) {
+                buffer.resize(needed);
+                continue;
+            }
+            if (error != ERROR_HANDLE_EOF) {
+                reading.error = SystemText(error);
+                reading.entries.clear();
+                CloseEventLog(log);
+                return reading;
+            }
+            break;
+        }
+        for (DWORD at = 0; at < read;) {
+            KeepRecord(buffer.data() + at, reading);
+            at += reinterpret_cast<const EVENTLOGRECORD*>(buffer.data() + at)->Length;
+        }
+    }
+    CloseEventLog(log);
+    reading.opened = true;
+    return reading;
+}
+
+}  // namespace razidoziv

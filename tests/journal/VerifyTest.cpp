@@ -1,0 +1,340 @@
+// razidoziv-cli record --verify beside a private journal (tests/journal/in-private-journal),
+// emptied before each case: the record of real clears held against their entries, in the
+// journal and in a collector's files; a dialout operator's changes to the record and another
+// program's entries under the tool's MESSAGE_ID found and named.
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "JournalEntries.h"
+
+namespace razidoziv::test {
+namespace {
+
+constexpr char Line[] = "4800,n,8,1";
+constexpr char Customer[] = "ACME CUSTOMER 0001";
+// The module keeps the register as its field's 30 bytes.
+const std::string CustomerShown = "ACME CUSTOMER 0001            ";
+constexpr char StartingId[] = "0592482165184920970b49ee65732d55";
+// An operator of the bench: no account of its own, in the group that may use the serial ports
+// and append to the machine's record.
+constexpr char Operator[] = "4242";
+constexpr int JournalWait = 10000;
+
+// The program as journald records it (_EXE): its real path.
+std::string CliProgram() {
+    return std::filesystem::canonical(RAZIDOZIV_CLI).string();
+}
+
+QJsonObject JsonOf(const std::string& out) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+}
+
+// Each finding as "kind line" for a line, "kind serial event" for an entry alone, with the
+// differing columns of a changed line and the program that sent a forged entry.
+std::vector<std::string> Findings(const QJsonObject& report) {
+    std::vector<std::string> findings;
+    for (const QJsonValue& value : report[QStringLiteral("findings")].toArray()) {
+        const QJsonObject finding = value.toObject();
+        std::string text = finding[QStringLiteral("kind")].toString().toStdString();
+        if (finding.contains(QStringLiteral("line"))) {
+            text += " " + std::to_string(finding[QStringLiteral("line")].toInt());
+        } else {
+            const QJsonObject entry = finding[QStringLiteral("entry")].toObject();
+            text += " " + entry[QStringLiteral("serial")].toString().toStdString() + " " +
+                    entry[QStringLiteral("event")].toString().toStdString();
+        }
+        for (const QJsonValue& column : finding[QStringLiteral("columns")].toArray()) {
+            const QJsonObject differing = column.toObject();
+            text += " " + differing[QStringLiteral("column")].toString().toStdString() + ":" +
+                    differing[QStringLiteral("record")].toString().toStdString() + "/" +
+                    differing[QStringLiteral("journal")].toString().toStdString();
+        }
+        if (finding[QStringLiteral("kind")].toString() == QStringLiteral("forged")) {
+            const QJsonObject entry = finding[QStringLiteral("entry")].toObject();
+            text += " by " + entry[QStringLiteral("comm")].toString().toStdString() + " uid " +
+                    entry[QStringLiteral("uid")].toString().toStdString();
+        }
+        findings.push_back(text);
+    }
+    return findings;
+}
+
+class VerifyTest : public CliFixture {
+  protected:
+    void SetUp() override {
+        if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
+        unsetenv("RAZIDOZIV_NO_SYSTEM_LOG");
+        // Each case starts from an empty journal: what the earlier ones sent is archived and
+        // deleted.
+        ASSERT_EQ(Journalctl({"--rotate"}).exitCode, 0);
+        ASSERT_EQ(Journalctl({"--vacuum-time=1us"}).exitCode, 0);
+        ASSERT_EQ(JournalEntries({"MESSAGE_ID=" + std::string(StartingId)}, 0, 0).size(), 0u);
+        // The machine's record folder as the package makes it: the operators' group appends.
+        const group* dialout = getgrnam("dialout");
+        ASSERT_NE(dialout, nullptr) << "no group dialout";
+        dialout_ = dialout->gr_gid;
+        std::filesystem::permissions(record_.path(), std::filesystem::perms(0755));
+        std::filesystem::create_directories(record_.machine());
+        ASSERT_EQ(chown(record_.machine().c_str(), 0, dialout_), 0);
+        ASSERT_EQ(chmod(record_.machine().c_str(), 02775), 0);
+    }
+
+    ProgramResult Journalctl(const std::vector<std::string>& arguments) {
+        ProgramRun run(JOURNALCTL, arguments, EnvironmentWithoutDisplay());
+        return run.Wait(60000);
+    }
+
+    // A clear of the module of that serial number, its entries in the journal.
+    void Clear(const std::string& serial, const std::vector<std::string>& faults, int status,
+               const std::vector<std::string>& environment = {}, std::size_t entries = 2) {
+        std::vector<std::string> options = {"--line", Line,         "--serial",
+                                            serial,   "--customer", Customer};
+        options.insert(options.end(), faults.begin(), faults.end());
+        StartModule(1, options);
+        const ProgramResult result = RunCli({"clear", "--serial", serial}, environment);
+        StopModule();
+        ASSERT_EQ(result.exitCode, status) << result.out << result.err;
+        EXPECT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=" + serial}, entries, JournalWait).size(),
+                  entries);
+    }
+
+    // Two clears: one cleared, one the module never confirmed; four lines, four entries.
+    void TwoClears() {
+        Clear("VF000001", {}, 0);
+        Clear("VF000002", {"--silent", "F06"}, 2);
+    }
+
+    ProgramResult Verify(std::vector<std::string> more = {}) {
+        std::vector<std::string> arguments = {"record", "--verify", "--trusted-program",
+                                              CliProgram()};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunCli(arguments);
+    }
+
+    // A shell command run as the operator: not root, in the group dialout.
+    ProgramResult AsOperator(const std::string& command) {
+        ProgramRun run(
+            "/usr/bin/setpriv",
+            {"--reuid=" + std::string(Operator), "--regid=" + std::to_string(dialout_),
+             "--clear-groups", "/bin/sh", "-c", command},
+            EnvironmentWithoutDisplay({"RECORD=" + record_.machineFile().string(),
+                                       "RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                       "XDG_DATA_HOME=" + record_.path().string()}));
+        return run.Wait(30000);
+    }
+
+    // The journal as a collector keeps it: the export of this journal written into a folder
+    // by systemd-journal-remote.
+    std::string Collected() {
+        const std::string folder = (record_.path() / "collected").string();
+        std::filesystem::create_directories(folder);
+        ProgramRun copy("/bin/sh",
+                        {"-c", std::string(JOURNALCTL) + " --no-pager -o export | " +
+                                   JOURNAL_REMOTE + " -o " + folder + "/remote.journal -"},
+                        EnvironmentWithoutDisplay());
+        const ProgramResult copied = copy.Wait(60000);
+        EXPECT_EQ(copied.exitCode, 0) << copied.err;
+        return folder;
+    }
+
+    gid_t dialout_ = 0;
+};
+
+TEST_F(VerifyTest, AnUntouchedRecordMatchesTheJournalAndACollectorsFiles) {
+    TwoClears();
+    const ProgramResult text = Verify();
+    EXPECT_EQ(text.exitCode, 0) << text.out << text.err;
+    EXPECT_EQ(text.out, "The record matches the journal: 4 lines, each with its entry.\n");
+
+    const ProgramResult json = Verify({"--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.out << json.err;
+    const QJsonObject report = JsonOf(json.out);
+    EXPECT_TRUE(report[QStringLiteral("matches")].toBool()) << json.out;
+    EXPECT_EQ(report[QStringLiteral("lines")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 4);
+    EXPECT_TRUE(report[QStringLiteral("findings")].toArray().isEmpty());
+
+    const ProgramResult collected = Verify({"--journal-dir", Collected()});
+    EXPECT_EQ(collected.exitCode, 0) << collected.out << collected.err;
+    EXPECT_EQ(collected.out, text.out);
+}
+
+// Entries count only from the programs' own files: the build's program, not named, is no
+// installed razidoziv-cli.
+TEST_F(VerifyTest, EntriesOfAProgramNotTrustedAreForgeries) {
+    Clear("VF000003", {}, 0);
+    const ProgramResult result = RunCli({"record", "--verify", "--json"});
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+    const QJsonObject report = JsonOf(result.out);
+    EXPECT_EQ(Findings(report),
+              (std::vector<std::string>{"added 2", "added 3",
+                                        "forged VF000003 starting by razidoziv-cli uid 0",
+                                        "forged VF000003 cleared by razidoziv-cli uid 0"}));
+    const QJsonObject entry = report[QStringLiteral("findings")]
+                                  .toArray()[2]
+                                  .toObject()[QStringLiteral("entry")]
+                                  .toObject();
+    EXPECT_EQ(entry[QStringLiteral("exe")].toString().toStdString(), CliProgram());
+}
+
+TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a dialout operator";
+    TwoClears();
+    // Lines 2 and 3 are the first clear's, 4 and 5 the second's. The operator rewrites the
+    // first clear's customer, removes the second's starting line, appends a clear that never
+    // happened, and sends an entry for it with the tool's MESSAGE_ID.
+    const ProgramResult edited = AsOperator(
+        "sed -i '3s/ACME/ACNE/' \"$RECORD\" && sed -i '4d' \"$RECORD\" && "
+        "sed -n '2p' \"$RECORD\" | sed 's/VF000001/VF000099/' >>\"$RECORD\" && "
+        "printf 'MESSAGE_ID=" +
+        std::string(StartingId) +
+        "\\nMESSAGE=Clearing the customer register of module VF000099 on COM1\\n"
+        "RAZIDOZIV_SERIAL=VF000099\\nRAZIDOZIV_EVENT=starting\\nRAZIDOZIV_USER=root\\n' | "
+        "logger --journald");
+    ASSERT_EQ(edited.exitCode, 0) << edited.err;
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=VF000099"}, 1, JournalWait).size(), 1u);
+
+    const std::vector<std::string> expected = {
+        "changed 3 customer:ACNE CUSTOMER 0001            /" + CustomerShown,
+        "added 5",
+        "removed VF000002 starting",
+        "forged VF000099 starting by logger uid " + std::string(Operator),
+    };
+    const ProgramResult json = Verify({"--json"});
+    EXPECT_EQ(json.exitCode, 4) << json.out << json.err;
+    const QJsonObject report = JsonOf(json.out);
+    EXPECT_EQ(Findings(report), expected) << json.out;
+    EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 2);
+    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
+    const QJsonObject forged = report[QStringLiteral("findings")]
+                                   .toArray()[3]
+                                   .toObject()[QStringLiteral("entry")]
+                                   .toObject();
+    // journald records the program only while the sender still runs, and logger ends at once.
+    const std::string exe = forged[QStringLiteral("exe")].toString().toStdString();
+    EXPECT_TRUE(exe.empty() || exe == std::filesystem::canonical("/usr/bin/logger").string())
+        << exe;
+    EXPECT_FALSE(forged[QStringLiteral("pid")].toString().isEmpty());
+
+    const std::string file = record_.machineFile().string();
+    const ProgramResult text = Verify();
+    EXPECT_EQ(text.exitCode, 4);
+    for (const std::string& named : std::vector<std::string>{
+             file + ":3: changed: ",
+             "  VF000001: differs from its journal entry in: customer\n"
+             "    customer: record \"ACNE CUSTOMER 0001            \", journal \"" +
+                 CustomerShown + "\"\n",
+             file + ":5: added: ",
+             "  VF000099: no entry in the journal (added to the record, or written while no "
+             "journal ran)\n",
+             "journal: removed: ", "  VF000002: no line in the record (removed from it)\n",
+             "journal: forged: ",
+             "  VF000099: not sent by razidoziv or razidoziv-cli (forged)\n    sent by pid ",
+             "(logger, ", "), uid " + std::string(Operator) + "; entry ",
+             "The record does not match the journal: 4 lines, 4 entries of the programs, 2 "
+             "matching; 1 added, 1 changed, 1 removed, 1 forged.\n"}) {
+        EXPECT_NE(text.out.find(named), std::string::npos) << named << "\nin\n" << text.out;
+    }
+    const ProgramResult chinese = Verify({"--language", "chinesebig5"});
+    EXPECT_EQ(chinese.exitCode, 4);
+    for (const char* word : {"已變更", "新增", "已刪除", "偽造", "清除記錄與日誌不一致"})
+        EXPECT_NE(chinese.out.find(word), std::string::npos) << word << "\nin\n" << chinese.out;
+
+    // The collector's copy of the journal tells the same.
+    const ProgramResult collected = Verify({"--json", "--journal-dir", Collected()});
+    EXPECT_EQ(collected.exitCode, 4) << collected.out << collected.err;
+    EXPECT_EQ(Findings(JsonOf(collected.out)), expected) << collected.out;
+}
+
+// Any program can be named razidoziv-cli: a copy of logger under that name sends the entry.
+TEST_F(VerifyTest, AProgramNamedLikeTheToolIsNoneOfIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a dialout operator";
+    Clear("VF000007", {}, 0);
+    const std::string folder = (record_.path() / "bin").string();
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/bin/logger", folder + "/razidoziv-cli");
+    std::filesystem::permissions(folder, std::filesystem::perms(0755));
+    const ProgramResult sent =
+        AsOperator("printf 'MESSAGE_ID=" + std::string(StartingId) +
+                   "\\nRAZIDOZIV_SERIAL=VF000098\\nRAZIDOZIV_EVENT=starting\\n' | " + folder +
+                   "/razidoziv-cli --journald");
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=VF000098"}, 1, JournalWait).size(), 1u);
+
+    const ProgramResult result = Verify({"--json"});
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+    const QJsonObject report = JsonOf(result.out);
+    EXPECT_EQ(Findings(report), (std::vector<std::string>{"forged VF000098 starting by "
+                                                          "razidoziv-cli uid " +
+                                                          std::string(Operator)}));
+    const QJsonObject forged = report[QStringLiteral("findings")].toArray()[0].toObject();
+    // Seen running from the copy, or not seen at all (it had ended): either way not the tool.
+    const std::string exe =
+        forged[QStringLiteral("entry")].toObject()[QStringLiteral("exe")].toString().toStdString();
+    const std::string why = forged[QStringLiteral("why")].toString().toStdString();
+    EXPECT_TRUE((why == "not_the_program" && exe == folder + "/razidoziv-cli") ||
+                (why == "program_unknown" && exe.empty()))
+        << why << " " << exe;
+}
+
+// An operator outside the journal's groups would see none of the clears' entries: told so
+// rather than shown every line as added.
+TEST_F(VerifyTest, AUserWhoMayNotReadTheJournalIsToldSo) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a dialout operator";
+    Clear("VF000008", {}, 0);
+    const ProgramResult result =
+        AsOperator(std::string(RAZIDOZIV_CLI) + " record --verify --language english");
+    EXPECT_EQ(result.exitCode, 5) << result.out << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("/system.journal: Permission denied; members of the groups "
+                              "systemd-journal or adm may read the journal); nothing was verified"),
+              std::string::npos)
+        << result.err;
+}
+
+// A clear made while no journal took its entries (here: a trial that keeps them out) has lines
+// without entries; the operator tells them from lines added later.
+TEST_F(VerifyTest, ClearsNoJournalWitnessedHaveNoEntry) {
+    Clear("VF000004", {}, 0);
+    Clear("VF000005", {}, 0, {"RAZIDOZIV_NO_SYSTEM_LOG=1"}, 0);
+    const ProgramResult result = Verify({"--json"});
+    EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+    EXPECT_EQ(Findings(JsonOf(result.out)), (std::vector<std::string>{"added 4", "added 5"}));
+}
+
+TEST_F(VerifyTest, AJournalThatCannotBeReadVerifiesNothing) {
+    Clear("VF000006", {}, 0);
+    const std::string missing = (record_.path() / "no-collector").string();
+    const ProgramResult result = Verify({"--journal-dir", missing});
+    EXPECT_EQ(result.exitCode, 5);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "razidoziv-cli: the journal could not be read (" + missing +
+                              ": No such file or directory); nothing was verified\n");
+}
+
+TEST_F(VerifyTest, TheOptionsBelongToRecordVerify) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"scan", "--verify"},
+             {"record", "--journal-dir", "/tmp"},
+             {"record", "--trusted-program", "/usr/bin/razidoziv-cli"},
+             {"record", "--verify", "--trusted-program", "razidoziv-cli"}}) {
+        const ProgramResult result = RunCli(arguments);
+        EXPECT_EQ(result.exitCode, 64) << arguments[1];
+    }
+}
+
+}  // namespace
+}  // namespace razidoziv::test
