@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "Clock.h"
@@ -8,21 +11,46 @@
 
 namespace razidoziv::test {
 
+// The link's clock as it is at each reading: a test may put another clock in (or the system's
+// back) after its link was made.
+class CurrentLinkClock final : public Clock {
+  public:
+    std::uint64_t NowMs() override { return LinkClock().NowMs(); }
+    void SleepMs(unsigned ms) override { LinkClock().SleepMs(ms); }
+};
+
 // A port's link driven one request at a time, as a test asks: each call runs the transaction
-// to its end. The reply state is the link's, under the names the link gives it.
+// to its end in the link's loop, with events run between the waits as the window's are. The
+// reply state is the link's, under the names the link gives it.
 class TestLink {
   public:
-    explicit TestLink(SerialPort& port = CommPort, Clock& clock = LinkClock())
-        : loop(clock), link(loop, port) {}
+    // On the link's clock of the moment, whichever it is then.
+    explicit TestLink(SerialPort& port = CommPort) : loop(current_), link(loop, port) {}
+    TestLink(SerialPort& port, Clock& clock) : loop(clock), link(loop, port) {}
+    TestLink(const TestLink&) = delete;
+    TestLink& operator=(const TestLink&) = delete;
 
-    bool Transact(std::string_view command) {
-        return RunToEnd(loop, razidoziv::Transact(link, command));
-    }
-    bool RequestSerial() { return RunToEnd(loop, razidoziv::RequestSerial(link)); }
-    bool RequestVersion() { return RunToEnd(loop, razidoziv::RequestVersion(link)); }
-    bool RequestCustomer() { return RunToEnd(loop, razidoziv::RequestCustomer(link)); }
-    bool RequestClear() { return RunToEnd(loop, razidoziv::RequestClear(link)); }
+    bool Transact(std::string_view command) { return Run(razidoziv::Transact(link, command)); }
+    bool RequestSerial() { return Run(razidoziv::RequestSerial(link)); }
+    bool RequestVersion() { return Run(razidoziv::RequestVersion(link)); }
+    bool RequestCustomer() { return Run(razidoziv::RequestCustomer(link)); }
+    bool RequestClear() { return Run(razidoziv::RequestClear(link)); }
 
+    std::string SerialNumberField() const { return razidoziv::SerialNumberField(link); }
+    std::string VersionField() const { return razidoziv::VersionField(link); }
+    std::string CustomerField() const { return razidoziv::CustomerField(link); }
+    // The reply now in the buffer has the right checksum digits.
+    bool VerifyReply() const { return VerifyReplyBytes(link.ReplyBuffer, link.ReplyLength); }
+
+    // Run after every wait of the loop while a call runs (the window's repainting).
+    std::function<void()> events;
+
+  private:
+    CurrentLinkClock current_;
+
+    bool Run(Task<bool> task) { return RunToEnd(loop, std::move(task), events); }
+
+  public:
     PortLoop loop;
     PortLink link;
     ReplyBytes& ReplyBuffer = link.ReplyBuffer;
