@@ -48,7 +48,7 @@ bool ClearScannedModule(ModuleView& view) {
     const bool done =
         RunToEnd(loop, ClearOnPort(link, port, ScanSettings.baudRate, {}, false, attempt),
                  [&view] { view.ProcessPendingEvents(); });
-    record.Finish(done);
+    record.Finish(ResultOf(attempt));
     return done;
 }
 

@@ -80,7 +80,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
     for (ClearUnderWay& done : underWay) {
         if (!done.work) continue;
         const bool cleared = done.work->Result();
-        done.record->Finish(cleared);
+        done.record->Finish(ResultOf(done.clear->attempt));
         if (cleared) done.clear->outcome = NamedClearOutcome::Cleared;
     }
     return bench;

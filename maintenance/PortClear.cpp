@@ -82,6 +82,21 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
 
 }  // namespace
 
+ClearResult ResultOf(const ClearAttempt& attempt) {
+    ClearResult result;
+    if (attempt.cleared) {
+        result.kind = ClearResult::Kind::Cleared;
+    } else if (attempt.confirmed) {
+        result.kind = ClearResult::Kind::NotCleared;
+    } else {
+        result.kind = ClearResult::Kind::Failed;
+    }
+    result.check = attempt.readBack ? ClearCheck::ReadBack : ClearCheck::ModuleConfirmed;
+    result.reason = attempt.reason;
+    result.detail = attempt.detail;
+    return result;
+}
+
 bool ReadsBackCleared(const std::string& field) {
     return !field.empty() &&
            std::all_of(field.begin(), field.end(), [](char c) { return c == '*'; });

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BenchPort.h"
+#include "ClearRecord.h"
 #include "PortLink.h"
 
 namespace razidoziv {
@@ -18,6 +19,10 @@ struct ClearAttempt {
     std::string detail;         // English, one line
     std::string readBackField;  // the register as read back, exactly as received
 };
+
+// The attempt as the record keeps it: checked by the read-back where it was made, else on the
+// module's word.
+ClearResult ResultOf(const ClearAttempt& attempt);
 
 // What F06 writes, as far as a register field reads it back.
 bool ReadsBackCleared(const std::string& field);
