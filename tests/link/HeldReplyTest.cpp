@@ -319,7 +319,7 @@ class HeldRepliesOnTheLink : public ::testing::Test {
         std::string frame;
         while (time_.NowMs() - start < ms) {
             std::uint8_t value = 0;
-            if (!ReadByte(value)) continue;
+            if (!CommPort.ReadByte(value)) continue;
             frame += static_cast<char>(value);
             if (value != FrameEnd) continue;
             heard_.push_back({time_.NowMs(), frame});
