@@ -42,9 +42,9 @@ Transactions Run(int count) {
     std::vector<double> times;
     double cpu = 0;
     double wall = 0;
-    PortLoop loop;
     for (int i = 0; i < count; ++i) {
         if (!OpenCommPort(Port, Line)) continue;
+        PortLoop loop;
         PortLink link(loop, CommPort);
         const double cpuBefore = ThreadCpuMs();
         const auto start = Clock::now();

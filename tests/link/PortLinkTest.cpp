@@ -76,14 +76,14 @@ TEST(PortLoopTest, LinkOnAPortThatOutlivesIt) {
     test::FakeSerialDevice& device = *fake;
     port.UseDevice(std::move(fake));
     ASSERT_TRUE(port.Open(1, "19200,e,8,1"));
-    {
-        PortLink first(loop, port);
-        Task<bool> unanswered = Ask(first, "S01");
-        loop.Start(unanswered);
-        loop.Run();
-        EXPECT_FALSE(unanswered.Result());
-        EXPECT_EQ(first.owed.size(), 1u);
-    }
+    auto first = std::make_unique<PortLink>(loop, port);
+    // The loop looks at every task it was given for as long as it lives.
+    Task<bool> unanswered = Ask(*first, "S01");
+    loop.Start(unanswered);
+    loop.Run();
+    EXPECT_FALSE(unanswered.Result());
+    EXPECT_EQ(first->owed.size(), 1u);
+    first.reset();
     EXPECT_TRUE(port.isOpen);
     PortLink second(loop, port);
     device.QueueInput(SerialReply, clock.now() + SendingMs + 5);
@@ -93,6 +93,26 @@ TEST(PortLoopTest, LinkOnAPortThatOutlivesIt) {
     EXPECT_TRUE(answered.Result());
     EXPECT_EQ(second.LastReply, SerialReply);
     EXPECT_EQ(device.writes.size(), 10u);
+}
+
+// FAILS TODAY under scripts/sanitize (AddressSanitizer: stack-use-after-return in
+// PortLoop::AllDone, PortLoop.cpp:11), and passes by chance elsewhere. PortLoop::Start keeps a
+// reference to the task it is given for as long as the loop lives, and never lets go of it; the
+// task RunToEnd starts is its parameter, gone when it returns. The next RunToEnd on the same loop
+// (as the window's scan runs FindModule, then ReadModule) asks that task whether it is done.
+TEST(PortLoopTest, RunToEndTwiceOnOneLoop) {
+    test::ProgramStateGuard guard;
+    test::ScriptedClock clock;
+    PortLoop loop(clock);
+    ScriptedPort port(loop, clock);
+    ASSERT_TRUE(port.link.port.Open(1, "19200,e,8,1"));
+    EXPECT_FALSE(RunToEnd(loop, Transact(port.link, "S01")));
+    const auto again = [&] {
+        port.device->QueueInput(SerialReply, clock.now() + SendingMs + 5);
+        return RunToEnd(loop, Transact(port.link, "V01"));
+    };
+    EXPECT_FALSE(again());
+    EXPECT_EQ(port.link.cameLate, std::vector<std::string>{"S01"});
 }
 
 // On real terminals the loop waits on their descriptors: the module's port answers while the

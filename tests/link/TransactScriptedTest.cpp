@@ -219,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 15 bytes of 1 ms each, the first read at 241 ms: whole at 256 ms.
         FlowCase{"starts_at_240_flows_past_250", 240, 15, 240, 11, 1000, true, 256},
-        // 1023 bytes of 0.1 ms each from 241 ms would need until 343 ms: the look that ends
-        // past the grace ends the try.
+        // 1023 bytes of 0.1 ms each, read 64 at a look from 241 ms, would need past 350 ms:
+        // the first look that ends past the grace ends the try.
         FlowCase{"too_long_for_the_grace", 240, 1023, 240, 1019, 100, false, 306},
         // Ten bytes flow past the limit, then the line pauses: the empty look ends the try.
         FlowCase{"pause_after_the_limit", 244, 10, 270, 11, 1000, false, 256}),

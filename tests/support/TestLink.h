@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,9 +47,18 @@ class TestLink {
     std::function<void()> events;
 
   private:
-    CurrentLinkClock current_;
+    // The loop goes on looking at every task it was ever given (PortLoop::Start keeps a
+    // reference to it), so each call's task lives as long as the loop: RunToEnd's would be
+    // gone by the next call.
+    bool Run(Task<bool> task) {
+        Task<bool>& kept = tasks_.emplace_back(std::move(task));
+        loop.Start(kept);
+        loop.Run(events);
+        return kept.Result();
+    }
 
-    bool Run(Task<bool> task) { return RunToEnd(loop, std::move(task), events); }
+    CurrentLinkClock current_;
+    std::deque<Task<bool>> tasks_;
 
   public:
     PortLoop loop;
