@@ -14,6 +14,7 @@
 
 #include "Frame.h"
 #include "Measure.h"
+#include "PortLink.h"
 #include "PtyModule.h"
 #include "SerialPort.h"
 
@@ -34,7 +35,8 @@ struct Transactions {
     int succeeded = 0;
 };
 
-// Opens the port for every transaction, as the procedures do.
+// Opens the window's port for every transaction and asks through a link of its own, as each
+// procedure does.
 Transactions Run(int count) {
     Transactions result;
     std::vector<double> times;
@@ -42,9 +44,11 @@ Transactions Run(int count) {
     double wall = 0;
     for (int i = 0; i < count; ++i) {
         if (!OpenCommPort(Port, Line)) continue;
+        PortLoop loop;
+        PortLink link(loop, CommPort);
         const double cpuBefore = ThreadCpuMs();
         const auto start = Clock::now();
-        if (Transact("S01")) ++result.succeeded;
+        if (RunToEnd(loop, Transact(link, "S01"))) ++result.succeeded;
         const double took = Milliseconds(Clock::now() - start);
         cpu += ThreadCpuMs() - cpuBefore;
         wall += took;
@@ -89,8 +93,8 @@ void Row(const char* figure, double value, const char* unit, double reference, d
     }
 }
 
-// What 250 bare waits of 1 ms cost this machine: the least an unanswered transaction can
-// cost, since each of its empty reads has to wait about that long.
+// What 250 bare waits of 1 ms cost this machine: what a link that looked at the line every
+// millisecond would cost at the least; the loop waits on the port's descriptor instead.
 double BareWaitCpuShare() {
     const double cpuBefore = ThreadCpuMs();
     const auto start = Clock::now();

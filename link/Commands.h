@@ -18,15 +18,4 @@ inline constexpr std::size_t CustomerFieldLength = 30;
 // Characters from position 5 of a reply (position 1 is the start byte), as far as it reaches.
 std::string ReplyField(const std::string& reply, std::size_t length);
 
-// S01 answered with a checked reply of exactly 15 bytes.
-bool RequestSerial();
-bool RequestVersion();
-bool RequestCustomer();
-bool RequestClear();
-
-// Fields of LastReply, read right after the transaction that brought it.
-std::string SerialNumberField();
-std::string VersionField();
-std::string CustomerField();
-
 }  // namespace razidoziv

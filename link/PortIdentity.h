@@ -18,6 +18,9 @@ struct PortIdentity {
     std::optional<std::string> manufacturer;
     std::optional<std::string> product;
     std::optional<std::string> serialNumber;  // the adapter's own, not the module's
+    // The device manager tells ModemManager to leave the device alone (ID_MM_DEVICE_IGNORE,
+    // ID_MM_PORT_IGNORE).
+    bool modemManagerIgnores = false;
 };
 
 // The device behind the path, through whatever links lead there; never opens it.

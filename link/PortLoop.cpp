@@ -67,10 +67,13 @@ void PortLoop::WaitForAny() {
 void PortLoop::Run(const std::function<void()>& events) {
     for (;;) {
         ResumeReady();
-        if (AllDone() || parked_.empty()) return;
+        if (AllDone() || parked_.empty()) break;
         WaitForAny();
         if (events) events();
     }
+    // The tasks given belong to their callers, who may let them go now: a later Run on this
+    // loop knows only the tasks given to it.
+    started_.clear();
 }
 
 }  // namespace razidoziv

@@ -25,7 +25,8 @@ class PortLoop {
     PortLoop(const PortLoop&) = delete;
     PortLoop& operator=(const PortLoop&) = delete;
 
-    // Gives the loop a task to run; the caller keeps it and reads its result after Run.
+    // Gives the loop a task to run; the caller keeps it until Run returns and reads its result
+    // then.
     template <typename T>
     void Start(Task<T>& task) {
         ready_.push_back(task.Handle());

@@ -10,6 +10,9 @@ namespace razidoziv {
 // One step of a port's work that may wait (for its bytes, for a pause) while other ports go
 // on: a coroutine that a PortLoop resumes when what it waits for has come. It starts when it
 // is awaited, or when the loop is given it, and hands its value to whoever awaited it.
+//
+// GCC 12 mishandles temporaries inside a co_await expression (it may destroy them twice), so
+// every argument of an awaited task and every awaited result is a named local first.
 template <typename T>
 class [[nodiscard]] Task {
   public:

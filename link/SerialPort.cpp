@@ -119,26 +119,6 @@ void CloseCommPort() {
     CommPort.Close();
 }
 
-bool SendByte(std::uint8_t value) {
-    const bool written = CommPort.Write(&value, 1);
-    LinkClock().SleepMs(1);
-    return written;
-}
-
-bool SendBlock(const std::uint8_t* bytes, int count) {
-    const bool written = CommPort.Write(bytes, count > 0 ? static_cast<std::size_t>(count) : 0);
-    LinkClock().SleepMs(5);
-    return written;
-}
-
-bool ReadByte(std::uint8_t& value) {
-    return CommPort.ReadByte(value);
-}
-
-void DiscardInput() {
-    CommPort.DiscardInput();
-}
-
 void UseSerialDevice(std::unique_ptr<SerialDevice> device) {
     CommPort.UseDevice(std::move(device));
 }

@@ -53,18 +53,12 @@ class SerialPort {
     SerialDevice& Device();
 };
 
-// The window's one serial port, which the calls below work on.
+// The window's one serial port: its procedures work on it through a PortLink.
 using TCommPort = SerialPort;
 extern SerialPort CommPort;
 
 bool OpenCommPort(int portNumber, const std::string& settings);
 void CloseCommPort();
-// Each write is followed by its pause; false when the line did not take all the bytes.
-bool SendByte(std::uint8_t value);
-bool SendBlock(const std::uint8_t* bytes, int count);
-bool ReadByte(std::uint8_t& value);
-// Drops whatever has arrived and not been read yet.
-void DiscardInput();
 
 // Puts a device in place of the system's (nullptr: the system's again); closes any open port.
 void UseSerialDevice(std::unique_ptr<SerialDevice> device);

@@ -101,6 +101,18 @@ void ReadUsbIdentity(udev_device* device, PortIdentity& identity) {
     identity.serialNumber = FirstOf({attribute("serial"), property("ID_SERIAL_SHORT")});
 }
 
+// ModemManager reads its tags from the port's own properties and from the USB device's and
+// interface's above it.
+bool ModemManagerIgnores(udev_device* device) {
+    for (udev_device* at = device; at != nullptr; at = udev_device_get_parent(at)) {
+        for (const char* tag : {"ID_MM_DEVICE_IGNORE", "ID_MM_PORT_IGNORE"}) {
+            const char* value = udev_device_get_property_value(at, tag);
+            if (value != nullptr && std::strcmp(value, "1") == 0) return true;
+        }
+    }
+    return false;
+}
+
 bool IsTty(udev_device* device) {
     const char* subsystem = udev_device_get_subsystem(device);
     return subsystem != nullptr && std::strcmp(subsystem, "tty") == 0;
@@ -128,6 +140,7 @@ PortIdentity IdentityOf(udev_device* device, const std::string& path) {
     identity.links = UdevLinks(device);
     std::sort(identity.links.begin(), identity.links.end());
     ReadUsbIdentity(device, identity);
+    identity.modemManagerIgnores = ModemManagerIgnores(device);
     return identity;
 }
 

@@ -1,9 +1,10 @@
 #include "Clear.h"
 
 #include "ClearRecord.h"
-#include "Commands.h"
+#include "PortClear.h"
 #include "Procedure.h"
 #include "ProgramState.h"
+#include "SerialDevice.h"
 #include "SerialPort.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -11,8 +12,6 @@
 namespace razidoziv {
 
 namespace {
-
-constexpr int ClearTries = 2;
 
 // No input while the clear runs; the indicator does not blink.
 void Begin(ModuleView& view) {
@@ -28,19 +27,6 @@ void AskForScanFirst(ModuleView& view) {
     SoundOutcome(view, false);
 }
 
-// Each try checks that a module still answers before the register is written; when a serial
-// number is named, only that module is cleared.
-bool SendClear(const std::string& onlySerial) {
-    for (int i = 0; i < ClearTries; ++i) {
-        PauseBeforeCommand();
-        if (!RequestSerial()) continue;
-        if (!onlySerial.empty() && SerialNumberField() != onlySerial) return false;
-        PauseBeforeCommand();
-        if (RequestClear()) return true;
-    }
-    return false;
-}
-
 // Nothing is kept of the register a clear destroys but its record: a clear that cannot say
 // it is starting does not start, and the hint tells the operator why.
 bool RecordStart(ModuleView& view, ClearRecord& record) {
@@ -49,20 +35,20 @@ bool RecordStart(ModuleView& view, ClearRecord& record) {
     return started;
 }
 
-// On the port and line setting the scan used; the register is not read back.
-bool SendOnScannedPort(const std::string& onlySerial) {
-    if (!OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) return false;
-    const bool done = SendClear(onlySerial);
-    CloseCommPort();
-    return done;
-}
-
-bool ClearScannedModule(ModuleView& view, const std::string& onlySerial) {
+// On the port and line setting the scan used, with the module's word for it: the window does
+// not read the register back.
+bool ClearScannedModule(ModuleView& view) {
     view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
     ClearRecord record;
     if (!RecordStart(view, record)) return false;
-    const bool done = SendOnScannedPort(onlySerial);
-    record.Finish(done);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    ClearAttempt attempt;
+    const BenchPort port{ScanSettings.commNo, DevicePathOf(ScanSettings.commNo)};
+    const bool done =
+        RunToEnd(loop, ClearOnPort(link, port, ScanSettings.baudRate, {}, false, attempt),
+                 [&view] { view.ProcessPendingEvents(); });
+    record.Finish(ResultOf(attempt));
     return done;
 }
 
@@ -80,11 +66,10 @@ void End(ModuleView& view) {
 
 }  // namespace
 
-void ClearCustomerRegister(ModuleView& view, const std::string& onlySerial) {
-    ViewEventPump pump(view);
+void ClearCustomerRegister(ModuleView& view) {
     Begin(view);
     if (ModuleReady) {
-        Report(view, ClearScannedModule(view, onlySerial));
+        Report(view, ClearScannedModule(view));
     } else {
         AskForScanFirst(view);
     }

@@ -4,14 +4,10 @@
 #include <memory>
 
 #include "ClearRecord.h"
-#include "Commands.h"
-#include "Procedure.h"
 #include "ScanPorts.h"
 
 namespace razidoziv {
 namespace {
-
-constexpr int ClearTries = 2;
 
 // What the scan says about one named module, before anything is sent to it.
 NamedClear Judge(const std::string& serial, const std::vector<PortFinding>& findings) {
@@ -45,23 +41,6 @@ ClearRecordEntry RecordEntryOf(const PortFinding& finding) {
     return entry;
 }
 
-// Each try checks that the same module still answers before its register is written.
-Task<bool> ClearOnPort(PortLink& link, const PortFinding& finding) {
-    const BenchPort& port = finding.port;
-    if (!link.port.OpenDevice(port.device, port.number, finding.lineSettings)) co_return false;
-    bool done = false;
-    for (int i = 0; i < ClearTries && !done; ++i) {
-        co_await PauseBeforeCommand(link);
-        const bool answered = co_await RequestSerial(link);
-        if (!answered) continue;
-        if (ReplyField(link.reply.text, SerialFieldLength) != finding.serial) break;
-        co_await PauseBeforeCommand(link);
-        done = co_await RequestClear(link);
-    }
-    link.port.Close();
-    co_return done;
-}
-
 // One clear under way: its record, and the port's work.
 struct ClearUnderWay {
     NamedClear* clear;
@@ -92,14 +71,16 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
             continue;
         }
         next.link = std::make_unique<PortLink>(loop);
-        next.work.emplace(ClearOnPort(*next.link, clear.where.front()));
+        const PortFinding& where = clear.where.front();
+        next.work.emplace(ClearOnPort(*next.link, where.port, where.lineSettings, where.serial,
+                                      true, clear.attempt));
         loop.Start(*next.work);
     }
     loop.Run(events);
     for (ClearUnderWay& done : underWay) {
         if (!done.work) continue;
         const bool cleared = done.work->Result();
-        done.record->Finish(cleared);
+        done.record->Finish(ResultOf(done.clear->attempt));
         if (cleared) done.clear->outcome = NamedClearOutcome::Cleared;
     }
     return bench;

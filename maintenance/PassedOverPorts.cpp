@@ -27,7 +27,9 @@ void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reas
         return port > 0 ? p.port == port : p.port == 0 && p.device == resolved;
     };
     if (std::any_of(ports_.begin(), ports_.end(), samePort)) return;
-    ports_.push_back({port, resolved, reason, systemText});
+    ports_.push_back(
+        {port, resolved, reason, systemText,
+         reason == OpenFailure::Busy ? FindPortHolders(resolved) : std::vector<PortHolder>{}});
 }
 
 std::string PassedOverPorts::Hint(int language) const {

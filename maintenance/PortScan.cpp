@@ -13,33 +13,65 @@ constexpr int InfoTries = 2;
 
 enum class TryOutcome { NotOpened, NotFound, Found };
 
-bool OpenPort(PortLink& link, const BenchPort& port, const std::string& settings) {
-    return link.port.OpenDevice(port.device, port.number, settings);
+bool OpenPort(PortLink& link, const BenchPort& port, const std::string& settings,
+              PortFinding& finding) {
+    const bool opened = link.port.OpenDevice(port.device, port.number, settings);
+    finding.openFailure = link.port.lastFailure;
+    finding.openFailureText = link.port.lastFailureText;
+    return opened;
 }
 
 // One place: open the port with the setting, ask for the serial number, close.
 Task<TryOutcome> TryPlace(PortLink& link, const BenchPort& port, const std::string& settings,
                           int tries, SweepProgress& progress, PortFinding& finding) {
-    if (!OpenPort(link, port, settings)) {
-        finding.openFailure = link.port.lastFailure;
-        finding.openFailureText = link.port.lastFailureText;
-        co_return TryOutcome::NotOpened;
-    }
-    finding.openFailure = OpenFailure::None;
-    finding.openFailureText.clear();
+    if (!OpenPort(link, port, settings, finding)) co_return TryOutcome::NotOpened;
+    progress.Opened(port, settings);
     bool found = false;
     for (int i = 0; i < tries && !found; ++i) {
         progress.Trying(port, settings, i + 1);
-        found = co_await RequestSerial(link);
+        const bool answered = co_await RequestSerial(link);
+        found = answered;
     }
-    if (found) finding.serial = ReplyField(link.reply.text, SerialFieldLength);
+    if (found) {
+        finding.found = true;
+        finding.lineSettings = settings;
+        finding.serial = SerialNumberField(link);
+    }
     link.port.Close();
     co_return found ? TryOutcome::Found : TryOutcome::NotFound;
 }
 
-// Each line setting in turn; a port that will not open is given up at once.
-Task<bool> Sweep(PortLink& link, const BenchPort& port, SweepProgress& progress,
-                 PortFinding& finding) {
+// Version, then customer; a good version ends the tries whatever the customer does.
+Task<bool> ReadVersionAndCustomer(PortLink& link, SweepProgress& progress, PortFinding& finding) {
+    for (int i = 0; i < InfoTries; ++i) {
+        co_await PauseBeforeCommand(link);
+        const bool version = co_await RequestVersion(link);
+        if (!version) continue;
+        co_await PauseBeforeCommand(link);
+        finding.version = VersionField(link);
+        progress.VersionRead(finding.port, *finding.version);
+        const bool customer = co_await RequestCustomer(link);
+        if (!customer) co_return false;
+        finding.customer = CustomerField(link);
+        progress.CustomerRead(finding.port, *finding.customer);
+        co_return true;
+    }
+    co_return false;
+}
+
+}  // namespace
+
+Task<bool> TryStoredPlace(PortLink& link, const BenchPort& port, const StoredPlace& stored,
+                          SweepProgress& progress, PortFinding& finding) {
+    finding.port = port;
+    const TryOutcome outcome =
+        co_await TryPlace(link, port, stored.lineSettings, LastPlaceTries, progress, finding);
+    co_return outcome == TryOutcome::Found;
+}
+
+Task<bool> SweepPort(PortLink& link, const BenchPort& port, SweepProgress& progress,
+                     PortFinding& finding) {
+    finding.port = port;
     for (int index = 0; index < static_cast<int>(LineSettingsTable.size()); ++index) {
         const std::string settings = LineSettingsTable[index];
         const TryOutcome outcome =
@@ -47,54 +79,40 @@ Task<bool> Sweep(PortLink& link, const BenchPort& port, SweepProgress& progress,
         if (outcome == TryOutcome::NotOpened) co_return false;
         if (outcome == TryOutcome::Found) {
             finding.lineIndex = index;
-            finding.lineSettings = settings;
             co_return true;
         }
     }
     co_return false;
 }
 
-// Version, then customer; a good version ends the tries whatever the customer does.
-Task<bool> ReadVersionAndCustomer(PortLink& link, PortFinding& finding) {
-    for (int i = 0; i < InfoTries; ++i) {
-        co_await PauseBeforeCommand(link);
-        const bool version = co_await RequestVersion(link);
-        if (!version) continue;
-        co_await PauseBeforeCommand(link);
-        finding.version = ReplyField(link.reply.text, VersionFieldLength);
-        const bool customer = co_await RequestCustomer(link);
-        if (!customer) co_return false;
-        finding.customer = ReplyField(link.reply.text, CustomerFieldLength);
-        co_return true;
-    }
-    co_return false;
-}
-
-Task<bool> ReadModule(PortLink& link, const BenchPort& port, PortFinding& finding) {
-    if (!OpenPort(link, port, finding.lineSettings)) co_return false;
-    const bool read = co_await ReadVersionAndCustomer(link, finding);
+Task<bool> ReadModule(PortLink& link, SweepProgress& progress, PortFinding& finding) {
+    progress.SerialRead(finding.port, finding.serial);
+    if (!OpenPort(link, finding.port, finding.lineSettings, finding)) co_return false;
+    const bool read = co_await ReadVersionAndCustomer(link, progress, finding);
     link.port.Close();
+    finding.infoRead = read;
     co_return read;
 }
-
-}  // namespace
 
 Task<bool> ScanPort(PortLink& link, const BenchPort& port, std::optional<StoredPlace> stored,
                     SweepProgress& progress, PortFinding& finding) {
     finding = {};
     finding.port = port;
+    bool found = false;
     if (stored) {
-        const TryOutcome outcome =
-            co_await TryPlace(link, port, stored->lineSettings, LastPlaceTries, progress, finding);
-        if (outcome == TryOutcome::Found) {
-            finding.found = true;
-            finding.lineSettings = stored->lineSettings;
-        }
+        const bool atStoredPlace = co_await TryStoredPlace(link, port, *stored, progress, finding);
+        found = atStoredPlace;
     }
-    if (!finding.found) finding.found = co_await Sweep(link, port, progress, finding);
-    if (finding.found) finding.infoRead = co_await ReadModule(link, port, finding);
+    if (!found) {
+        const bool swept = co_await SweepPort(link, port, progress, finding);
+        found = swept;
+    }
+    if (found) {
+        const bool read = co_await ReadModule(link, progress, finding);
+        static_cast<void>(read);  // the finding tells
+    }
     progress.Finished(port);
-    co_return finding.found;
+    co_return found;
 }
 
 }  // namespace razidoziv

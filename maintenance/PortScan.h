@@ -29,9 +29,21 @@ struct StoredPlace {
     std::string lineSettings;
 };
 
-// The window's scan on one port: the stored place first (when given), then each line
-// setting of the table in turn, giving the port up at once when it will not open; then, on a
-// reopened port, version and customer. The same tries, pauses and limits as the window's.
+// The steps of a scan on one port, each on the port's link. A port that will not open says why
+// in the finding.
+
+// The stored place: up to 3 tries of S01 with its line settings.
+Task<bool> TryStoredPlace(PortLink& link, const BenchPort& port, const StoredPlace& stored,
+                          SweepProgress& progress, PortFinding& finding);
+// Each line setting of the table in turn, 2 tries each, giving the port up at once when it will
+// not open.
+Task<bool> SweepPort(PortLink& link, const BenchPort& port, SweepProgress& progress,
+                     PortFinding& finding);
+// On the port reopened where the module answered: version, then customer, 2 tries of the
+// version, each after the pause before a command.
+Task<bool> ReadModule(PortLink& link, SweepProgress& progress, PortFinding& finding);
+
+// All three on one port: the stored place first (when given), then the sweep, then the read.
 Task<bool> ScanPort(PortLink& link, const BenchPort& port, std::optional<StoredPlace> stored,
                     SweepProgress& progress, PortFinding& finding);
 

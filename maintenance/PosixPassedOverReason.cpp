@@ -1,5 +1,6 @@
 // On a POSIX system access to a serial device comes from its group, so the reason for a
-// refused open names that group, the operator and whether this session has it yet.
+// refused open names that group, the operator and whether this session has it yet; the reason
+// for a busy one names the programs that hold it.
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -19,10 +20,14 @@ namespace {
 // {G} stands for the device's group, {U} for the operator's user name.
 struct ReasonTexts {
     const char* notInGroup;
-    const char* logInAgain;    // in the group by the group database, not in this session
-    const char* groupKeptOut;  // in the group, and still refused
-    const char* accessDenied;  // nothing known of the device
-    const char* busy;
+    const char* logInAgain;     // in the group by the group database, not in this session
+    const char* groupKeptOut;   // in the group, and still refused
+    const char* accessDenied;   // nothing known of the device
+    const char* busy;           // nothing could be said of the holder
+    const char* heldBy;         // {H}: the holders, each as holder says
+    const char* holder;         // {P} its program, {N} its process id, {U} its user
+    const char* holderBetween;  // between two holders
+    const char* heldByOtherUser;
     const char* notATerminal;
     const char* other;
 };
@@ -37,6 +42,10 @@ constexpr ReasonTexts Texts[] = {
         "let that group read and write it",
         "permission denied",
         "busy; another program holds it (a modem manager, a braille driver or a terminal)",
+        "busy; held by {H}",
+        "{P} (pid {N}, user {U})",
+        ", ",
+        "busy; held by a process of another user",
         "not a serial device",
         "could not be opened",
     },
@@ -46,6 +55,10 @@ constexpr ReasonTexts Texts[] = {
         "没有权限，您 ({U}) 已在该设备的 {G} 组中，但该设备不允许该组读写",
         "没有权限",
         "被占用，另一个程序正在使用它 (如调制解调器管理程序、盲文驱动程序或终端)",
+        "被占用，正在使用它的程序：{H}",
+        "{P} (进程 {N}，用户 {U})",
+        "、",
+        "被占用，另一个用户的程序正在使用它",
         "不是串口设备",
         "无法打开",
     },
@@ -55,6 +68,10 @@ constexpr ReasonTexts Texts[] = {
         "沒有權限，您 ({U}) 已在該裝置的 {G} 群組中，但該裝置不允許該群組讀寫",
         "沒有權限",
         "被佔用，另一個程式正在使用它 (如數據機管理程式、點字驅動程式或終端機)",
+        "被佔用，正在使用它的程式：{H}",
+        "{P} (行程 {N}，使用者 {U})",
+        "、",
+        "被佔用，另一個使用者的程式正在使用它",
         "不是串口裝置",
         "無法開啟",
     },
@@ -118,6 +135,22 @@ std::string AccessDeniedReason(const ReasonTexts& texts, const std::string& devi
     return Filled(texts.notInGroup, access);
 }
 
+// The holders by name where they are known; a process of another user that could not be
+// looked into is still one; the old guess only where nothing at all is known.
+std::string BusyReason(const ReasonTexts& texts, const std::vector<PortHolder>& holders) {
+    if (holders.empty()) return texts.busy;
+    std::string named;
+    for (const PortHolder& holder : holders) {
+        if (holder.pid == 0) return texts.heldByOtherUser;
+        if (!named.empty()) named += texts.holderBetween;
+        // The program's own name last, so that nothing in it is taken for a mark.
+        named += ReplaceAll(ReplaceAll(ReplaceAll(texts.holder, "{N}", std::to_string(holder.pid)),
+                                       "{U}", holder.user),
+                            "{P}", holder.program);
+    }
+    return ReplaceAll(texts.heldBy, "{H}", named);
+}
+
 }  // namespace
 
 std::string PassedOverReason(const PassedOverPort& port, int language) {
@@ -126,7 +159,7 @@ std::string PassedOverReason(const PassedOverPort& port, int language) {
         case OpenFailure::AccessDenied:
             return AccessDeniedReason(texts, port.device);
         case OpenFailure::Busy:
-            return texts.busy;
+            return BusyReason(texts, port.holders);
         case OpenFailure::NotATerminal:
             return texts.notATerminal;
         default:

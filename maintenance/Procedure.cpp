@@ -1,19 +1,10 @@
 #include "Procedure.h"
 
-#include <utility>
-
-#include "Clock.h"
-#include "Frame.h"
-
 namespace razidoziv {
-
-void PauseBeforeCommand() {
-    LinkClock().SleepMs(CommandPauseMs);
-}
 
 Task<bool> PauseBeforeCommand(PortLink& link) {
     co_await link.loop.Sleep(CommandPauseMs);
-    co_return true;
+    co_return true;  // a pause cannot fail; a Task carries a value
 }
 
 void ShowIndicator(ModuleView& view, bool ok) {
@@ -22,13 +13,6 @@ void ShowIndicator(ModuleView& view, bool ok) {
 
 void SoundOutcome(ModuleView& view, bool ok) {
     view.Tone(ok ? ToneOkHz : ToneFailHz, ToneMs);
-}
-
-ViewEventPump::ViewEventPump(ModuleView& view)
-    : previous_(SetEventPump([&view] { view.ProcessPendingEvents(); })) {}
-
-ViewEventPump::~ViewEventPump() {
-    SetEventPump(std::move(previous_));
 }
 
 }  // namespace razidoziv

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "Commands.h"
-#include "Frame.h"
-#include "LineSettings.h"
 #include "PassedOverPorts.h"
+#include "PortScan.h"
 #include "Procedure.h"
 #include "ProgramState.h"
+#include "ScanPorts.h"
 #include "SerialPort.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -16,11 +16,42 @@ namespace razidoziv {
 
 namespace {
 
-constexpr int LastPlaceTries = 3;
-constexpr int SweepTries = 2;
-constexpr int InfoTries = 2;
 constexpr int FirstSweepPort = 1;
 constexpr int LastSweepPort = 16;
+
+// The window's panels follow the scan's steps; whoever else listens hears them too.
+class PanelProgress final : public SweepProgress {
+  public:
+    PanelProgress(ModuleView& view, SweepProgress& also) : view_(view), also_(also) {}
+
+    void Opened(const BenchPort& port, const std::string& settings) override {
+        view_.SetCaption(Panel::Msg, PortLine(LanguageIndex, port.number));
+        also_.Opened(port, settings);
+    }
+    void Trying(const BenchPort& port, const std::string& settings, int tryNumber) override {
+        also_.Trying(port, settings, tryNumber);
+    }
+    void SerialRead(const BenchPort& port, const std::string& serial) override {
+        ScannedModule.serial = serial;
+        view_.SetCaption(Panel::Serial, SerialLine(LanguageIndex, serial));
+        also_.SerialRead(port, serial);
+    }
+    void VersionRead(const BenchPort& port, const std::string& version) override {
+        ScannedModule.version = version;
+        view_.SetCaption(Panel::Version, VersionLine(LanguageIndex, version));
+        also_.VersionRead(port, version);
+    }
+    void CustomerRead(const BenchPort& port, const std::string& customer) override {
+        ScannedModule.customer = customer;
+        view_.SetCaption(Panel::Customer, CustomerLine(LanguageIndex, customer));
+        also_.CustomerRead(port, customer);
+    }
+    void Finished(const BenchPort& port) override { also_.Finished(port); }
+
+  private:
+    ModuleView& view_;
+    SweepProgress& also_;
+};
 
 // The window shows that a scan runs and forgets what the last one found.
 void Prepare(ModuleView& view) {
@@ -37,98 +68,51 @@ void Prepare(ModuleView& view) {
     ScannedModule = {};
 }
 
-// Opens a port for a try; a port that is there but will not open is noted for the operator.
-bool OpenForTry(int port, const std::string& settings, PassedOverPorts& passedOver) {
-    if (OpenCommPort(port, settings)) return true;
-    passedOver.Note(port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText);
-    return false;
+BenchPort WindowPort(int number) {
+    return {number, DevicePathOf(number)};
 }
 
-bool AskForSerial(int tries) {
-    for (int i = 0; i < tries; ++i) {
-        if (RequestSerial()) return true;
+// A port that is there but would not open is noted for the operator.
+void NotePassedOver(const PortFinding& finding, PassedOverPorts& passedOver) {
+    if (finding.openFailure == OpenFailure::None) return;
+    passedOver.Note(finding.port.number, finding.port.device, finding.openFailure,
+                    finding.openFailureText);
+}
+
+// First the place where the module was found last time, then every port from the first with
+// every line setting; a place the sweep found is stored.
+Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& passedOver,
+                      PortFinding& finding) {
+    if (ScanSettings.commNo > 0) {
+        const BenchPort port = WindowPort(ScanSettings.commNo);
+        const StoredPlace stored{ScanSettings.baudRate};
+        const bool found = co_await TryStoredPlace(link, port, stored, progress, finding);
+        NotePassedOver(finding, passedOver);
+        progress.Finished(finding.port);
+        if (found) co_return true;
     }
-    return false;
-}
-
-enum class TryOutcome { NotOpened, NotFound, Found };
-
-// One place: open the port with the setting, show the port line, ask for the serial number,
-// close.
-TryOutcome TryPlace(ModuleView& view, int port, const std::string& settings, int tries,
-                    PassedOverPorts& passedOver) {
-    if (!OpenForTry(port, settings, passedOver)) return TryOutcome::NotOpened;
-    view.SetCaption(Panel::Msg, PortLine(LanguageIndex, port));
-    const bool found = AskForSerial(tries);
-    CloseCommPort();
-    return found ? TryOutcome::Found : TryOutcome::NotFound;
-}
-
-// First the place where the module was found last time.
-bool TryLastKnownPlace(ModuleView& view, PassedOverPorts& passedOver) {
-    const int port = ScanSettings.commNo;
-    if (port <= 0) return false;
-    return TryPlace(view, port, ScanSettings.baudRate, LastPlaceTries, passedOver) ==
-           TryOutcome::Found;
-}
-
-void RememberPlace(int port, int index) {
-    ScanSettings.commNo = port;
-    ScanSettings.baudRate = LineSettingsTable[index];
-    ScanSettings.baudRateNo = index;
-    SaveScanSettings();
-}
-
-// One port with each line setting in turn; a port that will not open is given up at once.
-bool SweepPort(ModuleView& view, int port, PassedOverPorts& passedOver) {
-    for (int index = 0; index < static_cast<int>(LineSettingsTable.size()); ++index) {
-        const TryOutcome outcome =
-            TryPlace(view, port, LineSettingsTable[index], SweepTries, passedOver);
-        if (outcome == TryOutcome::NotOpened) return false;
-        if (outcome == TryOutcome::Found) {
-            RememberPlace(port, index);
-            return true;
+    for (int number = FirstSweepPort; number <= LastSweepPort; ++number) {
+        finding = {};
+        const BenchPort port = WindowPort(number);
+        const bool found = co_await SweepPort(link, port, progress, finding);
+        NotePassedOver(finding, passedOver);
+        progress.Finished(finding.port);
+        if (found) {
+            RememberFoundPlace(finding);
+            co_return true;
         }
     }
-    return false;
+    co_return false;
 }
 
-// Then every port from the first, with every line setting.
-bool Sweep(ModuleView& view, PassedOverPorts& passedOver) {
-    for (int port = FirstSweepPort; port <= LastSweepPort; ++port) {
-        if (SweepPort(view, port, passedOver)) return true;
-    }
-    return false;
-}
-
-// Version, then customer; a good version ends the tries whatever the customer does.
-bool ReadVersionAndCustomer(ModuleView& view) {
-    for (int i = 0; i < InfoTries; ++i) {
-        PauseBeforeCommand();
-        if (!RequestVersion()) continue;
-        PauseBeforeCommand();
-        ScannedModule.version = VersionField();
-        view.SetCaption(Panel::Version, VersionLine(LanguageIndex, ScannedModule.version));
-        if (!RequestCustomer()) return false;
-        ScannedModule.customer = CustomerField();
-        view.SetCaption(Panel::Customer, CustomerLine(LanguageIndex, ScannedModule.customer));
+// The module answered: its serial number, then version and customer from the reopened port.
+void ReportModule(ModuleView& view, bool info) {
+    if (info) {
         view.SetCaption(Panel::Msg, InfoOkLine(LanguageIndex, ScanSettings.commNo));
         ModuleReady = true;
-        return true;
+    } else {
+        view.SetCaption(Panel::Msg, InfoErrorLine(LanguageIndex, ScanSettings.commNo));
     }
-    return false;
-}
-
-// The module answered: its serial number, then version and customer from a reopened port.
-void ReadModule(ModuleView& view) {
-    ScannedModule.serial = SerialNumberField();
-    view.SetCaption(Panel::Serial, SerialLine(LanguageIndex, ScannedModule.serial));
-    bool info = false;
-    if (OpenCommPort(ScanSettings.commNo, ScanSettings.baudRate)) {
-        info = ReadVersionAndCustomer(view);
-        CloseCommPort();
-    }
-    if (!info) view.SetCaption(Panel::Msg, InfoErrorLine(LanguageIndex, ScanSettings.commNo));
     view.SetBusy(false);
     ShowIndicator(view, info);
     SoundOutcome(view, info);
@@ -145,18 +129,31 @@ void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver) {
 
 }  // namespace
 
-void ScanModule(ModuleView& view) {
-    ViewEventPump pump(view);
-    PassedOverPorts passedOver;
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver) {
+    PanelProgress panels(view, progress);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    const auto events = [&view] { view.ProcessPendingEvents(); };
+    passedOver = {};
+    PortFinding finding;
     Prepare(view);
-    bool found = TryLastKnownPlace(view, passedOver);
-    if (!found) found = Sweep(view, passedOver);
-    if (found && ReplyLength == SerialReplyLength) {
-        ReadModule(view);
+    const bool found = RunToEnd(loop, FindModule(link, panels, passedOver, finding), events);
+    if (found && link.ReplyLength == SerialReplyLength) {
+        ReportModule(view, RunToEnd(loop, ReadModule(link, panels, finding), events));
     } else {
         ReportNotFound(view, passedOver);
     }
     view.SetHourglass(false);
+}
+
+void ScanModule(ModuleView& view, SweepProgress& progress) {
+    PassedOverPorts passedOver;
+    ScanModule(view, progress, passedOver);
+}
+
+void ScanModule(ModuleView& view) {
+    NoProgress none;
+    ScanModule(view, none);
 }
 
 }  // namespace razidoziv

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "ModuleView.h"
+#include "PassedOverPorts.h"
+#include "SweepProgress.h"
 
 namespace razidoziv {
 
-// Finds the module (last known place, else a sweep) and shows its identity.
+// Finds the module (last known place, else a sweep of COM1 to COM16) and shows its identity,
+// one port at a time on the window's port. progress hears each step as it happens.
+void ScanModule(ModuleView& view, SweepProgress& progress);
+// The same, telling which ports were there but would not open.
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver);
 void ScanModule(ModuleView& view);
 
 }  // namespace razidoziv

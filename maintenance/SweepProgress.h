@@ -6,20 +6,22 @@
 
 namespace razidoziv {
 
-// What a scan of several ports at once tells while it runs: which setting and which try each
-// port is at. The command line shows it on a terminal; elsewhere nothing listens.
+// What a scan tells while it runs, port by port: which port it opened with which setting, each
+// try, what it read of the module, and when the port's work is over. The window shows it in its
+// panels; the command line on a terminal; elsewhere nothing listens.
 class SweepProgress {
   public:
     virtual ~SweepProgress() = default;
-    virtual void Trying(const BenchPort& port, const std::string& lineSettings, int tryNumber) = 0;
+    virtual void Opened(const BenchPort&, const std::string& /*lineSettings*/) {}
+    virtual void Trying(const BenchPort&, const std::string& /*lineSettings*/, int /*tryNumber*/) {}
+    // The module's fields as received, each as soon as it has been read.
+    virtual void SerialRead(const BenchPort&, const std::string& /*serial*/) {}
+    virtual void VersionRead(const BenchPort&, const std::string& /*version*/) {}
+    virtual void CustomerRead(const BenchPort&, const std::string& /*customer*/) {}
     // The port's work is over (module found and read, nothing there, or not opened).
-    virtual void Finished(const BenchPort& port) = 0;
+    virtual void Finished(const BenchPort&) {}
 };
 
-class NoProgress final : public SweepProgress {
-  public:
-    void Trying(const BenchPort&, const std::string&, int) override {}
-    void Finished(const BenchPort&) override {}
-};
+class NoProgress final : public SweepProgress {};
 
 }  // namespace razidoziv

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <utility>
 
@@ -44,7 +45,7 @@ MarlokModule::MarlokModule(ModuleConfig config)
     : config_(std::move(config)), register_(Fit(config_.customer, RegisterLength)) {}
 
 std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::size_t count,
-                                                const LineSettings& seen) {
+                                                const LineSettings& seen, std::uint64_t atMs) {
     std::vector<ModuleAnswer> answers;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t value = bytes[i];
@@ -57,22 +58,23 @@ std::vector<ModuleAnswer> MarlokModule::Receive(const std::uint8_t* bytes, std::
         if (frame.size() < 4) continue;
         std::string payload(frame.begin() + 1, frame.end() - 3);
         if (!SumMatches(payload, frame[frame.size() - 3], frame[frame.size() - 2])) {
-            log_.push_back({std::move(payload), seen, false});
+            log_.push_back({std::move(payload), seen, false, atMs});
             answers.emplace_back();  // a frame with a wrong sum is not answered
             continue;
         }
-        answers.push_back(Answer(payload, seen));
+        answers.push_back(Answer(payload, seen, atMs));
     }
     return answers;
 }
 
-ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen) {
+ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings& seen,
+                                  std::uint64_t atMs) {
     ++framesIn_;
     const ModuleFaults& faults = config_.faults;
     // A silenced command is ignored altogether: it has no effect on the register either.
     std::optional<std::string> reply;
     if (LineMatches(seen) && !Silenced(payload)) reply = ReplyPayload(payload);
-    log_.push_back({payload, seen, reply.has_value()});
+    log_.push_back({payload, seen, reply.has_value(), atMs});
 
     ModuleAnswer answer;
     answer.delayMs = reply && Late(payload) ? faults.lateMs : faults.delayMs;
@@ -82,8 +84,10 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     }
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
+    const bool wrongSum =
+        faults.wrongChecksum || TakeTurn(faults.garbled, garbledSoFar_, payload);
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
-                        SumDigits(*reply, faults.lowerCaseDigits, faults.wrongChecksum) +
+                        SumDigits(*reply, faults.lowerCaseDigits, wrongSum) +
                         std::string(1, static_cast<char>(End));
     if (answer.hangUp) {
         frame.resize(frame.size() / 2);
@@ -138,7 +142,8 @@ std::optional<std::string> MarlokModule::ReplyPayload(const std::string& payload
     if (payload == "V01") return "V01" + Fit(config_.version, FieldLength);
     if (payload == "G06") return "G06" + register_;
     if (payload.size() == 3 + RegisterLength && CommandOf(payload) == "F06") {
-        register_ = payload.substr(3);
+        const std::size_t kept = std::min(config_.faults.clearKeeps, RegisterLength);
+        register_ = register_.substr(0, kept) + payload.substr(3 + kept);
         return std::string("F06OK");
     }
     return std::nullopt;

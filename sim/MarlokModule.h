@@ -16,13 +16,19 @@ struct ModuleFaults {
     // Commands ("S01", "V01", "G06", "F06") left unanswered: -1 always, N the first N times.
     std::map<std::string, int> silent;
     bool wrongChecksum = false;
+    // Commands answered with a wrong checksum: -1 always, N the first N times.
+    std::map<std::string, int> garbled;
+    // F06 is confirmed but the register keeps this many of its first characters (32: all of it),
+    // as a module whose write did not take.
+    std::size_t clearKeeps = 0;
     bool lowerCaseDigits = false;
     int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply
     std::string noise;           // bytes sent before each reply
     std::string trailer;         // bytes sent right after each reply
-    unsigned delayMs = 0;        // pause before each reply
+    unsigned delayMs = 0;        // each reply comes this long after its request
     // Commands answered late: the reply comes lateMs after the request, the first N times
-    // (-1 always), as from a module busy elsewhere.
+    // (-1 always), as from a module busy elsewhere. Either way the module goes on receiving
+    // while it holds a reply back, and its replies leave in the order of the requests.
     std::map<std::string, int> late;
     unsigned lateMs = 0;
     bool twice = false;  // every reply sent a second time right after the first
@@ -31,7 +37,8 @@ struct ModuleFaults {
     int hangUpAfterFrames = -1;
     // While a file of this name exists, no frame is answered, as with the module switched off.
     std::string silentWhileExists;
-    // While a file of this name exists, every reply waits as many milliseconds as it says.
+    // While a file of this name exists, every reply comes as many milliseconds after its
+    // request as it says.
     std::string lateWhileExists;
     // While a file of this name exists, the module takes nothing from the line, which backs up
     // as behind a module whose input has stopped.
@@ -47,17 +54,19 @@ struct ModuleConfig {
     ModuleFaults faults;
 };
 
-// One frame the module received, with the line settings it saw then.
+// One frame the module received, with the line settings it saw then and the time it came in
+// (the clock of whoever handed the module its bytes).
 struct ReceivedFrame {
     std::string payload;
     LineSettings seen;
     bool answered = false;
+    std::uint64_t atMs = 0;
 };
 
 // What to do with the line after a frame.
 struct ModuleAnswer {
     std::vector<std::uint8_t> bytes;  // noise and reply, in order; empty: say nothing
-    unsigned delayMs = 0;
+    unsigned delayMs = 0;             // counted from the frame's end; never before earlier answers
     bool hangUp = false;
 };
 
@@ -66,17 +75,17 @@ class MarlokModule {
   public:
     explicit MarlokModule(ModuleConfig config);
 
-    // Takes bytes from the line as they came at the given settings; one answer per whole
-    // frame completed by them.
+    // Takes bytes from the line as they came at the given settings and time; one answer per
+    // whole frame completed by them.
     std::vector<ModuleAnswer> Receive(const std::uint8_t* bytes, std::size_t count,
-                                      const LineSettings& seen);
+                                      const LineSettings& seen, std::uint64_t atMs = 0);
 
     const std::string& customerRegister() const { return register_; }
     const std::vector<ReceivedFrame>& log() const { return log_; }
     ModuleConfig& config() { return config_; }
 
   private:
-    ModuleAnswer Answer(const std::string& payload, const LineSettings& seen);
+    ModuleAnswer Answer(const std::string& payload, const LineSettings& seen, std::uint64_t atMs);
     std::optional<std::string> ReplyPayload(const std::string& payload);
     bool LineMatches(const LineSettings& seen) const;
     bool Silenced(const std::string& payload);
@@ -89,6 +98,7 @@ class MarlokModule {
     std::vector<std::uint8_t> pending_;
     std::map<std::string, int> silencedSoFar_;
     std::map<std::string, int> lateSoFar_;
+    std::map<std::string, int> garbledSoFar_;
     std::vector<ReceivedFrame> log_;
     int framesIn_ = 0;
 };

@@ -84,6 +84,10 @@ bool PtyModule::Start(std::string& error) {
     }
     terminalPath_ = name;
     for (const std::string& link : std::vector<std::string>(links_)) LinkAs(link);
+    // Plugged in anew: nothing is held back from before.
+    held_.clear();
+    dueMs_ = -1;
+    busy_ = false;
     hungUp_ = false;
     running_ = true;
     thread_ = std::thread(&PtyModule::Serve, this);
@@ -133,12 +137,16 @@ bool PtyModule::Deaf() {
 void PtyModule::Serve() {
     std::uint8_t buffer[4096];
     while (running_) {
+        if (!SendDueAnswers()) return;
+        // While an answer is held back the line is watched millisecond by millisecond, so that
+        // the answer leaves when it is due.
+        const int stepMs = held_.empty() ? PollStepMs : 1;
         if (Deaf()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
             continue;
         }
         pollfd waiting{master_, POLLIN, 0};
-        const int ready = poll(&waiting, 1, PollStepMs);
+        const int ready = poll(&waiting, 1, stepMs);
         if (ready <= 0) continue;
         // Busy from before the read, so that a request is never neither waiting on the line
         // nor being answered.
@@ -148,46 +156,58 @@ void PtyModule::Serve() {
         busy_ = false;
         if (count <= 0 && (waiting.revents & (POLLHUP | POLLERR)) != 0) {
             // Nothing to read on a line in trouble: wait instead of spinning.
-            std::this_thread::sleep_for(std::chrono::milliseconds(PollStepMs));
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
         }
     }
 }
 
+// Every frame is logged and answered as it comes, whatever is still held back; its answer
+// joins the queue, due its delay after now.
 void PtyModule::TakeBytes(const std::uint8_t* bytes, std::size_t count) {
     const LineSettings seen =
         lineSource_ ? lineSource_().value_or(LineSettings{0, 'n', 0, 0}) : LineOf(terminal_);
+    const std::uint64_t now = NowMs();
     std::vector<ModuleAnswer> answers;
     {
         std::lock_guard lock(mutex_);
-        answers = module_.Receive(bytes, count, seen);
+        answers = module_.Receive(bytes, count, seen, now);
     }
+    for (ModuleAnswer& answer : answers) {
+        if (answer.bytes.empty() && !answer.hangUp) continue;
+        held_.push_back({std::move(answer.bytes), now + answer.delayMs, answer.hangUp});
+    }
+    // Published before busy_ falls, so an answer due at once is owed without a gap.
+    if (!held_.empty()) dueMs_ = static_cast<std::int64_t>(held_.front().dueMs);
     framesTaken_ += answers.size();
-    for (const ModuleAnswer& answer : answers) {
-        if (!Deliver(answer)) return;
-    }
 }
 
-// False once the module has hung up.
-bool PtyModule::Deliver(const ModuleAnswer& answer) {
-    if (answer.bytes.empty() && !answer.hangUp) return true;
-    if (answer.delayMs > 0) {
-        // Held back on purpose: nothing is owed until the answer is due.
-        const std::uint64_t due = NowMs() + answer.delayMs;
-        dueMs_ = static_cast<std::int64_t>(due);
-        busy_ = false;
-        while (running_ && NowMs() < due) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// Sends, in order, the answers whose time has come: the first of them when it is due, each
+// later one when it is due and the one before it has gone. False once the module has hung up.
+bool PtyModule::SendDueAnswers() {
+    while (running_ && !held_.empty() && NowMs() >= held_.front().dueMs) {
         busy_ = true;
-        dueMs_ = -1;
+        const HeldAnswer answer = std::move(held_.front());
+        held_.pop_front();
+        dueMs_ = held_.empty() ? -1 : static_cast<std::int64_t>(held_.front().dueMs);
+        WriteToLine(answer.bytes);
+        if (answer.hangUp) {
+            HangUpMidReply();
+            return false;
+        }
+        busy_ = false;
     }
-    WriteToLine(answer.bytes);
-    if (!answer.hangUp) return true;
-    // A hang-up throws away what the terminal has not yet read; a module pulled out
-    // mid-reply has still sent the bytes before, so they are let through first.
+    return true;
+}
+
+// A hang-up throws away what the terminal has not yet read; a module pulled out mid-reply has
+// still sent the bytes before, so they are let through first. What it still held back is lost.
+void PtyModule::HangUpMidReply() {
+    held_.clear();
+    dueMs_ = -1;
     AwaitTerminalRead();
     CloseEnds();
     hungUp_ = true;
     running_ = false;
-    return false;
 }
 
 // Up to 200 ms by the module's clock. While it waits the module owes nothing more: the bytes

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -15,7 +16,10 @@ namespace razidoziv::sim {
 
 // Plays a MarlokModule on the master side of a pseudo-terminal, on a thread of its own.
 // It keeps the terminal side open itself, so the tool may open and close it at will, and
-// reads the line settings from it when a frame comes in.
+// reads the line settings from it when a frame comes in. As a real module with a receive
+// buffer, it goes on taking frames from the line while it holds replies back: each reply is
+// due its delay after its request came in whole, and replies leave in the order of their
+// requests, one due early waiting for the one before it.
 class PtyModule {
   public:
     explicit PtyModule(ModuleConfig config);
@@ -33,15 +37,15 @@ class PtyModule {
     // Makes linkPath a symbolic link to the terminal, replacing what was there.
     bool LinkAs(const std::string& linkPath);
 
-    // The clock that times the module's delayed answers, in milliseconds: the steady clock
-    // unless replaced, before Start, by the clock of the tool's test, so that a late answer is
-    // late by the tool's own measure.
+    // The clock that times the module's delayed answers and stamps the frames it logs, in
+    // milliseconds: the steady clock unless replaced, before Start, by the clock of the tool's
+    // test, so that a late answer is late by the tool's own measure.
     void UseClock(std::function<std::uint64_t()> nowMs) { nowMs_ = std::move(nowMs); }
 
     // What a test that waits on the module rather than on the clock needs to know: the
     // requests taken whole so far, the bytes sent so far, and whether an answer is owed now:
-    // a request is being taken or answered, or a delayed answer is due by the module's clock
-    // and not yet sent. A module that hung up owes nothing.
+    // a request is being taken or answered, or the first of the answers held back is due by
+    // the module's clock and not yet sent. A module that hung up owes nothing.
     std::uint64_t FramesTaken() const { return framesTaken_; }
     std::uint64_t BytesSent() const { return bytesSent_; }
     bool Serving() const { return running_ && !hungUp_; }
@@ -63,11 +67,19 @@ class PtyModule {
     }
 
   private:
+    // An answer waiting for its time, or for the answers before it.
+    struct HeldAnswer {
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t dueMs = 0;
+        bool hangUp = false;
+    };
+
     void Serve();
     bool Deaf();
     void TakeBytes(const std::uint8_t* bytes, std::size_t count);
-    bool Deliver(const ModuleAnswer& answer);
+    bool SendDueAnswers();
     bool WriteToLine(const std::vector<std::uint8_t>& bytes);
+    void HangUpMidReply();
     void AwaitTerminalRead();
     void CloseEnds();
     std::uint64_t NowMs() const;
@@ -83,8 +95,9 @@ class PtyModule {
     std::atomic<bool> running_{false};
     std::atomic<bool> hungUp_{false};
     std::function<std::uint64_t()> nowMs_;
+    std::deque<HeldAnswer> held_;          // the module's thread's own, in request order
     std::atomic<bool> busy_{false};        // taking a request or sending an answer
-    std::atomic<std::int64_t> dueMs_{-1};  // when the answer held back is due; -1: none
+    std::atomic<std::int64_t> dueMs_{-1};  // when the first answer held back is due; -1: none
     std::atomic<std::uint64_t> framesTaken_{0};
     std::atomic<std::uint64_t> bytesSent_{0};
 };

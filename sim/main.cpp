@@ -45,18 +45,26 @@ Faults, for tests:
   --silent CMD[:N]    leave CMD (S01, V01, G06, F06) unanswered, always or the first N times
   --wrong-checksum    reply with a wrong checksum
   --lower-case        reply with lower-case checksum digits
+  --clear-keeps N     confirm F06 but keep the register's first N characters (32: all)
   --serial-length N   make the S01 reply 14 or 16 bytes long instead of 15
   --noise TEXT        send TEXT before every reply
   --trailer TEXT      send TEXT after every reply
-  --delay MS          wait MS milliseconds before every reply
-  --late CMD:MS[:N]   answer CMD MS milliseconds late, always or the first N times
+  --delay MS          send every reply MS milliseconds after its request came in
+  --late CMD:MS[:N]   send the reply to CMD MS milliseconds after it came in, always or the
+                      first N times
   --twice             send every reply twice
   --silent-while PATH answer nothing while a file PATH exists, as a module switched off
-  --late-while PATH   while a file PATH exists, answer as many milliseconds late as it says
+  --late-while PATH   while a file PATH exists, send every reply as many milliseconds after
+                      its request as it says
   --deaf-while PATH   read nothing from the line while a file PATH exists, so it backs up
   --hang-up-after N   hang up halfway through the reply to frame N; the module is plugged
                       in again a second later
   --help              show this text
+
+While a reply is held back (--delay, --late, --late-while) the module goes on receiving, as
+a real one with a receive buffer does: every frame is taken and logged as it comes in. The
+replies leave in the order of their requests; one due before the reply ahead of it waits
+for that reply, then follows it at once.
 )";
 
 struct Options {
@@ -130,6 +138,10 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         config.customer = value;
     } else if (name == "--silent") {
         return ReadSilent(value, config);
+    } else if (name == "--clear-keeps") {
+        const int kept = std::atoi(value.c_str());
+        config.faults.clearKeeps = static_cast<std::size_t>(kept);
+        return kept >= 1 && kept <= 32;
     } else if (name == "--serial-length") {
         config.faults.serialReplyLength = std::atoi(value.c_str());
         return config.faults.serialReplyLength >= 14 && config.faults.serialReplyLength <= 16;

@@ -44,8 +44,14 @@ ModuleReport NotFoundReport(const std::vector<PortFinding>& findings) {
     report.lines = {report.outcomeLine, Shown(SerialPlaceholder(LanguageIndex)),
                     Shown(VersionPlaceholder(LanguageIndex)),
                     Shown(CustomerPlaceholder(LanguageIndex))};
-    report.hint = PassedOverOf(findings).Hint(LanguageIndex);
     return report;
+}
+
+// Every outcome names the ports passed over, where the module may still be.
+void NamePassedOver(ModuleReport& report, const std::vector<PortFinding>& findings) {
+    const PassedOverPorts passedOver = PassedOverOf(findings);
+    report.passedOver = PassedOverReports(passedOver, LanguageIndex);
+    if (report.hint.empty()) report.hint = passedOver.Hint(LanguageIndex);
 }
 
 void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {
@@ -69,12 +75,27 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
     switch (clear.outcome) {
         case NamedClearOutcome::Cleared:
             Conclude(report, Outcome::Cleared, Shown(Text(TextId::txtClearOk, LanguageIndex)));
+            report.check = "read back";
             report.hint.clear();
             break;
         case NamedClearOutcome::ClearFailed:
-            Conclude(report, Outcome::ClearFailed,
-                     Shown(Text(TextId::txtClearError, LanguageIndex)));
-            report.hint = clear.hint;
+            report.clearReason = clear.attempt.reason;
+            report.clearDetail = clear.attempt.detail;
+            if (clear.attempt.confirmed) {
+                // The module took the clear, but its register does not read back cleared.
+                report.check = "read back";
+                Conclude(report, Outcome::NotCleared, clear.attempt.detail);
+            } else {
+                Conclude(report, Outcome::ClearFailed,
+                         Shown(Text(TextId::txtClearError, LanguageIndex)));
+                if (!clear.attempt.detail.empty()) report.lines.push_back(clear.attempt.detail);
+            }
+            if (!clear.hint.empty()) {
+                // The record did not take the clear's first line: nothing was sent.
+                report.clearReason = "record_refused";
+                report.clearDetail = "the record of clears did not take the clear's first line";
+                report.hint = clear.hint;
+            }
             break;
         case NamedClearOutcome::OtherModules:
             Conclude(report, Outcome::OtherModule,
@@ -90,6 +111,7 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
         default:  // info failed, or no module: the scan's own report says it
             break;
     }
+    NamePassedOver(report, findings);
     return report;
 }
 
@@ -132,9 +154,9 @@ ModuleReport ReportOfScan(const std::vector<PortFinding>& findings, bool all) {
     for (const PortFinding& finding : findings) {
         if (finding.found) modules.push_back(ReportOfFinding(finding));
     }
-    if (modules.empty()) return NotFoundReport(findings);
-    ModuleReport report = modules.front();
+    ModuleReport report = modules.empty() ? NotFoundReport(findings) : modules.front();
     if (all) report.modules = std::move(modules);
+    NamePassedOver(report, findings);
     return report;
 }
 

@@ -76,6 +76,8 @@ module has no certificate of clearing in the file, 64 wrong usage. RAZIDOZIV_POR
 razidoziv-cli(1) tells more.
 )";
 
+const char* const HelpPointer = "Try 'razidoziv-cli --help'.";
+
 namespace {
 
 std::string Lower(std::string text) {

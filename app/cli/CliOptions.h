@@ -44,5 +44,7 @@ std::optional<int> LanguageOfOption(const std::string& value);
 std::string SerialNumberMistake(const std::string& serial);
 
 extern const char* const Usage;
+// The one line after a usage error.
+extern const char* const HelpPointer;
 
 }  // namespace razidoziv::cli

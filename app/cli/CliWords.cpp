@@ -39,6 +39,24 @@ constexpr Words Table[] = {
      {"裝置", "連結", "序號", "埠對應"}},
 };
 
+struct GrabWords {
+    const char* modemManager;
+    const char* brltty;  // {RULES}: the rules file
+};
+
+constexpr GrabWords GrabTable[] = {
+    {"warning: ModemManager runs and may probe this adapter, holding the port meanwhile; "
+     "this line in a file of /etc/udev/rules.d keeps it away (then plug the adapter in again):",
+     "warning: brltty's udev rules ({RULES}) claim this adapter for a braille display; where "
+     "none is used:"},
+    {"警告: ModemManager 正在运行，可能会探测此适配器并在此期间占用端口；将下面这行写入 "
+     "/etc/udev/rules.d 中的文件即可避免 (然后重新插入适配器):",
+     "警告: brltty 的 udev 规则 ({RULES}) 会将此适配器当作盲文显示器占用；若本机不用盲文显示器:"},
+    {"警告: ModemManager 正在執行，可能會探測此轉接器並在此期間佔用連接埠；將下面這行寫入 "
+     "/etc/udev/rules.d 中的檔案即可避免 (然後重新插入轉接器):",
+     "警告: brltty 的 udev 規則 ({RULES}) 會將此轉接器當作點字顯示器佔用；若本機不用點字顯示器:"},
+};
+
 const Words& WordsOf(int language) {
     return Table[LanguageRow(language)];
 }
@@ -75,6 +93,16 @@ std::string OtherModuleWords(int language, const std::string& found, const std::
 
 const IdentityWords& IdentityWordsOf(int language) {
     return WordsOf(language).identity;
+}
+
+std::string PortGrabWords(PortGrabber grabber, const std::string& rules, int language) {
+    const GrabWords& words = GrabTable[LanguageRow(language)];
+    if (grabber == PortGrabber::ModemManager) return words.modemManager;
+    return Replaced(words.brltty, "{RULES}", rules);
+}
+
+const char* PortGrabberName(PortGrabber grabber) {
+    return grabber == PortGrabber::ModemManager ? "ModemManager" : "brltty";
 }
 
 }  // namespace razidoziv::cli

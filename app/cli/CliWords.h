@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "PortGrabbers.h"
+
 namespace razidoziv::cli {
 
 // Words the command line says that the window's text table has no entry for, in UTF-8, by
@@ -23,5 +25,11 @@ const IdentityWords& IdentityWordsOf(int language);
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named);
 // The named module answered on several ports (listed in ports): nothing is cleared.
 std::string AnsweredTwiceWords(int language, const std::string& serial, const std::string& ports);
+
+// The warning that a program of the system may take the adapter; the administrator's line follows
+// it. rules is the udev rules file that claims the adapter (brltty).
+std::string PortGrabWords(PortGrabber grabber, const std::string& rules, int language);
+// What a script reads for the grabber, the same in every language.
+const char* PortGrabberName(PortGrabber grabber);
 
 }  // namespace razidoziv::cli

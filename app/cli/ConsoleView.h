@@ -4,18 +4,15 @@
 #include <string>
 
 #include "ModuleView.h"
-#include "ProgressLine.h"
 
 namespace razidoziv::cli {
 
 // The procedures' view without a screen: captions and the hint are remembered to be printed
-// at the end, the port being tried goes to the progress line, and waiting lets Qt's events run
-// (so an ending signal is handled). Indicator, busy, hourglass and tone have nothing to show.
+// at the end, and waiting lets Qt's events run (so an ending signal is handled). Indicator,
+// busy, hourglass and tone have nothing to show; progress goes to a SweepProgress of its own.
 class ConsoleView final : public ModuleView {
   public:
-    explicit ConsoleView(ProgressLine& progress) : progress_(progress) {}
-
-    void SetCaption(Panel panel, const std::string& text) override;
+    void SetCaption(Panel panel, const std::string& text) override { captions_[panel] = text; }
     void SetIndicator(IndicatorColour) override {}
     void SetBusy(bool) override {}
     void SetWindowEnabled(bool) override {}
@@ -30,7 +27,6 @@ class ConsoleView final : public ModuleView {
     const std::string& Hint() const { return hint_; }
 
   private:
-    ProgressLine& progress_;
     std::map<Panel, std::string> captions_;
     std::string hint_;
 };

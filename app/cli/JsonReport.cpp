@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <cstdio>
+#include <string_view>
 
 #include "Reports.h"
 #include "Settings.h"
@@ -46,8 +47,20 @@ QJsonValue OptionalText(const std::optional<std::string>& text) {
 }
 
 // What the system knows of the device: where the path leads, its links and, for a USB
-// adapter, its identity; null where it is not known.
-void AddIdentity(QJsonObject& object, const PortIdentity& identity) {
+// adapter, its identity; null where it is not known. Then the programs that may take it.
+void AddIdentity(QJsonObject& object, const PortIdentity& identity,
+                 const std::vector<PortGrab>& grabbers) {
+    QJsonArray warnings;
+    for (const PortGrab& grab : grabbers) {
+        QJsonObject warning;
+        warning[QStringLiteral("program")] = QString::fromLatin1(PortGrabberName(grab.grabber));
+        warning[QStringLiteral("rules")] = TextOrNull(grab.rules);
+        warning[QStringLiteral("remedy")] = Utf8(grab.remedy);
+        warning[QStringLiteral("text")] =
+            Utf8(PortGrabWords(grab.grabber, grab.rules, LanguageIndex));
+        warnings.append(warning);
+    }
+    object[QStringLiteral("warnings")] = warnings;
     QJsonArray links;
     for (const std::string& link : identity.links) links.append(Utf8(link));
     object[QStringLiteral("links")] = links;
@@ -56,6 +69,21 @@ void AddIdentity(QJsonObject& object, const PortIdentity& identity) {
     object[QStringLiteral("manufacturer")] = OptionalText(identity.manufacturer);
     object[QStringLiteral("product")] = OptionalText(identity.product);
     object[QStringLiteral("serial_number")] = OptionalText(identity.serialNumber);
+}
+
+// Who has a port in use open; a process of another user that could not be looked into has
+// no pid, program or user.
+QJsonArray HoldersOf(const std::vector<PortHolder>& holders) {
+    QJsonArray list;
+    for (const PortHolder& holder : holders) {
+        QJsonObject entry;
+        entry[QStringLiteral("pid")] = holder.pid > 0 ? QJsonValue(holder.pid) : QJsonValue();
+        entry[QStringLiteral("program")] = TextOrNull(holder.program);
+        entry[QStringLiteral("user")] = TextOrNull(holder.user);
+        entry[QStringLiteral("other_user")] = holder.otherUser;
+        list.append(entry);
+    }
+    return list;
 }
 
 void Print(const QJsonDocument& document) {
@@ -79,6 +107,22 @@ QJsonObject ObjectOf(const ModuleReport& report) {
     object[QStringLiteral("hint")] = TextOrNull(report.hint);
     if (!report.requestedSerial.empty()) {
         object[QStringLiteral("requested_serial")] = Utf8(report.requestedSerial);
+    }
+    QJsonArray passedOver;
+    for (const PassedOverReport& port : report.passedOver) {
+        QJsonObject entry;
+        entry[QStringLiteral("port_name")] = Utf8(port.portName);
+        entry[QStringLiteral("device")] = Utf8(port.device);
+        entry[QStringLiteral("reason")] = QString::fromLatin1(port.reason);
+        entry[QStringLiteral("reason_text")] = Utf8(port.reasonText);
+        entry[QStringLiteral("holders")] = HoldersOf(port.holders);
+        passedOver.append(entry);
+    }
+    object[QStringLiteral("passed_over")] = passedOver;
+    if (std::string_view(report.command) == "clear") {
+        object[QStringLiteral("check")] = TextOrNull(report.check);
+        object[QStringLiteral("reason")] = TextOrNull(report.clearReason);
+        object[QStringLiteral("reason_text")] = TextOrNull(report.clearDetail);
     }
     if (!report.answeredOn.empty()) {
         QJsonArray ports;
@@ -109,9 +153,10 @@ void PrintJson(const std::vector<PortReport>& ports) {
         entry[QStringLiteral("state")] = QString::fromLatin1(PortStateName(port.state));
         entry[QStringLiteral("state_text")] = Utf8(PortStateWord(port.state, LanguageIndex));
         entry[QStringLiteral("reason")] = TextOrNull(port.reason);
+        entry[QStringLiteral("holders")] = HoldersOf(port.holders);
         entry[QStringLiteral("mapped")] = port.mapped;
         entry[QStringLiteral("resolved")] = TextOrNull(port.identity.device);
-        AddIdentity(entry, port.identity);
+        AddIdentity(entry, port.identity, port.grabbers);
         list.append(entry);
     }
     QJsonObject object;
@@ -128,7 +173,7 @@ void PrintJson(const std::vector<DeviceReport>& devices) {
         QJsonArray ports;
         for (const int port : device.ports) ports.append(port);
         entry[QStringLiteral("ports")] = ports;
-        AddIdentity(entry, device.identity);
+        AddIdentity(entry, device.identity, device.grabbers);
         list.append(entry);
     }
     QJsonObject object;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "PassedOverReason.h"
+#include "PortGrabbers.h"
+#include "PortHolders.h"
 #include "PortMap.h"
 #include "SerialPort.h"
 #include "Settings.h"
@@ -34,12 +36,15 @@ PortReport Survey(int port) {
     report.device = DevicePathOf(port);
     report.mapped = !MappedPathOf(port).empty();
     report.identity = IdentifyPort(report.device);
+    report.grabbers = FindPortGrabbers(report.identity);
     if (OpenCommPort(port, {})) CloseCommPort();
     report.state = StateOf(CommPort.lastFailure);
     if (report.state == PortState::InUse || report.state == PortState::Refused) {
-        const PassedOverPort passed{port, CommPort.path, CommPort.lastFailure,
-                                    CommPort.lastFailureText};
+        PassedOverPort passed{
+            port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText, {}};
+        if (report.state == PortState::InUse) passed.holders = FindPortHolders(CommPort.path);
         report.reason = PassedOverReason(passed, LanguageIndex);
+        report.holders = passed.holders;
     }
     return report;
 }
@@ -67,6 +72,7 @@ std::vector<DeviceReport> SurveyDevices() {
         for (int port = FirstPort; port <= LastPort; ++port) {
             if (deviceOfPort[port] == identity.device) report.ports.push_back(port);
         }
+        report.grabbers = FindPortGrabbers(identity);
         report.identity = std::move(identity);
         devices.push_back(std::move(report));
     }

@@ -4,8 +4,10 @@
 #include "RecordReport.h"
 
 #include <QString>
+#include <cctype>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -190,6 +192,17 @@ void AppendJsonString(std::string& out, std::string_view field) {
     out += '"';
 }
 
+// The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the
+// program prints spells hex in lower case. A column edited into something else stays as written.
+std::string JsonHex(std::string_view field) {
+    std::string hex(field);
+    for (char& c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
 constexpr const char* JsonKeys[RecordColumns] = {
     "time",         "user",        "machine",         "face",
     "port",         "device",      "line_setting",    "serial",
@@ -259,7 +272,8 @@ void AppendJsonColumn(std::string& out, const RecordEvent* line, int column) {
     if (line == nullptr) {
         out += "null";
     } else {
-        AppendJsonString(out, line->Column(column));
+        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line->Column(column))
+                                                           : std::string(line->Column(column)));
     }
 }
 
@@ -295,7 +309,8 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
         }
         out += ',';
         AppendJsonKey(out, JsonKeys[column]);
-        AppendJsonString(out, first.Column(column));
+        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(first.Column(column))
+                                                           : std::string(first.Column(column)));
     }
     out += ',';
     AppendRecordAndFile(out, first);
@@ -396,7 +411,8 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLin
         out += i == firstLine ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
             AppendJsonKey(out, JsonKeys[column]);
-            AppendJsonString(out, line.Column(column));
+            AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line.Column(column))
+                                                               : std::string(line.Column(column)));
             out += ',';
         }
         AppendRecordAndFile(out, line);

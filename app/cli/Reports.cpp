@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "ExitStatus.h"
+#include "PassedOverReason.h"
 
 namespace razidoziv::cli {
 
@@ -34,9 +35,42 @@ const char* OutcomeWord(Outcome outcome) {
             return "clear_failed";
         case Outcome::AnsweredTwice:
             return "answered_twice";
+        case Outcome::NotCleared:
+            return "not_cleared";
         default:
             return "other_module";
     }
+}
+
+namespace {
+
+const char* ReasonWord(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::AccessDenied:
+            return "access_denied";
+        case OpenFailure::Busy:
+            return "busy";
+        case OpenFailure::NotATerminal:
+            return "not_a_terminal";
+        default:
+            return "other";
+    }
+}
+
+}  // namespace
+
+std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language) {
+    std::vector<PassedOverReport> reports;
+    for (const PassedOverPort& port : ports.ports()) {
+        PassedOverReport report;
+        report.portName = port.port > 0 ? "COM" + std::to_string(port.port) : port.device;
+        report.device = port.device;
+        report.reason = ReasonWord(port.reason);
+        report.reasonText = PassedOverReason(port, language);
+        report.holders = port.holders;
+        reports.push_back(std::move(report));
+    }
+    return reports;
 }
 
 const char* PortStateName(PortState state) {

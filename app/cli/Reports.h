@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CliWords.h"
+#include "PassedOverPorts.h"
+#include "PortHolders.h"
 #include "PortIdentity.h"
 
 namespace razidoziv::cli {
@@ -17,7 +19,17 @@ enum class Outcome {
     Cleared,
     ClearFailed,
     OtherModule,
-    AnsweredTwice  // the named module answered on more than one port; nothing was cleared
+    AnsweredTwice,  // the named module answered on more than one port; nothing was cleared
+    NotCleared      // the module confirmed the clear, but the register does not read back so
+};
+
+// A port that was there but would not open, so the module may still be behind it.
+struct PassedOverReport {
+    std::string portName;  // COMn, or the device when no port number stands for it
+    std::string device;
+    const char* reason = "other";  // access_denied, busy, not_a_terminal, other
+    std::string reasonText;        // UTF-8, with advice
+    std::vector<PortHolder> holders;
 };
 
 // What a scan (and a clear after it) found and did.
@@ -36,6 +48,10 @@ struct ModuleReport {
     std::optional<std::string> customer;
     std::string requestedSerial;          // clear only
     std::vector<std::string> answeredOn;  // the ports a named module answered on, when several
+    std::vector<PassedOverReport> passedOver;  // every port passed over on the way
+    std::string clearReason;  // clear: why it did not clear, as the record keys it
+    std::string clearDetail;  // clear: the same in words (English)
+    std::string check;        // clear: how the clear was checked ("read back")
     // Work on several ports: one report per module found (scan --all) or named (clear).
     std::vector<ModuleReport> modules;
 };
@@ -45,17 +61,22 @@ struct PortReport {
     std::string device;
     bool mapped = false;  // the port map pins the port to device
     PortState state = PortState::Absent;
-    std::string reason;  // UTF-8, with advice; for ports in use or refused
+    std::string reason;               // UTF-8, with advice; for ports in use or refused
+    std::vector<PortHolder> holders;  // for a port in use, who has it open, where known
     PortIdentity identity;
+    std::vector<PortGrab> grabbers;  // programs of the system that may take the adapter
 };
 
 // One serial device of the system and the ports that lead to it (ports --all).
 struct DeviceReport {
     PortIdentity identity;
+    std::vector<PortGrab> grabbers;
     std::vector<int> ports;
 };
 
 int ExitStatusOf(Outcome outcome);
+// The ports passed over, each with its reason in the language.
+std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language);
 const char* OutcomeWord(Outcome outcome);
 const char* PortStateName(PortState state);
 

@@ -7,7 +7,6 @@
 #include "ConsoleView.h"
 #include "ExitStatus.h"
 #include "PortSurvey.h"
-#include "ProgressLine.h"
 #include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanAndClear.h"
@@ -26,8 +25,7 @@ int Report(const ModuleReport& report, bool json) {
 
 // The window's own scan, unless ports are named or every module is asked for.
 ModuleReport RunWindowScan() {
-    ProgressLine progress;
-    ConsoleView view(progress);
+    ConsoleView view;
     return RunScan(view);
 }
 

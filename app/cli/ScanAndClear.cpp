@@ -38,13 +38,19 @@ void ProcessEvents() {
 }  // namespace
 
 ModuleReport RunScan(ConsoleView& view) {
-    ScanModule(view);
+    ProgressBoard progress(LanguageIndex);
+    PassedOverPorts passedOver;
+    ScanModule(view, progress, passedOver);
+    progress.Clear();
     ModuleReport report;
     report.outcome = OutcomeOfScan();
     report.outcomeLine = Shown(view, Panel::Msg);
     report.lines = {report.outcomeLine, Shown(view, Panel::Serial), Shown(view, Panel::Version),
                     Shown(view, Panel::Customer)};
     report.hint = view.Hint();
+    // Every outcome names the ports passed over, where the module may still be.
+    report.passedOver = PassedOverReports(passedOver, LanguageIndex);
+    if (report.hint.empty()) report.hint = passedOver.Hint(LanguageIndex);
     if (report.outcome != Outcome::NotFound) {
         report.port = ScanSettings.commNo;
         report.portName = "COM" + std::to_string(ScanSettings.commNo);

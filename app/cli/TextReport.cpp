@@ -41,8 +41,10 @@ std::string UsbLine(const PortIdentity& identity) {
 }
 
 // Below a port or device, indented: where its path leads when that is elsewhere, its links,
-// its USB identity. Nothing for a device the system does not know (a pseudo-terminal).
-void PrintIdentity(const PortIdentity& identity, const std::string& path) {
+// its USB identity, and a warning for each program that may take it, with the administrator's
+// line below it. Nothing for a device the system does not know (a pseudo-terminal).
+void PrintIdentity(const PortIdentity& identity, const std::vector<PortGrab>& grabbers,
+                   const std::string& path) {
     if (!identity.known) return;
     const IdentityWords& words = IdentityWordsOf(LanguageIndex);
     if (identity.device != path)
@@ -50,6 +52,10 @@ void PrintIdentity(const PortIdentity& identity, const std::string& path) {
     for (const std::string& link : identity.links)
         PrintLine(std::string("  ") + words.link + ": " + link);
     if (identity.usb) PrintLine("  " + UsbLine(identity));
+    for (const PortGrab& grab : grabbers) {
+        PrintLine("  " + PortGrabWords(grab.grabber, grab.rules, LanguageIndex));
+        PrintLine("    " + grab.remedy);
+    }
 }
 
 void PrintBlock(const ModuleReport& report) {
@@ -76,7 +82,7 @@ void PrintText(const std::vector<PortReport>& ports) {
         std::string line = PortName(port) + ": " + PortStateWord(port.state, LanguageIndex);
         if (!port.reason.empty()) line += " - " + port.reason;
         PrintLine(line);
-        PrintIdentity(port.identity, port.device);
+        PrintIdentity(port.identity, port.grabbers, port.device);
     }
 }
 
@@ -88,7 +94,7 @@ void PrintText(const std::vector<DeviceReport>& devices) {
             ports += (ports.empty() ? "" : ", ") + ("COM" + std::to_string(port));
         }
         PrintLine(device.identity.device + ": " + (ports.empty() ? "-" : ports));
-        PrintIdentity(device.identity, device.identity.device);
+        PrintIdentity(device.identity, device.grabbers, device.identity.device);
     }
 }
 

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     CliOptions options;
     std::string error;
     if (!ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "razidoziv-cli: %s\n\n%s", error.c_str(), Usage);
+        // As GNU tools do: the mistake and where to read more, so the line that matters stays
+        // on the screen.
+        std::fprintf(stderr, "razidoziv-cli: %s\n%s\n", error.c_str(), HelpPointer);
         return ExitUsage;
     }
     if (options.help || options.version) return Answer(options);

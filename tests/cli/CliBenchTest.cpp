@@ -63,8 +63,9 @@ TEST_F(CliBenchTest, NamedModuleBehindAnotherIsClearedAndNoOther) {
     EXPECT_EQ(result.out,
               "Get Module Info Ok. (COM : #3)\nS/N : MKBBBB02\nVER : 03.20-01\n"
               "Customer : TELQUIN DEMO CUSTOMER 00000001\nClear Customer Register Ok\n");
+    // The clear is read back (G06) before it counts.
     EXPECT_EQ(FramesAt(3), (std::vector<std::string>{"S01", "S01", "S01", "S01", "S01", "V01",
-                                                     "G06", "S01", "F06"}));
+                                                     "G06", "S01", "F06", "G06"}));
     const std::vector<std::string> other = FramesAt(1);
     EXPECT_FALSE(Has(other, "F06"));
     EXPECT_EQ(other, (std::vector<std::string>{"S01", "V01", "G06"}));

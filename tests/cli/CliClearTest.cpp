@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "FileText.h"
+#include "HeldTerminal.h"
 
 namespace razidoziv::test {
 namespace {
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "MK200417",
                   0,
                   ScanLines + "Clear Customer Register Ok\n",
-                  {"S01", "V01", "G06", "S01", "F06"}},
+                  {"S01", "V01", "G06", "S01", "F06", "G06"}},
         ClearCase{"other_module",
                   {},
                   "MK999999",
@@ -60,8 +62,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--silent", "F06"},
                   "MK200417",
                   2,
-                  ScanLines + "Clear Customer Register Error\n",
-                  {"S01", "V01", "G06", "S01", "F06", "S01", "F06"}},
+                  ScanLines + "Clear Customer Register Error\n"
+                              "the module did not confirm the clear\n",
+                  {"S01", "V01", "G06", "S01", "F06", "S01"}},
+        // The module confirms F06 but keeps its register: read back, it is not cleared.
+        ClearCase{"confirmed_but_kept",
+                  {"--clear-keeps", "32"},
+                  "MK200417",
+                  2,
+                  ScanLines +
+                      "not cleared: the register reads back \"TELQUIN DEMO CUSTOMER 00000001\" "
+                      "(54454C5155494E2044454D4F20435553544F4D4552203030303030303031)\n",
+                  {"S01", "V01", "G06", "S01", "F06", "G06"}},
+        ClearCase{"confirmed_but_half_kept",
+                  {"--clear-keeps", "16"},
+                  "MK200417",
+                  2,
+                  ScanLines +
+                      "not cleared: the register reads back \"TELQUIN DEMO CUS**************\" "
+                      "(54454C5155494E2044454D4F204355532A2A2A2A2A2A2A2A2A2A2A2A2A2A)\n",
+                  {"S01", "V01", "G06", "S01", "F06", "G06"}},
         ClearCase{"module_without_customer",
                   {"--silent", "G06"},
                   "MK200417",
@@ -70,6 +90,40 @@ INSTANTIATE_TEST_SUITE_P(
                   "Customer : ******************************\n",
                   {"S01", "V01", "G06"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A module whose every reply leaves it 10 ms after the limit, and that goes on receiving
+// meanwhile, answers each request during the next one's wait. It is never shown with another
+// reply's fields, and no clear is reported or recorded on a reply that was not its confirmation.
+TEST_F(CliFixture, SlowModuleIsNeverCrossedNorCleared) {
+    StartModule(5, {"--line", "4800,n,8,1", "--delay", "260", "--silent", "F06"});
+    const ProgramResult scan = RunCli({"scan", "--json", "--port", "COM5"});
+    EXPECT_NE(scan.exitCode, 0) << scan.out;
+    EXPECT_EQ(scan.out.find("\"version\":\"MK"), std::string::npos) << scan.out;
+    EXPECT_EQ(scan.out.find("\"customer\":\"\\u000f"), std::string::npos) << scan.out;
+    const ProgramResult clear = RunCli({"clear", "--serial", "MK200417"});
+    EXPECT_NE(clear.exitCode, 0) << clear.out;
+    EXPECT_EQ(clear.out.find("Clear Customer Register Ok"), std::string::npos) << clear.out;
+    for (const std::string& frame : StopModule()) EXPECT_NE(frame, "F06");
+    EXPECT_EQ(ReadFile(record_.machineFile()).find(",cleared"), std::string::npos);
+}
+
+// A clear whose port is held by another program at the scan says so: the module may be there.
+TEST_F(CliFixture, NotFoundNamesThePortPassedOver) {
+    StartModule(1, {"--line", "4800,n,8,1"});
+    HeldTerminal held;
+    ASSERT_TRUE(held.Start("port-holder")) << "cannot hold a terminal";
+    ports_.Link(2, held.terminalPath());
+    const ProgramResult json =
+        RunCli({"clear", "--json", "--serial", "MK200623", "--port", "COM1", "--port", "COM2"});
+    EXPECT_EQ(json.exitCode, 3) << json.err;
+    EXPECT_NE(json.out.find("\"passed_over\":[{\"device\":"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"port_name\":\"COM2\",\"reason\":\"busy\""), std::string::npos)
+        << json.out;
+    const ProgramResult text =
+        RunCli({"clear", "--serial", "MK200623", "--port", "COM1", "--port", "COM2"});
+    EXPECT_EQ(text.exitCode, 3);
+    EXPECT_NE(text.out.find("Ports passed over:\nCOM2 ("), std::string::npos) << text.out;
+}
 
 // After a clear the next scan, at the place the first one stored, reads asterisks.
 TEST_F(CliFixture, ClearedRegisterReadsAsAsterisks) {

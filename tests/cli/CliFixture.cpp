@@ -1,5 +1,10 @@
 #include "CliFixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 namespace razidoziv::test {
 
 ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
@@ -9,6 +14,52 @@ ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
     private_.insert(private_.end(), environment.begin(), environment.end());
     ProgramRun run(RAZIDOZIV_CLI, arguments, EnvironmentWithoutDisplay(private_));
     EXPECT_TRUE(run.started()) << RAZIDOZIV_CLI;
+    ProgramResult result = run.Wait(Generous);
+    EXPECT_TRUE(result.exited) << "still running " << result.running << ", signal "
+                               << result.signal;
+    return result;
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every folder below can be looked into and every file read by anyone; links are left alone.
+void OpenToOthers(const fs::path& folder) {
+    std::error_code error;
+    fs::permissions(folder, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add,
+                    error);
+    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (entry->is_symlink(error)) continue;
+        const fs::perms add = entry->is_directory(error)
+                                  ? fs::perms::others_read | fs::perms::others_exec
+                                  : fs::perms::others_read;
+        fs::permissions(entry->path(), add, fs::perm_options::add, error);
+    }
+}
+
+}  // namespace
+
+RunAs CliFixture::OwnOperator() {
+    const auto id = static_cast<uid_t>(0x70000000 + getpid());
+    return {id, static_cast<gid_t>(id)};
+}
+
+ProgramResult CliFixture::RunCliAsOperator(const std::vector<std::string>& arguments) {
+    // Whatever the test's umask made of them.
+    OpenToOthers(record_.path());
+    OpenToOthers(ports_.path());
+    const RunAs as = OwnOperator();
+    std::vector<std::string> command = {"--reuid=" + std::to_string(as.uid),
+                                        "--regid=" + std::to_string(as.gid), "--clear-groups",
+                                        RAZIDOZIV_CLI};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    ProgramRun run("/usr/bin/setpriv", command,
+                   EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                              "XDG_DATA_HOME=" + record_.path().string(),
+                                              "HOME=" + record_.path().string()}));
+    EXPECT_TRUE(run.started());
     ProgramResult result = run.Wait(Generous);
     EXPECT_TRUE(result.exited) << "still running " << result.running << ", signal "
                                << result.signal;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PortFolder.h"
 #include "ProgramRun.h"
 #include "ProgramStateGuard.h"
@@ -26,6 +27,14 @@ class CliFixture : public ::testing::Test {
     // Runs razidoziv-cli to its end; standard error is a file, so no progress line appears.
     ProgramResult RunCli(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
+    // An operator of the test's own for a test run as root: a user id that no account has and
+    // no other process of the machine runs as, so that nothing the system counts or keeps per
+    // user (processes, disk space, signals) is shared with the machine's other programs, as it
+    // is for the machine's nobody.
+    static RunAs OwnOperator();
+    // Runs razidoziv-cli to its end as OwnOperator(); its home is the test's record folder, which
+    // it may read, as it may the port folder.
+    ProgramResult RunCliAsOperator(const std::vector<std::string>& arguments);
     // Starts marlok-sim as COMn with the options.
     void StartModule(int port, const std::vector<std::string>& options);
     // The frames the module received, as "S01", "V01", ... in order; stops it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "UmockdevBench.h"
 
 namespace razidoziv::test {
 namespace {
@@ -18,36 +19,16 @@ namespace {
 class CliPortIdentityTest : public CliFixture {
   protected:
     void SetUp() override {
-        if (access(UMOCKDEV_RUN, X_OK) != 0) GTEST_SKIP() << "umockdev-run is not installed";
+        if (!HaveUmockdev()) GTEST_SKIP() << "umockdev-run is not installed";
         // The bench's devices exist only inside the test bed, so the ports are mapped to them
         // (a link from the trial folder would be followed outside it).
         store_.Write("[Ports]\nCOM1=/dev/ttyS0\nCOM5=/dev/ttyUSB0\n");
     }
 
-    // umockdev's library is preloaded ahead of everything, AddressSanitizer's runtime too, which
-    // a sanitized build refuses unless told that this order is meant.
-    static std::vector<std::string> BenchEnvironment() {
-        std::vector<std::string> environment = EnvironmentWithoutDisplay();
-        const std::string name = "ASAN_OPTIONS=";
-        const std::string order = "verify_asan_link_order=0";
-        for (std::string& variable : environment) {
-            if (variable.rfind(name, 0) == 0) {
-                variable += ":" + order;
-                return environment;
-            }
-        }
-        environment.push_back(name + order);
-        return environment;
-    }
-
+    // No udev rules and no running programs: what the machine runs is left out.
     ProgramResult RunOnBench(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {"--device", SERIAL_BENCH, "--", RAZIDOZIV_CLI};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ProgramRun run(UMOCKDEV_RUN, command, BenchEnvironment());
-        EXPECT_TRUE(run.started());
-        ProgramResult result = run.Wait(Generous);
-        EXPECT_TRUE(result.exited);
-        return result;
+        return RunCliOnBench(SERIAL_BENCH, arguments,
+                             {"RAZIDOZIV_SYSTEM_ROOT=" + record_.path().string()}, Generous);
     }
 };
 
@@ -55,7 +36,7 @@ const std::string FtdiIdentity =
     "\"links\":[\"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0\","
     "\"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0\"],\"manufacturer\":\"FTDI\","
     "\"ports\":[5],\"product\":\"FT232R USB UART\",\"product_id\":\"6001\","
-    "\"serial_number\":\"A1B2C3\",\"vendor_id\":\"0403\"}";
+    "\"serial_number\":\"A1B2C3\",\"vendor_id\":\"0403\",\"warnings\":[]}";
 
 TEST_F(CliPortIdentityTest, AllListsTheSerialDevicesWithTheirPorts) {
     const ProgramResult json = RunOnBench({"ports", "--all", "--json"});
@@ -63,12 +44,14 @@ TEST_F(CliPortIdentityTest, AllListsTheSerialDevicesWithTheirPorts) {
     EXPECT_EQ(json.out,
               "{\"command\":\"ports\",\"devices\":["
               "{\"device\":\"/dev/ttyS0\",\"links\":[],\"manufacturer\":null,\"ports\":[1],"
-              "\"product\":null,\"product_id\":null,\"serial_number\":null,\"vendor_id\":null},"
+              "\"product\":null,\"product_id\":null,\"serial_number\":null,\"vendor_id\":null,"
+              "\"warnings\":[]},"
               "{\"device\":\"/dev/ttyUSB0\"," +
                   FtdiIdentity +
                   ",{\"device\":\"/dev/ttyUSB1\",\"links\":[],\"manufacturer\":\"Silicon Labs\","
                   "\"ports\":[],\"product\":\"CP2102 USB to UART Bridge Controller\","
-                  "\"product_id\":\"ea60\",\"serial_number\":\"0001\",\"vendor_id\":\"10c4\"}]}\n");
+                  "\"product_id\":\"ea60\",\"serial_number\":\"0001\",\"vendor_id\":\"10c4\","
+                  "\"warnings\":[]}]}\n");
 
     const ProgramResult text = RunOnBench({"ports", "--all"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
@@ -87,7 +70,7 @@ TEST_F(CliPortIdentityTest, PortsGivesEachPortItsIdentity) {
     const ProgramResult json = RunOnBench({"ports", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     const std::string com5 =
-        "{\"device\":\"/dev/ttyUSB0\",\"links\":[\"/dev/serial/by-id/"
+        "{\"device\":\"/dev/ttyUSB0\",\"holders\":[],\"links\":[\"/dev/serial/by-id/"
         "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0\",\"/dev/serial/by-path/"
         "pci-0000:00:14.0-usb-0:2:1.0-port0\"],\"manufacturer\":\"FTDI\",\"mapped\":true,"
         "\"port\":5,\"product\":\"FT232R USB UART\",\"product_id\":\"6001\",";
@@ -96,8 +79,9 @@ TEST_F(CliPortIdentityTest, PortsGivesEachPortItsIdentity) {
               std::string::npos)
         << json.out;
     // The 16550 is no USB adapter.
-    EXPECT_NE(json.out.find("{\"device\":\"/dev/ttyS0\",\"links\":[],\"manufacturer\":null,"
-                            "\"mapped\":true,\"port\":1,\"product\":null,\"product_id\":null,"),
+    EXPECT_NE(json.out.find(
+                  "{\"device\":\"/dev/ttyS0\",\"holders\":[],\"links\":[],\"manufacturer\":null,"
+                  "\"mapped\":true,\"port\":1,\"product\":null,\"product_id\":null,"),
               std::string::npos)
         << json.out;
 

@@ -89,18 +89,21 @@ TEST_F(CliPortMapTest, PortsShowsTheMappedPath) {
     const ProgramResult json = RunCli({"ports", "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_NE(json.out.find("{\"device\":\"" + Bench("by-id-adapter") +
-                            "\",\"links\":[],\"manufacturer\":null,\"mapped\":true,\"port\":9,"
+                            "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":true,"
+                            "\"port\":9,"
                             "\"product\":null,\"product_id\":null,\"reason\":null,\"resolved\":\"" +
                             terminal +
                             "\",\"serial_number\":null,\"state\":\"usable\",\"state_text\":"
-                            "\"usable\",\"vendor_id\":null}"),
+                            "\"usable\",\"vendor_id\":null,\"warnings\":[]}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("{\"device\":\"" + ports_.PortPath(2) +
-                            "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,"
-                            "\"product\":null,\"product_id\":null,\"reason\":null,\"resolved\":\"" +
-                            terminal + "\",\"serial_number\":null,\"state\":\"usable\""),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find(
+            "{\"device\":\"" + ports_.PortPath(2) +
+            "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,"
+            "\"product\":null,\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+            terminal + "\",\"serial_number\":null,\"state\":\"usable\""),
+        std::string::npos)
         << json.out;
     EXPECT_EQ(StopModule(), std::vector<std::string>{}) << "ports sent something";
 }

@@ -1,11 +1,13 @@
 // razidoziv-cli ports: each port's device and whether it can be used, without a word sent.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "HeldTerminal.h"
 #include "PtyPair.h"
 #include "SameSettings.h"
 #include "SerialPort.h"
@@ -39,11 +41,12 @@ class CliPortsTest : public CliFixture {
 TEST_F(CliPortsTest, TellsAbsentUsableInUseAndRefused) {
     const ProgramResult result = RunCli({"ports"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    std::string expected = Line(1, "absent") + Line(2, "usable") +
-                           Line(3,
-                                "in use - busy; another program holds it (a modem manager, a "
-                                "braille driver or a terminal)") +
-                           Line(4, "refused - not a serial device") + Line(5, "absent");
+    // This test process is the one that holds COM3.
+    std::string expected =
+        Line(1, "absent") + Line(2, "usable") +
+        Line(3, "in use - busy; held by " + OwnCommandName() + " (pid " + std::to_string(getpid()) +
+                    ", user " + UserNameOf(geteuid()) + ")") +
+        Line(4, "refused - not a serial device") + Line(5, "absent");
     for (int port = 6; port <= 16; ++port) expected += Line(port, "absent");
     EXPECT_EQ(result.out, expected);
     EXPECT_TRUE(free_.ReadFromMaster(1, 50).empty()) << "something was sent on COM2";
@@ -59,18 +62,21 @@ TEST_F(CliPortsTest, SimplifiedChineseAndJson) {
     EXPECT_EQ(json.exitCode, 0) << json.err;
     // Neither a pseudo-terminal nor /dev/null is a device the system knows more of.
     const std::string unknown =
-        "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null}";
-    const std::string second =
-        "{\"device\":\"" + ports_.PortPath(2) +
-        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,\"product\":null,"
-        "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
-        std::filesystem::canonical(free_.terminalPath()).string() + "\"," + unknown;
+        "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null,"
+        "\"warnings\":[]}";
+    const std::string second = "{\"device\":\"" + ports_.PortPath(2) +
+                               "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":"
+                               "false,\"port\":2,\"product\":null,"
+                               "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+                               std::filesystem::canonical(free_.terminalPath()).string() + "\"," +
+                               unknown;
     const std::string fourth =
         "{\"device\":\"" + ports_.PortPath(4) +
-        "\",\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,\"product\":null,"
+        "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,"
+        "\"product\":null,"
         "\"product_id\":null,\"reason\":\"not a serial device\",\"resolved\":\"/dev/null\","
         "\"serial_number\":null,\"state\":\"refused\",\"state_text\":\"refused\","
-        "\"vendor_id\":null}";
+        "\"vendor_id\":null,\"warnings\":[]}";
     EXPECT_EQ(json.out.rfind("{\"command\":\"ports\",\"ports\":[{\"device\":", 0), 0u) << json.out;
     EXPECT_NE(json.out.find(second), std::string::npos) << json.out;
     EXPECT_NE(json.out.find(fourth), std::string::npos) << json.out;

@@ -1,5 +1,5 @@
 // While razidoziv-cli works, a terminal on standard error shows the port and setting being
-// tried on one line rewritten in place, taken away at the end; a file gets nothing.
+// tried, with the try, on a line rewritten in place, taken away at the end; a file gets nothing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -51,9 +51,9 @@ class CliProgressTest : public CliFixture {
 TEST_F(CliProgressTest, OneLineRewrittenInPlaceAndTakenAway) {
     StartModule(2, {"--line", "4800,n,8,1"});
     int status = -1;
-    EXPECT_EQ(ScanOnTerminal("english", status), "\r\x1b[KScan COM : #2  4800,n,8,1\r\x1b[K");
+    EXPECT_EQ(ScanOnTerminal("english", status), "\r\x1b[JScan COM : #2  4800,n,8,1  #1\r\x1b[J");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(ScanOnTerminal("chinesegb", status), "\r\x1b[K扫描串口 : #2  4800,n,8,1\r\x1b[K");
+    EXPECT_EQ(ScanOnTerminal("chinesegb", status), "\r\x1b[J扫描串口 : #2  4800,n,8,1  #1\r\x1b[J");
 }
 
 // Ports worked at once: a line per port, redrawn in place, all taken away at the end.

@@ -265,7 +265,7 @@ TEST_F(CliRecordClearsTest, JsonGivesTheClearsAndTheLines) {
         {"serial", "MK1"},
         {"version", "03.20-01"},
         {"customer", "ACME"},
-        {"customer_hex", "41434D45"},
+        {"customer_hex", "41434d45"},
         {"adapter_link", QString::fromStdString(Link)},
         {"adapter_usb", "0403:6001"},
         {"adapter_product", "FTDI FT232R USB UART"},

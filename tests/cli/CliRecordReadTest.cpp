@@ -1,7 +1,7 @@
 // razidoziv-cli record --lines: the machine's record and the operator's own merged by time,
 // filtered, as text or JSON; damaged lines and records that are not files named on standard
 // error while the rest is shown; the exit status says whether a line matched. Root has no record of
-// its own, so a test run as root reads the records as nobody.
+// its own, so a test run as root reads the records as an operator of the test's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,7 +27,7 @@ const std::string Header = ClearRecordHeader();
 std::string Line(const std::string& time, const std::string& user, const std::string& serial,
                  const std::string& customer, const std::string& event) {
     return time + "," + user + ",bench,command line,COM3,/dev/ttyS2,\"19200,e,8,1\"," + serial +
-           ",03.20-01," + customer + ",41," + event + "\r\n";
+           ",03.20-01," + customer + ",41434D45," + event + "\r\n";
 }
 
 const std::string MachineRecord =
@@ -56,8 +56,6 @@ const std::string NoLine = "No line of the record of clears matches.\n";
 
 class CliRecordReadTest : public CliFixture {
   protected:
-    void SetUp() override { fs::permissions(record_.path(), fs::perms(0755)); }
-
     fs::path OwnFile() const { return record_.path() / "razidoziv" / "clears.csv"; }
 
     void WriteRecords() {
@@ -65,20 +63,10 @@ class CliRecordReadTest : public CliFixture {
         WriteFile(OwnFile(), OwnRecord);
     }
 
-    // razidoziv-cli record as an operator.
+    // razidoziv-cli record as an operator; root has no record of its own.
     ProgramResult Record(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), "record");
-        if (geteuid() != 0) return RunCli(arguments);
-        arguments.insert(arguments.begin(),
-                         {"--reuid=65534", "--regid=65534", "--clear-groups", RAZIDOZIV_CLI});
-        ProgramRun run(
-            "/usr/bin/setpriv", arguments,
-            EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                       "XDG_DATA_HOME=" + record_.path().string()}));
-        EXPECT_TRUE(run.started());
-        ProgramResult result = run.Wait(Generous);
-        EXPECT_TRUE(result.exited) << "still running " << result.running;
-        return result;
+        return geteuid() != 0 ? RunCli(arguments) : RunCliAsOperator(arguments);
     }
 };
 
@@ -168,7 +156,8 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         {"serial", "MK2"},
         {"version", "03.20-01"},
         {"customer", "'=1+1"},
-        {"customer_hex", "41"},
+        // Hex in lower case, as in every JSON the program prints; the record keeps its own.
+        {"customer_hex", "41434d45"},
         {"event", "starting"},
         {"check", ""},
         {"reason", ""},

@@ -2,6 +2,7 @@
 // statuses a script reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
-                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"found_simplified",
                  FirstSetting,
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"读取模组资讯完成. (串口 : "
-                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"escaped_customer",
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
-                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{"info_failed",
                  {"--line", "4800,n,8,1", "--silent", "G06"},
@@ -158,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
-                 "#1)\",\"port\":1,\"port_name\":\"COM1\"," +
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
         JsonCase{
             "not_found",
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
             "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
-            "\"outcome_text\":\"Module Not Find\",\"port\":null,\"port_name\":null,\"serial\":null,"
+            "\"outcome_text\":\"Module Not Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
             "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
             ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -193,7 +194,10 @@ TEST_P(CliStatusTest, EndsWithTheOutcomesStatus) {
     EXPECT_EQ(result.exitCode, c.expectedStatus) << result.err;
     EXPECT_EQ(result.out, c.expectedOut);
     if (c.expectedStatus == 64) {
-        EXPECT_NE(result.err.find("Usage: razidoziv-cli"), std::string::npos) << result.err;
+        // The mistake and one line pointing to --help, never the whole help.
+        EXPECT_EQ(result.err.rfind("razidoziv-cli: ", 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
+        EXPECT_TRUE(result.err.ends_with("\nTry 'razidoziv-cli --help'.\n")) << result.err;
         EXPECT_FALSE(store_.HoldsAnyFile());
     }
 }

@@ -1,6 +1,7 @@
 #include "ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -9,10 +10,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -24,19 +23,6 @@ bool LeadsToDisplay(const char* entry) {
         if (std::strncmp(entry, name, std::strlen(name)) == 0) return true;
     }
     return false;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string TemporaryFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "razidoziv-run-XXXXXX");
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) return {};
-    close(fd);
-    return pattern;
 }
 
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
@@ -58,13 +44,19 @@ std::vector<std::string> EnvironmentWithoutDisplay(const std::vector<std::string
 }
 
 ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::vector<std::string>& environment)
-    : outPath_(TemporaryFile()), errPath_(TemporaryFile()) {
-    if (outPath_.empty() || errPath_.empty()) return;
+                       const std::vector<std::string>& environment) {
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(), O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(), O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> envp = environment;
@@ -75,6 +67,12 @@ ProgramRun::ProgramRun(const std::string& program, const std::vector<std::string
         pid_ = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+    fcntl(err_, F_SETFL, O_NONBLOCK);
 }
 
 ProgramRun::~ProgramRun() {
@@ -82,13 +80,34 @@ ProgramRun::~ProgramRun() {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    std::error_code ignored;
-    std::filesystem::remove(outPath_, ignored);
-    std::filesystem::remove(errPath_, ignored);
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
 }
 
 int ProgramRun::Signal(int signal) {
     return pid_ > 0 ? kill(pid_, signal) : -1;
+}
+
+void ProgramRun::Collect(int timeoutMs) {
+    pollfd ends[] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    if (out_ < 0 && err_ < 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return;
+    }
+    if (poll(ends, 2, timeoutMs) <= 0) return;
+    char buffer[65536];
+    for (auto [fd, text] : {std::pair{&out_, &outText_}, std::pair{&err_, &errText_}}) {
+        while (*fd >= 0) {
+            const ssize_t got = read(*fd, buffer, sizeof buffer);
+            if (got < 0) break;  // nothing more for now
+            if (got == 0) {      // the program's end closed
+                close(*fd);
+                *fd = -1;
+                break;
+            }
+            text->append(buffer, static_cast<std::size_t>(got));
+        }
+    }
 }
 
 ProgramResult ProgramRun::Wait(int timeoutMs) {
@@ -100,15 +119,18 @@ ProgramResult ProgramRun::Wait(int timeoutMs) {
             result.running = true;
             return result;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        Collect(10);
     }
     if (pid_ <= 0) return result;
     pid_ = -1;
+    // What the program wrote before it ended; a process it left behind with the pipes open is
+    // not waited for.
+    Collect(0);
     result.exited = WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    result.out = ReadAll(outPath_);
-    result.err = ReadAll(errPath_);
+    result.out = outText_;
+    result.err = errText_;
     return result;
 }
 

@@ -21,7 +21,8 @@ struct ProgramResult {
 // (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY), plus extra "NAME=value" entries.
 std::vector<std::string> EnvironmentWithoutDisplay(const std::vector<std::string>& extra = {});
 
-// A program started with its output captured in files; killed when the object ends.
+// A program started with its output captured through pipes into this process's memory, so
+// that what it prints never depends on space on a disk it shares; killed when the object ends.
 class ProgramRun {
   public:
     ProgramRun(const std::string& program, const std::vector<std::string>& arguments,
@@ -37,8 +38,13 @@ class ProgramRun {
     ProgramResult Wait(int timeoutMs);
 
   private:
-    std::string outPath_;
-    std::string errPath_;
+    // Reads what is waiting on the pipes, waiting up to timeoutMs for something to come.
+    void Collect(int timeoutMs);
+
+    int out_ = -1;
+    int err_ = -1;
+    std::string outText_;
+    std::string errText_;
     pid_t pid_ = -1;
 };
 

@@ -11,6 +11,7 @@
 #include "ProgramRun.h"
 #include "ProgramStateGuard.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -35,8 +36,9 @@ TEST_F(SimOptionsTest, ModuleVersionOptionSetsTheVersionReply) {
                    EnvironmentWithoutDisplay());
     ASSERT_TRUE(AppearsWithin(ports_.PortPath(3), std::chrono::seconds(5)));
     ASSERT_TRUE(OpenCommPort(3, "19200,e,8,1"));
-    ASSERT_TRUE(RequestVersion());
-    EXPECT_EQ(VersionField(), "V9.87-65");
+    TestLink window;
+    ASSERT_TRUE(window.RequestVersion());
+    EXPECT_EQ(VersionField(window.link), "V9.87-65");
     CloseCommPort();
 }
 

@@ -14,6 +14,7 @@
 #include "MaintenanceFixture.h"
 #include "Scan.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -48,14 +49,15 @@ TEST_F(Figures, OfThisDevice) {
     std::vector<double> answered;
     std::vector<double> unanswered;
     ASSERT_TRUE(OpenCommPort(Guest().port, Guest().line));
+    TestLink window;
     for (int i = 0; i < 21; ++i) {
-        answered.push_back(Timed([] { EXPECT_TRUE(Transact("S01")); }));
+        answered.push_back(Timed([&window] { EXPECT_TRUE(window.Transact("S01")); }));
     }
     double sweep = 0;
     {
         SilentModule off;
         for (int i = 0; i < 7; ++i) {
-            unanswered.push_back(Timed([] { EXPECT_FALSE(Transact("S01")); }));
+            unanswered.push_back(Timed([&window] { EXPECT_FALSE(window.Transact("S01")); }));
             EXPECT_LE(unanswered.back(), LongestTryMs);
         }
         CloseCommPort();

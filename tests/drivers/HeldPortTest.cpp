@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "GuestLine.h"
+#include "HeldTerminal.h"
 #include "MaintenanceFixture.h"
 #include "Scan.h"
 #include "SerialDevice.h"
@@ -102,8 +103,10 @@ TEST_F(HeldPort, PassesOverAPortAnotherProgramHolds) {
     kill(holder, SIGTERM);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
+    // The holder is this test's child, which has its parent's command name.
     const std::string expected = "COM" + std::to_string(Guest().port) + " (" + Guest().device +
-                                 "): busy; another program holds it";
+                                 "): busy; held by " + OwnCommandName() + " (pid " +
+                                 std::to_string(holder) + ", user " + UserNameOf(geteuid()) + ")";
     EXPECT_NE(view.Hint().find(expected), std::string::npos) << view.Hint();
 }
 

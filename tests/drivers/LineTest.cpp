@@ -11,6 +11,7 @@
 #include "GuestLine.h"
 #include "MaintenanceFixture.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -48,17 +49,18 @@ TEST_P(LineOnDriver, AnswersOnlyOnTheModulesWholeLine) {
     ports.Link(Guest().port, Guest().device);
     const std::string line = Changed(Guest().line, row.field, row.value);
     ASSERT_TRUE(OpenCommPort(Guest().port, line)) << Guest().device;
+    TestLink window;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto start = std::chrono::steady_clock::now();
-        const bool replied = Transact("S01");
+        const bool replied = window.Transact("S01");
         const double ms = Ms(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(replied, row.answered) << line << ", try " << attempt + 1;
         if (row.answered) {
-            EXPECT_EQ(ReplyLength, 15);
+            EXPECT_EQ(window.ReplyLength, 15);
             const std::vector<std::uint8_t> reply = BuildFrame("S01" + Guest().serial);
-            EXPECT_EQ(LastReply, std::string(reply.begin(), reply.end()));
+            EXPECT_EQ(window.LastReply, std::string(reply.begin(), reply.end()));
         } else {
-            EXPECT_EQ(ReplyLength, 0) << line;
+            EXPECT_EQ(window.ReplyLength, 0) << line;
             EXPECT_LE(ms, LongestTryMs) << line;
         }
     }

@@ -18,6 +18,7 @@
 #include "GuestLine.h"
 #include "MaintenanceFixture.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -65,16 +66,17 @@ TEST_F(StuckOutput, ClosingDoesNotWaitForTheLineToDrain) {
     ASSERT_GT(BackUp(Guest().device), 0) << "the line never backed up";
 
     ASSERT_TRUE(OpenCommPort(Guest().port, Guest().line));
-    EXPECT_FALSE(Transact("S01"));
+    EXPECT_FALSE(TestLink().Transact("S01"));
     const auto start = std::chrono::steady_clock::now();
     CloseCommPort();
     EXPECT_LT(Ms(std::chrono::steady_clock::now() - start).count(), CloseLimitMs);
 
-    // Once the module reads again the line drains and the module answers as before.
+    // Once the module reads again the line drains and the module answers as before. Each try
+    // is a procedure of its own: a request lost in what the line held is owed nothing there.
     std::remove(Guest().deafFlag.c_str());
     ASSERT_TRUE(OpenCommPort(Guest().port, Guest().line));
     bool answered = false;
-    for (int i = 0; i < 20 && !answered; ++i) answered = Transact("S01");
+    for (int i = 0; i < 20 && !answered; ++i) answered = TestLink().Transact("S01");
     EXPECT_TRUE(answered);
     CloseCommPort();
 }

@@ -14,6 +14,7 @@
 #include "GuestLine.h"
 #include "MaintenanceFixture.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -80,7 +81,8 @@ TEST_P(SettingsKept, AfterTheToolClosesThePort) {
     ASSERT_NE(before.c_cc[VMIN], 0);
 
     ASSERT_TRUE(OpenCommPort(Guest().port, Guest().line));
-    EXPECT_TRUE(Transact("S01"));
+    TestLink window;
+    EXPECT_TRUE(window.Transact("S01"));
     CloseCommPort();
 
     termios after{};
@@ -88,7 +90,7 @@ TEST_P(SettingsKept, AfterTheToolClosesThePort) {
     EXPECT_EQ(Describe(after), Describe(before));
     // The same again for a port given up after a try that found nothing.
     ASSERT_TRUE(OpenCommPort(Guest().port, "4800,n,8,1"));
-    EXPECT_FALSE(Transact("S01"));
+    EXPECT_FALSE(window.Transact("S01"));
     CloseCommPort();
     ASSERT_TRUE(DeviceSettings(Guest().device, after));
     EXPECT_EQ(Describe(after), Describe(before));

@@ -22,6 +22,7 @@
 #include "PortLink.h"
 #include "ProgramState.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -104,10 +105,11 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
         longestGapMs = std::max(longestGapMs, Ms(now - lastEvents).count());
         lastEvents = now;
     };
-    SetEventPump([&] {
+    TestLink window;
+    window.events = [&] {
         noteGap();
         ++eventRuns;
-    });
+    };
 
     double longestMs = 0;
     for (int i = 0; i < 8; ++i) {
@@ -115,7 +117,7 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
         const int runsBefore = eventRuns;
         lastEvents = Clock::now();
         const Clock::time_point start = Clock::now();
-        EXPECT_FALSE(Transact("S01"));
+        EXPECT_FALSE(window.Transact("S01"));
         const double tookMs = Ms(Clock::now() - start).count();
         noteGap();
         longestMs = std::max(longestMs, tookMs);
@@ -124,7 +126,6 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
         EXPECT_GE(eventRuns - runsBefore, 3) << "try " << i;
     }
     filler.Stop();
-    SetEventPump(nullptr);
     CloseCommPort();
 
     RecordProperty("longest_try_ms", std::to_string(longestMs));

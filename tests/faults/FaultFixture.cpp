@@ -82,7 +82,7 @@ void ScriptedLineTest::SetUp() {
     ASSERT_FALSE(HasFatalFailure());
     ports_.Link(LinePort, pty_.terminalPath());
     ASSERT_FALSE(HasFatalFailure());
-    LastReply = "previous";
+    window_.LastReply = "previous";
 }
 
 void ScriptedLineTest::TearDown() {

@@ -14,6 +14,7 @@
 #include "PortFolder.h"
 #include "ProgramStateGuard.h"
 #include "PtyPair.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 
@@ -61,7 +62,7 @@ class FaultTest : public MaintenanceTest {
 };
 
 // A bare pseudo-terminal linked as COM<LinePort>; the test plays its far end with a script,
-// timed by the link's clock (a LineTime).
+// timed by the link's clock (a LineTime), and asks through the window's port's link.
 class ScriptedLineTest : public ::testing::Test {
   protected:
     static constexpr int LinePort = 6;
@@ -75,6 +76,7 @@ class ScriptedLineTest : public ::testing::Test {
     PortFolder ports_;
     PtyPair pty_;
     LineScript script_{pty_};
+    TestLink window_;
 };
 
 }  // namespace razidoziv::test

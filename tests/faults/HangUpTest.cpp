@@ -12,6 +12,7 @@
 #include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -72,14 +73,15 @@ class HangUpTest : public FaultTest {
 TEST_F(HangUpTest, HalfwayThroughAReply) {
     sim::PtyModule& module = PlugModule(Port, HangingUpAfter(1));
     ASSERT_TRUE(OpenCommPort(Port, Line));
-    LastReply = "previous";
+    TestLink window;
+    window.LastReply = "previous";
 
     bool result = true;
-    const Cost cost = MeasureLink([&] { result = Transact("S01"); });
+    const Cost cost = MeasureLink([&] { result = window.Transact("S01"); });
 
     EXPECT_FALSE(result);
-    EXPECT_EQ(ReplyLength, 7);  // the half of the reply that came before the line went
-    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(window.ReplyLength, 7);  // the half of the reply that came before the line went
+    EXPECT_EQ(window.LastReply, "previous");
     EXPECT_GE(cost.wallMs, 259);
     ExpectWaitedNotSpun(cost);
     EXPECT_TRUE(module.HungUp());

@@ -61,9 +61,9 @@ TEST_P(HostileSettingsTest, ExchangeWorksAndExactlyThoseSettingsComeBack) {
     script_.Start({Whole(Bytes(Reply.begin(), Reply.end()))});
 
     OpenPort();
-    EXPECT_TRUE(Transact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, Reply);
+    EXPECT_TRUE(window_.Transact("S01"));
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, Reply);
     CloseCommPort();
 
     ExpectSameSettings(pty_.TerminalSettings(), before);

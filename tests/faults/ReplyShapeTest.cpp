@@ -13,6 +13,7 @@
 #include "Frame.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -46,7 +47,7 @@ class ReplyShapeTest : public ScriptedLineTest {
     bool TimedTransact(std::string_view command) {
         const std::uint64_t linkStart = LinkClock().NowMs();
         const auto start = std::chrono::steady_clock::now();
-        const bool result = Transact(command);
+        const bool result = window_.Transact(command);
         took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
         linkMs_ = LinkClock().NowMs() - linkStart;
         return result;
@@ -76,14 +77,14 @@ TEST_P(PacedReplyTest, OneByteAtATime) {
     const bool result = TimedTransact("S01");
     if (GetParam().whole) {
         EXPECT_TRUE(result);
-        EXPECT_EQ(ReplyLength, 15);
-        EXPECT_EQ(LastReply, SerialReply);
+        EXPECT_EQ(window_.ReplyLength, 15);
+        EXPECT_EQ(window_.LastReply, SerialReply);
         EXPECT_LT(linkMs_, ReplyTimeLimitMs);
     } else {
         EXPECT_FALSE(result);
-        EXPECT_GE(ReplyLength, 10);
-        EXPECT_LT(ReplyLength, 15);
-        EXPECT_EQ(LastReply, "previous");
+        EXPECT_GE(window_.ReplyLength, 10);
+        EXPECT_LT(window_.ReplyLength, 15);
+        EXPECT_EQ(window_.LastReply, "previous");
         EXPECT_GE(took_, LimitLow);
         EXPECT_EQ(linkMs_, OverTheLimitMs);
     }
@@ -100,25 +101,27 @@ TEST_P(SplitReplyTest, TwoPiecesMakeOneReply) {
     script_.Start({SplitAt(SerialBytes, static_cast<std::size_t>(GetParam()), 30)});
     OpenPort();
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, SerialReply);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SplitReplyTest, ::testing::Range(1, 15),
                          [](const auto& info) { return "at_" + std::to_string(info.param); });
 
 // Only the first frame is taken; the second waits in the port until the next request goes out,
-// and is dropped then: the next request gets its own reply.
+// and is read and dropped then (nothing is owed, so it is no one's reply): the next request gets
+// its own reply.
 TEST_F(ReplyShapeTest, TwoFramesRunTogether) {
     const std::string version = Framed("V0103.20-01");
     const std::string customer = Framed("G06TELQUIN DEMO CUSTOMER 00000001  ");
     script_.Start({Whole(BytesOf(SerialReply + version)), Whole(BytesOf(customer), 20)});
     OpenPort();
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(window_.LastReply, SerialReply);
     EXPECT_TRUE(TimedTransact("G06"));
     EXPECT_LT(linkMs_, AtOnceMs);
-    EXPECT_EQ(LastReply, customer);
+    EXPECT_EQ(window_.LastReply, customer);
+    EXPECT_TRUE(window_.link.cameLate.empty());
 }
 
 // Only the buffer's first byte and the byte just read decide that a frame is whole.
@@ -130,8 +133,8 @@ TEST_F(ReplyShapeTest, StartByteInsideThePayload) {
     script_.Start({Whole(BytesOf(reply))});
     OpenPort();
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, reply);
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, reply);
 }
 
 struct SizeCase {
@@ -168,16 +171,16 @@ TEST_P(LongFrameTest, WrapAtTheBufferSize) {
     OpenPort();
 
     EXPECT_EQ(TimedTransact("S01"), c.result);
-    EXPECT_EQ(ReplyLength, c.replyLength);
+    EXPECT_EQ(window_.ReplyLength, c.replyLength);
     const std::string expected =
         c.lastReply == SizeCase::Frame ? frame : (c.lastReply == SizeCase::Empty ? "" : "previous");
-    EXPECT_EQ(LastReply, expected);
+    EXPECT_EQ(window_.LastReply, expected);
     if (c.atOnce) {
         EXPECT_LT(linkMs_, AtOnceMs);
     } else {
         EXPECT_GE(took_, LimitLow);
         EXPECT_EQ(linkMs_, OverTheLimitMs);
-        EXPECT_EQ(ReplyBuffer[0], FrameEnd);
+        EXPECT_EQ(window_.ReplyBuffer[0], FrameEnd);
     }
 }
 
@@ -189,28 +192,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Five kilobytes that never end a frame (start bytes and zeros among them): false after the
-// limit, the count wrapped four times; the port then serves the next exchange as usual.
+// limit, the count wrapped four times. No whole frame came, so the request is still owed its
+// reply: the frame that answers the next request may be that reply, and is passed over. The
+// port itself serves the next procedure (a link of its own) as usual.
 TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
     Bytes noise;
     for (int i = 0; i < 5000; ++i) {
         const auto value = static_cast<std::uint8_t>(i % 256);
         noise.push_back(value == FrameEnd ? FrameStart : value);
     }
-    script_.Start({Whole(noise), Whole(SerialBytes)});
+    script_.Start({Whole(noise), Whole(SerialBytes), Whole(SerialBytes)});
     OpenPort();
     EXPECT_FALSE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 5000 % 1024);
-    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(window_.ReplyLength, 5000 % 1024);
+    EXPECT_EQ(window_.LastReply, "previous");
     EXPECT_GE(took_, LimitLow);
     EXPECT_EQ(linkMs_, OverTheLimitMs);
 
-    EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_FALSE(TimedTransact("S01"));
+    EXPECT_EQ(window_.LastReply, "previous");
+    EXPECT_EQ(window_.link.cameLate, std::vector<std::string>{"S01"});
+
+    TestLink next;
+    EXPECT_TRUE(next.Transact("S01"));
+    EXPECT_EQ(next.LastReply, SerialReply);
 }
 
 // A module that answers 500 ms late: the try fails after the limit. The late reply is waiting
-// when the next try's request goes out and is dropped then; the next try takes the module's
-// answer to its own request (the module no longer late, with another serial number to tell).
+// when the next try's request goes out; it settles the first request and is dropped then; the
+// next try takes the module's answer to its own request (the module no longer late, with
+// another serial number to tell).
 // The module's delay and the link's waits are timed by one LineTime.
 TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     ProgramStateGuard guard;
@@ -221,15 +232,16 @@ TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     port.Start(config, 5, &time);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(OpenCommPort(port.port(), "19200,e,8,1"));
-    LastReply = "previous";
+    TestLink window;
+    window.LastReply = "previous";
 
     const std::uint64_t sent = time.NowMs();
     const auto sentReal = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Transact("S01"));
+    EXPECT_FALSE(window.Transact("S01"));
     EXPECT_EQ(time.NowMs() - sent, OverTheLimitMs);
     EXPECT_GE(std::chrono::steady_clock::now() - sentReal, LimitLow);
-    EXPECT_EQ(ReplyLength, 0);
-    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(window.ReplyLength, 0);
+    EXPECT_EQ(window.LastReply, "previous");
 
     port.module().Configure([](sim::ModuleConfig& module) {
         module.faults.delayMs = 0;
@@ -239,9 +251,11 @@ TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     time.SleepMs(static_cast<unsigned>(sent + 700 - time.NowMs()));
     EXPECT_EQ(port.module().BytesSent(), SerialReply.size());
     const std::uint64_t next = time.NowMs();
-    EXPECT_TRUE(Transact("S01"));
-    EXPECT_EQ(time.NowMs() - next, SendingMs);
-    EXPECT_EQ(LastReply, Framed("S01MK999999"));
+    EXPECT_TRUE(window.Transact("S01"));
+    // Taken at the loop's first look, a millisecond after the last pause.
+    EXPECT_EQ(time.NowMs() - next, SendingMs + 1);
+    EXPECT_EQ(window.LastReply, Framed("S01MK999999"));
+    EXPECT_EQ(window.link.cameLate, std::vector<std::string>{"S01"});
     CloseCommPort();
 
     const auto log = port.module().Log();

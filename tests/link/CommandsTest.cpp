@@ -11,6 +11,7 @@
 #include "ScriptedClock.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
+#include "TestLink.h"
 
 namespace razidoziv {
 namespace {
@@ -27,11 +28,12 @@ TEST_P(CommandFrames, GoOutAsPublished) {
     UseClock(&clock);
     test::FakeSerialDevice& device = test::UseFakeSerialDevice(clock);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    test::TestLink window;
     const std::string name = GetParam().first;
-    if (name == "S01") RequestSerial();
-    if (name == "V01") RequestVersion();
-    if (name == "G06") RequestCustomer();
-    if (name == "F06") RequestClear();
+    if (name == "S01") window.RequestSerial();
+    if (name == "V01") window.RequestVersion();
+    if (name == "G06") window.RequestCustomer();
+    if (name == "F06") window.RequestClear();
     EXPECT_EQ(device.Written(), GetParam().second);
 }
 
@@ -87,6 +89,7 @@ class CommandsOnModule : public ::testing::Test {
 
     test::ProgramStateGuard guard_;
     test::SimulatedPort port_;
+    test::TestLink window_;
 };
 
 struct SerialLengthCase {
@@ -103,9 +106,9 @@ TEST_P(SerialReplyLength, OnlyFifteenBytesCount) {
     auto config = test::SimulatedPort::DefaultConfig();
     config.faults.serialReplyLength = GetParam().length;
     StartModule(config);
-    EXPECT_EQ(RequestSerial(), GetParam().found);
-    EXPECT_EQ(ReplyLength, GetParam().length);
-    EXPECT_TRUE(VerifyReply());
+    EXPECT_EQ(window_.RequestSerial(), GetParam().found);
+    EXPECT_EQ(window_.ReplyLength, GetParam().length);
+    EXPECT_TRUE(window_.VerifyReply());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, SerialReplyLength,
@@ -121,26 +124,33 @@ TEST_F(CommandsOnModule, ScanFieldsThenClearChangesTheCustomer) {
     config.customer = "ACME CONVERSION WORKS, SITE 0042";
     StartModule(config);
 
-    ASSERT_TRUE(RequestSerial());
-    EXPECT_EQ(SerialNumberField(), "SN123456");
-    ASSERT_TRUE(RequestVersion());
-    EXPECT_EQ(VersionField(), "V9.87-65");
-    ASSERT_TRUE(RequestCustomer());
-    EXPECT_EQ(CustomerField(), "ACME CONVERSION WORKS, SITE 00");
+    ASSERT_TRUE(window_.RequestSerial());
+    EXPECT_EQ(window_.SerialNumberField(), "SN123456");
+    ASSERT_TRUE(window_.RequestVersion());
+    EXPECT_EQ(window_.VersionField(), "V9.87-65");
+    ASSERT_TRUE(window_.RequestCustomer());
+    EXPECT_EQ(window_.CustomerField(), "ACME CONVERSION WORKS, SITE 00");
 
-    ASSERT_TRUE(RequestClear());
+    ASSERT_TRUE(window_.RequestClear());
     EXPECT_EQ(port_.module().CustomerRegister(), std::string(32, '*'));
-    ASSERT_TRUE(RequestCustomer());
-    EXPECT_EQ(CustomerField(), std::string(30, '*'));
+    ASSERT_TRUE(window_.RequestCustomer());
+    EXPECT_EQ(window_.CustomerField(), std::string(30, '*'));
 }
 
-TEST_F(CommandsOnModule, UnansweredCommandFails) {
+// The module ignores the first F06 altogether. The link cannot tell the frame that answers the
+// second from a late confirmation of the first, which it still owes: the second is not taken as
+// confirmed either, though the module did clear its register on it.
+TEST_F(CommandsOnModule, UnansweredCommandFailsAndTheNextCannotBeToldFromItsLateReply) {
     auto config = test::SimulatedPort::DefaultConfig();
     config.faults.silent["F06"] = 1;
     StartModule(config);
-    EXPECT_FALSE(RequestClear());
+    EXPECT_FALSE(window_.RequestClear());
     EXPECT_NE(port_.module().CustomerRegister(), std::string(32, '*'));
-    EXPECT_TRUE(RequestClear());
+    EXPECT_FALSE(window_.RequestClear());
+    EXPECT_EQ(port_.module().CustomerRegister(), std::string(32, '*'));
+    EXPECT_EQ(window_.link.cameLate, std::vector<std::string>{std::string(CmdClear)});
+    ASSERT_EQ(port_.module().Log().size(), 2u);
+    EXPECT_TRUE(port_.module().Log()[1].answered);
 }
 
 // A version reply with fewer than 8 characters: the field runs into the digits and end byte.
@@ -151,10 +161,11 @@ TEST(CommandsScripted, ShortVersionReplyShowsDigitsAndEndByte) {
     UseClock(&clock);
     test::UseFakeSerialDevice(clock).QueueInput(BuildFrame("V013.2"), 9);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
-    ASSERT_TRUE(RequestVersion());
+    test::TestLink window;
+    ASSERT_TRUE(window.RequestVersion());
     const std::vector<std::uint8_t> frame = BuildFrame("V013.2");
-    EXPECT_EQ(VersionField(), std::string(frame.begin() + 4, frame.end()));
-    EXPECT_EQ(VersionField().size(), 6u);
+    EXPECT_EQ(window.VersionField(), std::string(frame.begin() + 4, frame.end()));
+    EXPECT_EQ(window.VersionField().size(), 6u);
 }
 
 }  // namespace

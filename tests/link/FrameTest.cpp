@@ -9,6 +9,7 @@
 #include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv {
 namespace {
@@ -45,16 +46,17 @@ TEST_P(FrameExamples, ChecksumAndWholeFrame) {
     EXPECT_EQ(BuildFrame(row.payload), row.frame);
 }
 
-// The frame goes out as five writes with 1, 5, 1, 1 and 1 ms after them, and the reading
-// starts once the last pause is over.
+// The frame goes out as five writes, each followed by its pause of 1, 5, 1, 1 and 1 ms, and
+// the reading of the reply starts once the last pause is over.
 TEST_P(FrameExamples, SentAsFiveWritesWithTheirPauses) {
     const FrameExample& row = GetParam();
     test::ScriptedClock clock;
     UseClock(&clock);
     test::FakeSerialDevice& device = test::UseFakeSerialDevice(clock);
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    test::TestLink window;
 
-    EXPECT_FALSE(Transact(row.payload));
+    EXPECT_FALSE(window.Transact(row.payload));
 
     const Bytes& frame = row.frame;
     const std::vector<Bytes> writes = {
@@ -62,7 +64,14 @@ TEST_P(FrameExamples, SentAsFiveWritesWithTheirPauses) {
         Bytes{frame[frame.size() - 3]}, Bytes{frame[frame.size() - 2]}, Bytes{frame.back()}};
     EXPECT_EQ(device.writes, writes);
     EXPECT_EQ(device.writeTimesMs, (std::vector<std::uint64_t>{0, 1, 6, 7, 8}));
-    EXPECT_EQ(device.firstReadMs, 9u);
+    ASSERT_GE(clock.sleeps().size(), 5u);
+    EXPECT_EQ(std::vector<unsigned>(clock.sleeps().begin(), clock.sleeps().begin() + 5),
+              (std::vector<unsigned>{1, 5, 1, 1, 1}));
+    // Before the request only what was already there is looked at; then nothing until the
+    // pauses are over.
+    ASSERT_GE(device.readTriesMs.size(), 2u);
+    EXPECT_EQ(device.readTriesMs[0], 0u);
+    EXPECT_GE(device.readTriesMs[1], 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,9 +108,9 @@ class VerifyReplyCases : public ::testing::TestWithParam<ReplyCase> {
 
 TEST_P(VerifyReplyCases, ChecksTheDigitsBeforeTheEndByte) {
     const std::string& bytes = GetParam().bytes;
-    std::copy(bytes.begin(), bytes.end(), ReplyBuffer.begin());
-    ReplyLength = static_cast<int>(bytes.size());
-    EXPECT_EQ(VerifyReply(), GetParam().valid);
+    ReplyBytes buffer{};
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
+    EXPECT_EQ(VerifyReplyBytes(buffer, static_cast<int>(bytes.size())), GetParam().valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(

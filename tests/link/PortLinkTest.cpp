@@ -1,5 +1,6 @@
-// One port's own link in a loop that works several at once: the window's exchange byte for
-// byte, its limits, and ports that wait together rather than one after another.
+// Ports' links in one loop that works several at once: ports that wait together rather than one
+// after another, on scripted devices and on real terminals. What one transaction does with its
+// reply is in TransactScriptedTest.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,7 +27,7 @@ Task<bool> Ask(PortLink& link, std::string_view command) {
     co_return answered;
 }
 
-// A port on a scripted device, so that times are exact.
+// A port of its own on a scripted device, so that times are exact.
 struct ScriptedPort {
     ScriptedPort(PortLoop& loop, test::ScriptedClock& clock) : link(loop) {
         auto fake = std::make_unique<test::FakeSerialDevice>(clock);
@@ -37,63 +38,8 @@ struct ScriptedPort {
     test::FakeSerialDevice* device;
 };
 
-struct ReplyCase {
-    const char* name;
-    std::string reply;
-    std::uint64_t atMs;  // from the start of the exchange
-    bool expectedAnswered;
-    int expectedLength;
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class PortLinkReplyTest : public ::testing::TestWithParam<ReplyCase> {
-  protected:
-    test::ProgramStateGuard guard_;
-};
-
-TEST_P(PortLinkReplyTest, SameExchangeAsTheWindow) {
-    const ReplyCase& c = GetParam();
-    test::ScriptedClock clock;
-    PortLoop loop(clock);
-    ScriptedPort port(loop, clock);
-    ASSERT_TRUE(port.link.port.Open(1, "19200,e,8,1"));
-    port.device->QueueInput(c.reply, c.atMs);
-    Task<bool> exchange = Ask(port.link, "S01");
-    loop.Start(exchange);
-    loop.Run();
-    ASSERT_TRUE(exchange.Done());
-    EXPECT_EQ(exchange.Result(), c.expectedAnswered);
-    EXPECT_EQ(port.link.reply.length, c.expectedLength);
-    // Start byte, payload, both digits and end byte, each in a write of its own.
-    EXPECT_EQ(port.device->writes, (std::vector<std::vector<std::uint8_t>>{
-                                       {0x0F}, {0x53, 0x30, 0x31}, {0x35}, {0x44}, {0x0D}}));
-    // The pauses after the writes; the device's empty reads follow.
-    ASSERT_GE(clock.sleeps().size(), 5u);
-    EXPECT_EQ(std::vector<unsigned>(clock.sleeps().begin(), clock.sleeps().begin() + 5),
-              (std::vector<unsigned>{1, 5, 1, 1, 1}));
-    if (c.expectedLength != SerialReplyLength) {
-        // No whole reply: given up just after the limit, not later.
-        EXPECT_GT(clock.now(), SendingMs + ReplyTimeLimitMs);
-        EXPECT_LE(clock.now(), SendingMs + ReplyTimeLimitMs + 3);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Replies, PortLinkReplyTest,
-    ::testing::Values(
-        ReplyCase{"whole_reply", SerialReply, SendingMs + 20, true, 15},
-        ReplyCase{"just_within_the_limit", SerialReply, SendingMs + ReplyTimeLimitMs - 2, true, 15},
-        ReplyCase{"after_the_limit", SerialReply, SendingMs + ReplyTimeLimitMs + 5, false, 0},
-        ReplyCase{"lower_case_digits", "\x0FS01MK2004175b\r", SendingMs, false, 15},
-        ReplyCase{"noise_first", "x" + SerialReply, SendingMs, false, 16},
-        ReplyCase{"nothing", "", 0, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // Two ports share the wait: a silent port and an answering one end together, in about the
-// time of one exchange, not of two.
+// time of one exchange, not of two; each has its own reply and its own debts.
 TEST(PortLoopTest, PortsWaitTogether) {
     test::ProgramStateGuard guard;
     test::ScriptedClock clock;
@@ -110,28 +56,63 @@ TEST(PortLoopTest, PortsWaitTogether) {
     loop.Run();
     EXPECT_FALSE(first.Result());
     EXPECT_TRUE(second.Result());
-    EXPECT_EQ(answering.link.reply.text, SerialReply);
-    EXPECT_TRUE(silent.link.reply.text.empty());
+    EXPECT_EQ(answering.link.LastReply, SerialReply);
+    EXPECT_EQ(answering.link.ReplyLength, 15);
+    EXPECT_TRUE(silent.link.LastReply.empty());
+    EXPECT_EQ(silent.link.owed.size(), 1u);
+    EXPECT_TRUE(answering.link.owed.empty());
     EXPECT_LT(clock.now(), 2 * (SendingMs + ReplyTimeLimitMs));
+    EXPECT_GT(clock.now(), SendingMs + ReplyTimeLimitMs);
 }
 
-// A line that chatters without pause cannot hold the exchange past the limit and its grace.
-TEST(PortLoopTest, ChatteringLineEndsWithTheLimitAndGrace) {
+// A link made on a port that outlives it (the window's, one link per procedure) works that
+// port and leaves it open; the next procedure's link starts with nothing owed.
+TEST(PortLoopTest, LinkOnAPortThatOutlivesIt) {
+    test::ProgramStateGuard guard;
+    test::ScriptedClock clock;
+    PortLoop loop(clock);
+    SerialPort port;
+    auto fake = std::make_unique<test::FakeSerialDevice>(clock);
+    test::FakeSerialDevice& device = *fake;
+    port.UseDevice(std::move(fake));
+    ASSERT_TRUE(port.Open(1, "19200,e,8,1"));
+    auto first = std::make_unique<PortLink>(loop, port);
+    // The loop looks at every task it was given for as long as it lives.
+    Task<bool> unanswered = Ask(*first, "S01");
+    loop.Start(unanswered);
+    loop.Run();
+    EXPECT_FALSE(unanswered.Result());
+    EXPECT_EQ(first->owed.size(), 1u);
+    first.reset();
+    EXPECT_TRUE(port.isOpen);
+    PortLink second(loop, port);
+    device.QueueInput(SerialReply, clock.now() + SendingMs + 5);
+    Task<bool> answered = Ask(second, "S01");
+    loop.Start(answered);
+    loop.Run();
+    EXPECT_TRUE(answered.Result());
+    EXPECT_EQ(second.LastReply, SerialReply);
+    EXPECT_EQ(device.writes.size(), 10u);
+}
+
+// FAILS TODAY under scripts/sanitize (AddressSanitizer: stack-use-after-return in
+// PortLoop::AllDone, PortLoop.cpp:11), and passes by chance elsewhere. PortLoop::Start keeps a
+// reference to the task it is given for as long as the loop lives, and never lets go of it; the
+// task RunToEnd starts is its parameter, gone when it returns. The next RunToEnd on the same loop
+// (as the window's scan runs FindModule, then ReadModule) asks that task whether it is done.
+TEST(PortLoopTest, RunToEndTwiceOnOneLoop) {
     test::ProgramStateGuard guard;
     test::ScriptedClock clock;
     PortLoop loop(clock);
     ScriptedPort port(loop, clock);
     ASSERT_TRUE(port.link.port.Open(1, "19200,e,8,1"));
-    port.device->endless = {'$', 'G', 'P', ',', '\r', '\n'};
-    port.device->byteReadCostUs = 87;  // a byte at 115 200 baud
-    Task<bool> exchange = Ask(port.link, "S01");
-    loop.Start(exchange);
-    loop.Run();
-    ASSERT_TRUE(exchange.Done());
-    EXPECT_FALSE(exchange.Result());
-    EXPECT_GT(clock.now(), SendingMs + ReplyTimeLimitMs);
-    // One turn of reading (64 bytes) past the grace at the most.
-    EXPECT_LE(clock.now(), SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 8);
+    EXPECT_FALSE(RunToEnd(loop, Transact(port.link, "S01")));
+    const auto again = [&] {
+        port.device->QueueInput(SerialReply, clock.now() + SendingMs + 5);
+        return RunToEnd(loop, Transact(port.link, "V01"));
+    };
+    EXPECT_FALSE(again());
+    EXPECT_EQ(port.link.cameLate, std::vector<std::string>{"S01"});
 }
 
 // On real terminals the loop waits on their descriptors: the module's port answers while the
@@ -155,7 +136,8 @@ TEST(PortLoopTest, OnPseudoTerminals) {
     loop.Start(unanswered);
     loop.Run();
     EXPECT_TRUE(answered.Result());
-    EXPECT_EQ(moduleLink.reply.length, 15);
+    EXPECT_EQ(moduleLink.ReplyLength, 15);
+    EXPECT_EQ(moduleLink.LastReply, SerialReply);
     EXPECT_FALSE(unanswered.Result());
     EXPECT_EQ(quiet.ReadFromMaster(7, 1000),
               (std::vector<std::uint8_t>{0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D}));

@@ -18,6 +18,7 @@
 #include "PtyPair.h"
 #include "SameSettings.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv {
 namespace {
@@ -185,14 +186,14 @@ TEST_F(PosixPort, ControlBytesPassUnchangedBothWays) {
     ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
     const Bytes bytes = {0x0D, 0x0F, 0x11, 0x13, 0x7F, 0x0A, 0x03, 0x1A, 0x04, 0x00, 0xFF, 0x15};
 
-    SendBlock(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_TRUE(CommPort.Write(bytes.data(), bytes.size()));
     EXPECT_EQ(pty_.ReadFromMaster(bytes.size() + 1, 200), bytes);
 
     pty_.WriteToMaster(bytes);
     Bytes received;
     std::uint8_t value = 0;
     for (int i = 0; i < 500 && received.size() < bytes.size(); ++i) {
-        if (ReadByte(value)) received.push_back(value);
+        if (CommPort.ReadByte(value)) received.push_back(value);
     }
     EXPECT_EQ(received, bytes);
     EXPECT_TRUE(pty_.ReadFromMaster(1, 50).empty()) << "the terminal echoed";
@@ -201,10 +202,11 @@ TEST_F(PosixPort, ControlBytesPassUnchangedBothWays) {
 TEST_F(PosixPort, FrameGoesOutByteForByte) {
     LinkPty();
     ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
-    LastReply = "kept";
-    EXPECT_FALSE(Transact("G06"));
+    test::TestLink window;
+    window.LastReply = "kept";
+    EXPECT_FALSE(window.Transact("G06"));
     EXPECT_EQ(pty_.ReadFromMaster(8, 200), BuildFrame("G06"));
-    EXPECT_EQ(LastReply, "kept");
+    EXPECT_EQ(window.LastReply, "kept");
 }
 
 TEST_F(PosixPort, EmptyReadsTakeAboutAMillisecondEvenAfterAHangUp) {
@@ -212,12 +214,12 @@ TEST_F(PosixPort, EmptyReadsTakeAboutAMillisecondEvenAfterAHangUp) {
     ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
     std::uint8_t value = 0;
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) EXPECT_FALSE(ReadByte(value));
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(CommPort.ReadByte(value));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
 
     pty_.HangUp();  // the other end goes away: reads now fail at once underneath
     start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 20; ++i) EXPECT_FALSE(ReadByte(value));
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(CommPort.ReadByte(value));
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     CloseCommPort();
 }
@@ -228,17 +230,19 @@ TEST_F(PosixPort, StoppedOutputEndsTheWriteAndTheRequestWithinTheLimit) {
     LinkPty();
     ASSERT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
     ASSERT_EQ(tcflow(pty_.terminal(), TCOOFF), 0);
-    LastReply = "kept";
+    test::TestLink window;
+    window.LastReply = "kept";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(Transact("S01"));
+    EXPECT_FALSE(window.Transact("S01"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(WriteLimitMs - 10));
     // Generous: on a busy machine the tool's thread may wait its turn for a second and more.
     EXPECT_LT(took, std::chrono::milliseconds(WriteLimitMs + 2000));
-    EXPECT_EQ(LastReply, "kept");
+    EXPECT_EQ(window.LastReply, "kept");
+    EXPECT_TRUE(window.link.owed.empty()) << "a request that did not go out is owed nothing";
 
     ASSERT_EQ(tcflow(pty_.terminal(), TCOON), 0);
-    EXPECT_FALSE(Transact("V01"));
+    EXPECT_FALSE(window.Transact("V01"));
     EXPECT_EQ(pty_.ReadFromMaster(7, 200), BuildFrame("V01"));
     CloseCommPort();
 }

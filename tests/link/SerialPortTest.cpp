@@ -71,45 +71,55 @@ TEST_F(CommPortSteps, OpeningAgainClosesThePortFirst) {
     EXPECT_EQ(CommPort.portNumber, 2);
 }
 
-TEST_F(CommPortSteps, WritesPauseOneMillisecondPerByteAndFivePerBlock) {
+// A write is one write of all its bytes, with no pause of its own (the frame's pauses are the
+// transaction's: FrameTest); one the line does not take is reported, and a closed port takes
+// nothing and never reaches the device.
+TEST_F(CommPortSteps, WritesGoOutWholeOrReportFalse) {
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
     const std::uint8_t block[] = {'S', '0', '1'};
-    EXPECT_TRUE(SendByte(0x0F));
-    EXPECT_TRUE(SendBlock(block, 3));
-    EXPECT_TRUE(SendByte(0x0D));
-    EXPECT_EQ(device_->writes,
-              (std::vector<std::vector<std::uint8_t>>{{0x0F}, {'S', '0', '1'}, {0x0D}}));
-    EXPECT_EQ(clock_.sleeps(), (std::vector<unsigned>{1, 5, 1}));
-}
-
-// A write the line did not take is reported; the pause after it is kept.
-TEST_F(CommPortSteps, FailedWritesReportFalseAndStillPause) {
-    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
-    const std::uint8_t block[] = {'S', '0', '1'};
-    device_->failWritesFrom = 0;
-    EXPECT_FALSE(SendByte(0x0F));
-    EXPECT_FALSE(SendBlock(block, 3));
-    EXPECT_EQ(device_->failedWrites, 2);
-    EXPECT_EQ(clock_.sleeps(), (std::vector<unsigned>{1, 5}));
+    EXPECT_TRUE(CommPort.Write(block, 3));
+    EXPECT_EQ(device_->writes, (std::vector<std::vector<std::uint8_t>>{{'S', '0', '1'}}));
+    EXPECT_TRUE(clock_.sleeps().empty());
+    device_->failWritesFrom = 1;
+    EXPECT_FALSE(CommPort.Write(block, 3));
+    EXPECT_EQ(device_->failedWrites, 1);
     CloseCommPort();
-    EXPECT_FALSE(SendByte(0x0F));
-    EXPECT_EQ(device_->failedWrites, 2);
+    EXPECT_FALSE(CommPort.Write(block, 3));
+    EXPECT_EQ(device_->failedWrites, 1);
+    EXPECT_EQ(device_->writes.size(), 1u);
 }
 
 TEST_F(CommPortSteps, ReadByteHandsOverOneByteAtATime) {
     ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
     device_->QueueInput("AB");
     std::uint8_t value = 0;
-    ASSERT_TRUE(ReadByte(value));
+    ASSERT_TRUE(CommPort.ReadByte(value));
     EXPECT_EQ(value, 'A');
-    ASSERT_TRUE(ReadByte(value));
+    ASSERT_TRUE(CommPort.ReadByte(value));
     EXPECT_EQ(value, 'B');
-    EXPECT_FALSE(ReadByte(value));
+    EXPECT_FALSE(CommPort.ReadByte(value));
+    EXPECT_EQ(clock_.now(), 1u);
+}
+
+// The loop's read: what is there, at once; nothing there costs no time.
+TEST_F(CommPortSteps, ReadWaitingNeverWaits) {
+    ASSERT_TRUE(OpenCommPort(1, "19200,e,8,1"));
+    device_->QueueInput("A");
+    device_->QueueInput("B", 5);
+    std::uint8_t value = 0;
+    ASSERT_TRUE(CommPort.ReadWaiting(value));
+    EXPECT_EQ(value, 'A');
+    EXPECT_FALSE(CommPort.ReadWaiting(value));
+    EXPECT_EQ(clock_.now(), 0u);
+    CloseCommPort();
+    clock_.Advance(5);
+    EXPECT_FALSE(CommPort.ReadWaiting(value));
+    EXPECT_EQ(device_->UnreadCount(), 1u);
 }
 
 TEST_F(CommPortSteps, ReadWithoutAPortStillTakesItsMillisecond) {
     std::uint8_t value = 0;
-    EXPECT_FALSE(ReadByte(value));
+    EXPECT_FALSE(CommPort.ReadByte(value));
     EXPECT_EQ(clock_.now(), 1u);
 }
 

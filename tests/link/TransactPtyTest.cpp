@@ -12,6 +12,7 @@
 #include "ProgramStateGuard.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
+#include "TestLink.h"
 
 namespace razidoziv {
 namespace {
@@ -20,8 +21,9 @@ using Ms = std::chrono::milliseconds;
 
 const std::string SerialReply = "\x0FS01MK2004175B\r";
 constexpr std::uint64_t SendingMs = 9;  // the pauses after the five writes of a frame
-// A reply that came at once, and a try that sat out the limit, in the link's milliseconds.
-constexpr std::uint64_t AtOnceMs = SendingMs;
+// A reply that came at once (taken at the loop's first look, a millisecond after the last
+// pause), and a try that sat out the limit, in the link's milliseconds.
+constexpr std::uint64_t AtOnceMs = SendingMs + 1;
 constexpr std::uint64_t OverTheLimitMs = SendingMs + ReplyTimeLimitMs + 1;
 // Nine milliseconds of pauses and the 250 ms limit, at the least, in real time too.
 constexpr auto LimitLow = Ms(259);
@@ -32,15 +34,15 @@ class TransactPty : public ::testing::Test {
         port_.Start(std::move(config), 5, &time_);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1"));
-        SetEventPump([this] { ++pumped_; });
-        LastReply = "previous";
+        window_.events = [this] { ++pumped_; };
+        window_.LastReply = "previous";
     }
 
     bool TimedTransact(std::string_view command) {
         pumped_ = 0;
         const std::uint64_t linkStart = LinkClock().NowMs();
         const auto start = std::chrono::steady_clock::now();
-        const bool result = Transact(command);
+        const bool result = window_.Transact(command);
         took_ = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() - start);
         linkMs_ = LinkClock().NowMs() - linkStart;
         return result;
@@ -49,6 +51,7 @@ class TransactPty : public ::testing::Test {
     test::ProgramStateGuard guard_;
     test::LineTime time_;
     test::SimulatedPort port_;
+    test::TestLink window_;
     int pumped_ = 0;
     Ms took_{0};
     std::uint64_t linkMs_ = 0;
@@ -57,8 +60,8 @@ class TransactPty : public ::testing::Test {
 TEST_F(TransactPty, GoodReply) {
     StartModule();
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, SerialReply);
     EXPECT_EQ(linkMs_, AtOnceMs);
     const auto log = port_.module().Log();
     ASSERT_EQ(log.size(), 1u);
@@ -73,8 +76,8 @@ TEST_F(TransactPty, LowerCaseDigitsFailAtOnce) {
     StartModule(config);
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_EQ(linkMs_, AtOnceMs);
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, "\x0FS01MK2004175b\r");
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, "\x0FS01MK2004175b\r");
 }
 
 TEST_F(TransactPty, BytesAfterTheEndByteStayForTheNextRead) {
@@ -82,11 +85,11 @@ TEST_F(TransactPty, BytesAfterTheEndByteStayForTheNextRead) {
     config.faults.trailer = "Z\x0F\r";
     StartModule(config);
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(window_.LastReply, SerialReply);
     std::string rest;
     std::uint8_t value = 0;
     for (int i = 0; i < 50 && rest.size() < 3; ++i) {
-        if (ReadByte(value)) rest += static_cast<char>(value);
+        if (CommPort.ReadByte(value)) rest += static_cast<char>(value);
     }
     EXPECT_EQ(rest, "Z\x0F\r");
 }
@@ -98,8 +101,8 @@ TEST_F(TransactPty, NoiseFirstRunsIntoTheLimit) {
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_GE(took_, LimitLow);
     EXPECT_EQ(linkMs_, OverTheLimitMs);
-    EXPECT_EQ(ReplyLength, 17);
-    EXPECT_EQ(LastReply, "previous");
+    EXPECT_EQ(window_.ReplyLength, 17);
+    EXPECT_EQ(window_.LastReply, "previous");
 }
 
 TEST_F(TransactPty, ZeroByteInsideThePayload) {
@@ -110,8 +113,8 @@ TEST_F(TransactPty, ZeroByteInsideThePayload) {
         8);
     StartModule(config);
     EXPECT_TRUE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply, "\x0FS01MK20");
+    EXPECT_EQ(window_.ReplyLength, 15);
+    EXPECT_EQ(window_.LastReply, "\x0FS01MK20");
 }
 
 TEST_F(TransactPty, NoModuleAnswerFailsAfterALittleOverTheLimit) {
@@ -121,10 +124,11 @@ TEST_F(TransactPty, NoModuleAnswerFailsAfterALittleOverTheLimit) {
     EXPECT_FALSE(TimedTransact("S01"));
     EXPECT_GE(took_, LimitLow);
     EXPECT_EQ(linkMs_, OverTheLimitMs);
-    EXPECT_EQ(ReplyLength, 0);
-    EXPECT_EQ(LastReply, "previous");
-    // The window was served after every empty read while the transaction waited.
-    EXPECT_EQ(pumped_, static_cast<int>(ReplyTimeLimitMs) + 1);
+    EXPECT_EQ(window_.ReplyLength, 0);
+    EXPECT_EQ(window_.LastReply, "previous");
+    // The window was served after every wait: each of the five pauses of sending, then every
+    // millisecond of the limit.
+    EXPECT_EQ(pumped_, 5 + static_cast<int>(ReplyTimeLimitMs) + 1);
     ASSERT_EQ(port_.module().Log().size(), 1u);
     EXPECT_FALSE(port_.module().Log()[0].answered);
 }
@@ -154,8 +158,8 @@ TEST_P(TransactPtyFlood, MoreThanABufferWithoutAFrame) {
     config.faults.noise = std::string(GetParam().noise, 'x');
     StartModule(config);
     EXPECT_EQ(TimedTransact("S01"), GetParam().answered);
-    EXPECT_EQ(ReplyLength, GetParam().replyLength);
-    EXPECT_EQ(LastReply, GetParam().answered ? SerialReply : "previous");
+    EXPECT_EQ(window_.ReplyLength, GetParam().replyLength);
+    EXPECT_EQ(window_.LastReply, GetParam().answered ? SerialReply : "previous");
 }
 
 INSTANTIATE_TEST_SUITE_P(Noise, TransactPtyFlood,
@@ -171,9 +175,10 @@ TEST_F(TransactPty, ReplyCutOffByAHangUp) {
     StartModule(config);
     ASSERT_TRUE(TimedTransact("S01"));
     EXPECT_FALSE(TimedTransact("S01"));
-    EXPECT_EQ(ReplyLength, 7);
-    EXPECT_EQ(std::string(ReplyBuffer.begin(), ReplyBuffer.begin() + 7), SerialReply.substr(0, 7));
-    EXPECT_EQ(LastReply, SerialReply);
+    EXPECT_EQ(window_.ReplyLength, 7);
+    EXPECT_EQ(std::string(window_.ReplyBuffer.begin(), window_.ReplyBuffer.begin() + 7),
+              SerialReply.substr(0, 7));
+    EXPECT_EQ(window_.LastReply, SerialReply);
     EXPECT_EQ(linkMs_, OverTheLimitMs);
     // Each failed read still took its real millisecond: no spinning through the limit.
     EXPECT_GE(took_, LimitLow);
@@ -188,8 +193,8 @@ TEST_F(TransactPty, ModuleServesAcrossRepeatedOpensAndCloses) {
     StartModule();
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(OpenCommPort(port_.port(), "19200,e,8,1")) << round;
-        EXPECT_TRUE(Transact("V01")) << round;
-        EXPECT_EQ(LastReply, "\x0FV0103.20-015B\r");
+        EXPECT_TRUE(window_.Transact("V01")) << round;
+        EXPECT_EQ(window_.LastReply, "\x0FV0103.20-015B\r");
         CloseCommPort();
     }
     EXPECT_EQ(port_.module().Log().size(), 3u);

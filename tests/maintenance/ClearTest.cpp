@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Clear.h"
+#include "Commands.h"
 #include "MaintenanceFixture.h"
+#include "PortClear.h"
 #include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
@@ -107,40 +109,147 @@ TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
 }
 
-// A clear that names a serial number writes only that module's register.
-struct NamedCase {
+// The clear on one port, as both the window and the command line make it: with a serial number
+// named, only that module is written; with the read-back, a clear counts only when the register
+// reads back as the clear wrote it.
+struct PortClearCase {
     const char* name;
     std::string onlySerial;
+    bool readBack;
+    sim::ModuleFaults faults;
     Lines payloads;
-    bool ok;
+    bool cleared;
+    const char* reason;
+    std::string readBackField;
 };
 
-void PrintTo(const NamedCase& c, std::ostream* out) {
+void PrintTo(const PortClearCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ClearNamedTest : public ClearTest, public ::testing::WithParamInterface<NamedCase> {};
+sim::ModuleFaults Faults(std::map<std::string, int> silent, std::size_t clearKeeps = 0) {
+    sim::ModuleFaults faults;
+    faults.silent = std::move(silent);
+    faults.clearKeeps = clearKeeps;
+    return faults;
+}
 
-TEST_P(ClearNamedTest, OnlyTheNamedModuleIsCleared) {
-    const NamedCase& c = GetParam();
-    sim::PtyModule& module = ScanTheModule();
+class PortClearTest : public ClearTest, public ::testing::WithParamInterface<PortClearCase> {};
 
-    ClearCustomerRegister(view, c.onlySerial);
+TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
+    const PortClearCase& c = GetParam();
+    sim::ModuleConfig config;
+    config.faults = c.faults;
+    sim::PtyModule& module = PlugModule(3, config);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    ClearAttempt attempt;
+    const BenchPort port{3, ports.PortPath(3)};
 
-    EXPECT_EQ(Payloads(ClearFrames(module)), c.payloads);
-    EXPECT_EQ(module.CustomerRegister(), c.ok ? ClearedRegister : DemoRegister);
-    EXPECT_EQ(view.Caption(Panel::Msg),
-              c.ok ? "Clear Customer Register Ok" : "Clear Customer Register Error");
+    const bool cleared =
+        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.onlySerial, c.readBack, attempt));
+
+    EXPECT_EQ(cleared, c.cleared);
+    EXPECT_EQ(attempt.cleared, c.cleared);
+    EXPECT_EQ(attempt.reason, c.reason);
+    EXPECT_EQ(attempt.readBack, c.readBack && attempt.confirmed);
+    EXPECT_EQ(attempt.readBackField, c.readBackField);
+    EXPECT_EQ(Payloads(module.Log()), c.payloads);
+    EXPECT_TRUE(ClearOnlyAfterValidSerial(module.Log(), true));
     EXPECT_FALSE(CommPort.isOpen);
 }
 
+const std::string ReadBackStars(30, '*');
+const std::string HalfKept = "TELQUIN DEMO CUS" + std::string(16, '*');
+
 INSTANTIATE_TEST_SUITE_P(
-    Serials, ClearNamedTest,
-    ::testing::Values(NamedCase{"any_module", "", {"S01", "F06"}, true},
-                      NamedCase{"the_named_one", "MK200417", {"S01", "F06"}, true},
-                      NamedCase{"another_module", "MK200418", {"S01"}, false},
-                      NamedCase{"a_prefix_of_it", "MK2004", {"S01"}, false}),
-    [](const ::testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.name); });
+    Modules, PortClearTest,
+    ::testing::Values(
+        PortClearCase{"any_module", "", false, {}, {"S01", "F06"}, true, "", ""},
+        PortClearCase{"the_named_one", "MK200417", false, {}, {"S01", "F06"}, true, "", ""},
+        PortClearCase{"another_module", "MK200418", false, {}, {"S01"}, false, "other_module", ""},
+        PortClearCase{"a_prefix_of_it", "MK2004", false, {}, {"S01"}, false, "other_module", ""},
+        PortClearCase{
+            "no_answer", "", false, Faults({{"S01", -1}}), {"S01", "S01"}, false, "no_answer", ""},
+        PortClearCase{"never_confirmed",
+                      "",
+                      false,
+                      Faults({{"F06", -1}}),
+                      {"S01", "F06", "S01"},
+                      false,
+                      "no_confirmation",
+                      ""},
+        PortClearCase{"reads_back_cleared",
+                      "MK200417",
+                      true,
+                      {},
+                      {"S01", "F06", "G06"},
+                      true,
+                      "",
+                      ReadBackStars},
+        PortClearCase{"confirmed_but_kept",
+                      "MK200417",
+                      true,
+                      Faults({}, 32),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      "TELQUIN DEMO CUSTOMER 00000001"},
+        PortClearCase{"confirmed_but_half_kept",
+                      "MK200417",
+                      true,
+                      Faults({}, 16),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      HalfKept.substr(0, 30)},
+        PortClearCase{"no_read_back",
+                      "MK200417",
+                      true,
+                      Faults({{"G06", -1}}),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "no_read_back",
+                      ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A confirmation that comes after its try gave up is not taken for the next request's reply,
+// and the clear says it came late.
+TEST_F(ClearTest, LateConfirmationIsNeverOk) {
+    sim::ModuleConfig config;
+    config.faults.late = {{"F06", 1}};
+    config.faults.lateMs = 300;  // after the limit, within the pause before the next request
+    sim::PtyModule& module = PlugModule(3, config);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    ClearAttempt attempt;
+
+    const bool cleared = RunToEnd(
+        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+
+    // The second try's S01 and F06 are answered in time; the register reads back cleared.
+    EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06", "G06"}));
+    EXPECT_EQ(link.cameLate, (Lines{std::string(CmdClear)}));
+    EXPECT_TRUE(cleared);
+}
+
+TEST_F(ClearTest, ConfirmationAlwaysLateIsNotCleared) {
+    sim::ModuleConfig config;
+    config.faults.late = {{"F06", -1}};
+    config.faults.lateMs = 300;
+    sim::PtyModule& module = PlugModule(3, config);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    ClearAttempt attempt;
+
+    const bool cleared = RunToEnd(
+        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06"}));
+    EXPECT_EQ(attempt.reason, "late_confirmation");
+    EXPECT_FALSE(attempt.confirmed);
+}
 
 // Safety on the wire: the register is written only right after a valid S01 in the same try.
 struct WireCase {
@@ -208,20 +317,31 @@ sim::ModuleFaults Noise() {
 
 const Lines TwoSerials = {"S01", "S01"};
 const Lines TwoTries = {"S01", "F06", "S01", "F06"};
+// A request left unanswered may still be answered late: the next reply is taken for that one's,
+// so the try after an unanswered F06 or S01 gets no serial number of its own.
+const Lines AfterAnUnansweredClear = {"S01", "F06", "S01"};
+
+sim::ModuleFaults Garbled(const char* command, int times) {
+    sim::ModuleFaults faults;
+    faults.garbled = {{command, times}};
+    return faults;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ClearWireTest,
-    ::testing::Values(WireCase{"all_answer", {}, true, {"S01", "F06"}, true},
-                      WireCase{"clear_fails_once", Silent("F06", 1), true, TwoTries, true},
-                      WireCase{"clear_never_answers", Silent("F06", -1), true, TwoTries, false},
-                      WireCase{"serial_silent", Silent("S01", -1), true, TwoSerials, false},
-                      WireCase{"serial_silent_once", Silent("S01", 1), true,
-                               Lines{"S01", "S01", "F06"}, true},
-                      WireCase{"serial_14_bytes", SerialOfLength(14), false, TwoSerials, false},
-                      WireCase{"serial_16_bytes", SerialOfLength(16), false, TwoSerials, false},
-                      WireCase{"wrong_checksum", WrongChecksum(), false, TwoSerials, false},
-                      WireCase{"lower_case_digits", LowerCaseDigits(), false, TwoSerials, false},
-                      WireCase{"noise_before_replies", Noise(), false, TwoSerials, false}),
+    ::testing::Values(
+        WireCase{"all_answer", {}, true, {"S01", "F06"}, true},
+        WireCase{"clear_garbled_once", Garbled("F06", 1), true, TwoTries, true},
+        WireCase{"clear_fails_once", Silent("F06", 1), true, AfterAnUnansweredClear, false},
+        WireCase{"clear_never_answers", Silent("F06", -1), true, AfterAnUnansweredClear, false},
+        WireCase{"serial_silent", Silent("S01", -1), true, TwoSerials, false},
+        WireCase{"serial_garbled_once", Garbled("S01", 1), true, Lines{"S01", "S01", "F06"}, true},
+        WireCase{"serial_silent_once", Silent("S01", 1), true, TwoSerials, false},
+        WireCase{"serial_14_bytes", SerialOfLength(14), false, TwoSerials, false},
+        WireCase{"serial_16_bytes", SerialOfLength(16), false, TwoSerials, false},
+        WireCase{"wrong_checksum", WrongChecksum(), false, TwoSerials, false},
+        WireCase{"lower_case_digits", LowerCaseDigits(), false, TwoSerials, false},
+        WireCase{"noise_before_replies", Noise(), false, TwoSerials, false}),
     [](const ::testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,8 @@
-// While a procedure waits for the module, the window's events run through the view; once it
-// is over, the link's waits go back to whatever pump was installed before.
+// While a procedure waits for the module, the window's events run through the view: its waits
+// are the loop's, and the loop hands the view its turn between them.
 #include <gtest/gtest.h>
 
 #include "Clear.h"
-#include "Frame.h"
 #include "MaintenanceFixture.h"
 #include "ProgramState.h"
 #include "Scan.h"
@@ -13,21 +12,21 @@ namespace {
 
 class EventPumpTest : public MaintenanceTest {};
 
-TEST_F(EventPumpTest, ProceduresHandTheWindowsPumpBack) {
-    ModuleSerialDevice& device = UseModuleDevices();
+TEST_F(EventPumpTest, TheViewsEventsRunWhileTheModuleIsAwaited) {
     sim::ModuleConfig config;
-    config.compareSpeedOnly = false;
-    device.AddModule(ports.PortPath(2), config);
-    int windowPumps = 0;
-    SetEventPump([&windowPumps] { ++windowPumps; });
+    config.faults.delayMs = 100;  // each reply held back, so that every transaction waits
+    PlugModule(3, config);
+    KnowPlace(3, "19200,e,8,1", 5);
 
     ScanModule(view);
     ASSERT_TRUE(ModuleReady);
-    ClearCustomerRegister(view);
-    EXPECT_EQ(windowPumps, 0) << "the procedures' waits go through the view";
+    const int scanPumps = view.Pumps();
+    // Three replies of 100 ms each; the loop gives the view its turn at least every 20 ms.
+    EXPECT_GE(scanPumps, 3 * 100 / 20);
 
-    ProcessPendingEvents();
-    EXPECT_EQ(windowPumps, 1);
+    ClearCustomerRegister(view);
+    EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
+    EXPECT_GE(view.Pumps() - scanPumps, 2 * 100 / 20);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "HeldTerminal.h"
 #include "MaintenanceFixture.h"
 #include "ProgramState.h"
 #include "Scan.h"
@@ -36,9 +37,10 @@ TEST_F(PassedOverTest, PortHeldByAnotherProgramIsNamedAsBusy) {
 
     ScanModule(view);
 
-    const std::string hint =
-        "Ports passed over:\nCOM2 (" + module.TerminalPath() +
-        "): busy; another program holds it (a modem manager, a braille driver or a terminal)";
+    // The holder is this test's own process.
+    const std::string hint = "Ports passed over:\nCOM2 (" + module.TerminalPath() +
+                             "): busy; held by " + OwnCommandName() + " (pid " +
+                             std::to_string(getpid()) + ", user " + UserNameOf(geteuid()) + ")";
     const Lines lines = view.Lines();
     EXPECT_EQ(Lines(lines.end() - 6, lines.end()),
               (Lines{"Busy off", "Indicator red", "Msg: Module Not Find", "Hint: " + hint,
@@ -49,7 +51,8 @@ TEST_F(PassedOverTest, PortHeldByAnotherProgramIsNamedAsBusy) {
 
 // Reasons as a device reports them, in each language: COM2 stored and refused, COM6 busy,
 // COM9 no terminal, COM11 some other failure in the system's words; every other port has no
-// device. COM2's device is not there to be asked for its group, so the reason stays bare.
+// device. COM2's device is not there to be asked for its group, so the reason stays bare; nor
+// is COM6's there to be asked who holds it, so the reason says what usually does.
 struct ReasonCase {
     const char* name;
     int language;

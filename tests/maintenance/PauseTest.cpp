@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "Clear.h"
@@ -50,14 +51,18 @@ TEST_P(PauseTest, OneCommandPauseBeforeEachReadOrClearCommand) {
     for (std::size_t i = before; i < module.log().size(); ++i) {
         payloads.push_back(module.log()[i].payload.substr(0, 3));
     }
-    EXPECT_EQ(payloads, c.payloads);
-    const std::vector<unsigned>& sleeps = clock.sleeps();
-    const auto pauses = std::count(sleeps.begin(), sleeps.end(), 100u);
-    const auto reading = std::count_if(c.payloads.begin(), c.payloads.end(),
-                                       [&](const std::string& p) { return p != "S01" || c.clear; });
-    EXPECT_EQ(pauses, reading);
-    // Nothing else the procedures or the link wait for is as long.
-    EXPECT_TRUE(std::all_of(sleeps.begin(), sleeps.end(), [](unsigned ms) { return ms <= 100; }));
+    ASSERT_EQ(payloads, c.payloads);
+    // Between two frames: the first one's exchange (its sending, then its reply at once from
+    // this module, or the limit), then the pause before a command, or nothing.
+    const std::vector<std::uint64_t>& starts = device.frameStartsMs;
+    ASSERT_EQ(starts.size(), module.log().size());
+    for (std::size_t i = before + 1; i < module.log().size(); ++i) {
+        const bool paused = payloads[i - before] != "S01" || c.clear;
+        const std::uint64_t exchange = module.log()[i - 1].answered ? 10 : 260;
+        const std::uint64_t gap = starts[i] - starts[i - 1];
+        EXPECT_GE(gap, exchange - 2 + (paused ? 100 : 0)) << i - before;
+        EXPECT_LE(gap, exchange + 3 + (paused ? 100 : 0)) << i - before;
+    }
 }
 
 const std::vector<std::string> SweepToCom4 = {"S01", "S01", "S01", "S01", "S01", "S01",
@@ -71,13 +76,14 @@ std::vector<std::string> Then(std::vector<std::string> first, std::vector<std::s
 INSTANTIATE_TEST_SUITE_P(
     Procedures, PauseTest,
     ::testing::Values(PauseCase{"scan", false, {}, Then(SweepToCom4, {"V01", "G06"})},
+                      // A version request left unanswered may still be answered late: the next
+                      // reply is passed over as its own, so the module is read no further.
                       PauseCase{"scan_version_once_silent",
                                 false,
                                 {{"V01", 1}},
-                                Then(SweepToCom4, {"V01", "V01", "G06"})},
+                                Then(SweepToCom4, {"V01", "V01"})},
                       PauseCase{"clear", true, {}, {"S01", "F06"}},
-                      PauseCase{
-                          "clear_once_silent", true, {{"F06", 1}}, {"S01", "F06", "S01", "F06"}},
+                      PauseCase{"clear_once_silent", true, {{"F06", 1}}, {"S01", "F06", "S01"}},
                       PauseCase{"clear_serial_silent", true, {{"S01", -1}}, {"S01", "S01"}}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 

@@ -64,7 +64,7 @@ TEST_P(PermissionHintTest, ReasonNamesGroupUserAndWhatToDo) {
         std::ofstream(device) << "";
         ASSERT_EQ(chown(device.c_str(), 0, static_cast<gid_t>(c.deviceGroup)), 0);
     }
-    const PassedOverPort port{3, device, OpenFailure::AccessDenied, "Permission denied"};
+    const PassedOverPort port{3, device, OpenFailure::AccessDenied, "Permission denied", {}};
     const int language = c.language;
 
     const ChildOutcome outcome = RunInChild([&] { return PassedOverReason(port, language); },

@@ -91,6 +91,7 @@ TEST_F(ScanTest, NoModuleAnywhereIsNotFoundAndStoresNothing) {
 struct InfoCase {
     const char* name;
     std::map<std::string, int> silent;
+    std::map<std::string, int> garbled;  // answered with a wrong checksum
     Lines payloads;
     std::string version;   // the version panel at the end
     std::string customer;  // the customer panel at the end
@@ -107,6 +108,7 @@ TEST_P(ScanInfoTest, ShowsWhatWasReadAndTheOutcome) {
     const InfoCase& c = GetParam();
     sim::ModuleConfig config;
     config.faults.silent = c.silent;
+    config.faults.garbled = c.garbled;
     sim::PtyModule& module = PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
     ModuleReady = true;
@@ -144,26 +146,39 @@ const std::string ShownCustomer = "Customer : TELQUIN DEMO CUSTOMER 00000001";
 INSTANTIATE_TEST_SUITE_P(
     Faults, ScanInfoTest,
     ::testing::Values(
-        InfoCase{"all_answer", {}, {"S01", "V01", "G06"}, ShownVersion, ShownCustomer, true},
-        InfoCase{"version_fails_once",
+        InfoCase{"all_answer", {}, {}, {"S01", "V01", "G06"}, ShownVersion, ShownCustomer, true},
+        InfoCase{"version_garbled_once",
+                 {},
                  {{"V01", 1}},
                  {"S01", "V01", "V01", "G06"},
                  ShownVersion,
                  ShownCustomer,
                  true},
+        // An unanswered version request may still be answered late: the second try's reply is
+        // taken for the first one's, and the module is read no further.
+        InfoCase{"version_silent_once",
+                 {{"V01", 1}},
+                 {},
+                 {"S01", "V01", "V01"},
+                 VersionPlaceholderText,
+                 CustomerPlaceholderText,
+                 false},
         InfoCase{"version_fails_twice",
                  {{"V01", -1}},
+                 {},
                  {"S01", "V01", "V01"},
                  VersionPlaceholderText,
                  CustomerPlaceholderText,
                  false},
         InfoCase{"customer_fails_no_second_try",
                  {{"G06", -1}},
+                 {},
                  {"S01", "V01", "G06"},
                  ShownVersion,
                  CustomerPlaceholderText,
                  false},
-        InfoCase{"serial_fails_twice_then_answers",
+        InfoCase{"serial_garbled_twice_then_answers",
+                 {},
                  {{"S01", 2}},
                  {"S01", "S01", "S01", "V01", "G06"},
                  ShownVersion,

@@ -88,8 +88,9 @@ TEST_F(SweepTest, ParityDecidesTheFoundIndex) {
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
     EXPECT_TRUE(ModuleReady);
-    // 18 unanswered tries wait 250 ms each, letting the window's events run meanwhile.
-    EXPECT_GT(view.Pumps(), 18 * 200);
+    // 18 unanswered tries wait 250 ms each, letting the window's events run at least every
+    // 20 ms meanwhile.
+    EXPECT_GE(view.Pumps(), 18 * 250 / 20);
     const TScanSettings stored = StoredPlace();
     EXPECT_EQ(stored.commNo, 5);
     EXPECT_EQ(stored.baudRate, "57600,e,8,1");

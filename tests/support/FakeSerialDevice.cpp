@@ -41,6 +41,7 @@ bool FakeSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     }
     writes.emplace_back(bytes, bytes + count);
     writeTimesMs.push_back(clock_.NowMs());
+    bytesReadBeforeWrite.push_back(readBytes.size());
     if (onWrite) onWrite(*this, writes.back());
     return true;
 }
@@ -67,6 +68,7 @@ bool FakeSerialDevice::ReadWaiting(std::uint8_t& value) {
 
 bool FakeSerialDevice::TakeByte(std::uint8_t& value) {
     if (reads++ == 0) firstReadMs = clock_.NowMs();
+    readTriesMs.push_back(clock_.NowMs());
     if (!input_.empty() && input_.front().fromMs <= clock_.NowMs()) {
         value = input_.front().value;
         readFromMs.push_back(input_.front().fromMs);
@@ -78,6 +80,8 @@ bool FakeSerialDevice::TakeByte(std::uint8_t& value) {
         return false;
     }
     lastRead = value;
+    readAtMs.push_back(clock_.NowMs());
+    readBytes.push_back(value);
     clock_.AdvanceUs(byteReadCostUs);
     return true;
 }

@@ -46,9 +46,13 @@ class FakeSerialDevice final : public SerialDevice {
     std::vector<std::vector<std::uint8_t>> writes;  // one entry per write that went through
     int failedWrites = 0;
     std::vector<std::uint64_t> writeTimesMs;
+    std::vector<std::size_t> bytesReadBeforeWrite;  // per write that went through
     std::uint64_t firstReadMs = 0;
     int reads = 0;
-    std::vector<std::uint64_t> readFromMs;  // when each byte read had arrived, in order
+    std::vector<std::uint64_t> readTriesMs;  // when each read was made, whatever it brought
+    std::vector<std::uint64_t> readFromMs;   // when each byte read had arrived, in order
+    std::vector<std::uint64_t> readAtMs;     // when each byte was read, in order
+    std::vector<std::uint8_t> readBytes;     // every byte read, in order
     std::uint8_t lastRead = 0;
     int emptyReads = 0;
     bool open = false;

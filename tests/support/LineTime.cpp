@@ -72,6 +72,19 @@ class LineTime::WatchedDevice final : public SerialDevice {
         time_.EmptyRead();
         return false;
     }
+    // The loop's read takes no time of this clock: the loop's own waits are what passes. What
+    // the far end owes (a request it has not taken, an answer due, bytes on their way) is
+    // waited for first, as a quiet machine would have it here by now.
+    bool ReadWaiting(std::uint8_t& value) override {
+        for (;;) {
+            if (device_->ReadWaiting(value)) {
+                ++time_.bytesRead_;
+                return true;
+            }
+            if (!time_.Owed(true)) return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    }
     void Close() override {
         device_->Close();
         time_.Opened(std::string());

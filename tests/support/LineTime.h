@@ -18,12 +18,15 @@ namespace razidoziv::test {
 
 // The link's clock for tests on real pseudo-terminals whose outcome must not depend on how the
 // machine schedules the tool and the far end. The tool's port is the system's own device,
-// watched: every empty read costs one millisecond of this clock, and every pause its length, as
-// on a quiet machine; but while the far end behind the open port owes something (a request the
-// tool sent and it has not taken, an answer it is making or that is due, bytes it sent that the
-// tool has not read yet) the clock stands still. So a far end kept from running for a while is
-// waited for, a silent one costs exactly the limit in empty reads, and an answer held back on
-// purpose (timed by this clock) comes exactly when it is due. A far end that owes for more than
+// watched: every empty read that waits costs one millisecond of this clock, and every pause its
+// length, as on a quiet machine; a read that does not wait (the port loop's) costs nothing, the
+// loop's own pauses being its time. But while the far end behind the open port owes something
+// (a request the tool sent and it has not taken, an answer it is making or that is due, bytes it
+// sent that the tool has not read yet) the clock stands still, and a read that does not wait
+// waits for it. So a far end kept from running for a while is waited for, a silent one costs
+// exactly the limit, and an answer held back on purpose (timed by this clock) comes exactly
+// when it is due. The device gives no handle to wait on, so the loop looks at it every
+// millisecond of this clock. A far end that owes for more than
 // Patience of real time is no longer waited for, so a fault cannot hang the test.
 class LineTime final : public Clock {
   public:

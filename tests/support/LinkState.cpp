@@ -1,7 +1,6 @@
 #include "LinkState.h"
 
 #include "Clock.h"
-#include "Frame.h"
 #include "PortMap.h"
 #include "SerialPort.h"
 
@@ -11,8 +10,6 @@ void ResetLinkState() {
     CloseCommPort();
     UseSerialDevice(nullptr);
     UseClock(nullptr);
-    SetEventPump(nullptr);
-    ResetReplyState();
     CommPort.portNumber = 0;
     CommPort.path.clear();
     CommPort.lastFailure = OpenFailure::None;

@@ -2,8 +2,8 @@
 
 namespace razidoziv::test {
 
-// The link's part of ResetProgramState: port closed, the system's serial device and clock, no
-// event pump, empty reply state, no port map. On its own only for test programs built without the
+// The link's part of ResetProgramState: port closed, the system's serial device and clock, no port
+// map. On its own only for test programs built without the
 // application shell (the Windows link tests); every other fixture uses ProgramStateGuard.
 void ResetLinkState();
 

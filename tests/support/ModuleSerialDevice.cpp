@@ -1,5 +1,7 @@
 #include "ModuleSerialDevice.h"
 
+#include <algorithm>
+
 namespace razidoziv::test {
 
 sim::MarlokModule& ModuleSerialDevice::AddModule(const std::string& path, sim::ModuleConfig config,
@@ -54,8 +56,12 @@ bool ModuleSerialDevice::Write(const std::uint8_t* bytes, std::size_t count) {
     if (openPath_.empty()) return false;
     Place& place = places_[openPath_];
     if (place.hungUp) return false;
-    for (const sim::ModuleAnswer& answer : place.module->Receive(bytes, count, place.line)) {
-        const std::uint64_t from = clock_.NowMs() + answer.delayMs;
+    const std::uint64_t now = clock_.NowMs();
+    if (count > 0 && bytes[0] == 0x0F) frameStartsMs.push_back(now);
+    for (const sim::ModuleAnswer& answer : place.module->Receive(bytes, count, place.line, now)) {
+        // Replies leave in the order of their requests: none before the one ahead of it.
+        std::uint64_t from = now + answer.delayMs;
+        if (!input_.empty()) from = std::max(from, input_.back().fromMs);
         for (std::uint8_t value : answer.bytes) input_.push_back({value, from});
         if (answer.hangUp) {
             place.hungUp = true;
@@ -79,6 +85,13 @@ bool ModuleSerialDevice::ReadByte(std::uint8_t& value) {
     }
     clock_.SleepMs(1);
     return false;
+}
+
+bool ModuleSerialDevice::ReadWaiting(std::uint8_t& value) {
+    if (input_.empty() || input_.front().fromMs > clock_.NowMs()) return false;
+    value = input_.front().value;
+    input_.pop_front();
+    return true;
 }
 
 void ModuleSerialDevice::Close() {

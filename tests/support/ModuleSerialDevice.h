@@ -28,7 +28,8 @@ class ModuleSerialDevice final : public SerialDevice {
     // Opening path fails so (Busy: another program holds it, ...), in the system's words text.
     void SetOpenFailure(const std::string& path, OpenFailure failure, std::string text = {});
 
-    std::vector<std::string> openedPaths;  // every open attempt, in order
+    std::vector<std::string> openedPaths;      // every open attempt, in order
+    std::vector<std::uint64_t> frameStartsMs;  // when each start byte was written
     int closeCount = 0;
     const std::string& openPath() const { return openPath_; }
     LineSettings LineAt(const std::string& path) const;
@@ -41,6 +42,8 @@ class ModuleSerialDevice final : public SerialDevice {
     bool Write(const std::uint8_t* bytes, std::size_t count) override;
     void DiscardInput() override;
     bool ReadByte(std::uint8_t& value) override;
+    // As ReadByte, but nothing waiting costs no time.
+    bool ReadWaiting(std::uint8_t& value) override;
     void Close() override;
 
   private:

@@ -72,7 +72,7 @@ TEST_F(Win32DeviceCalls, SecondOpenOfAnOpenPortFailsAndTheFirstGoesOn) {
     EXPECT_EQ(other->LastOpenFailure(), OpenFailure::Busy);
     port_->input = "X";
     std::uint8_t value = 0;
-    EXPECT_TRUE(ReadByte(value));
+    EXPECT_TRUE(CommPort.ReadByte(value));
     EXPECT_EQ(value, 'X');
 }
 
@@ -104,7 +104,8 @@ TEST_F(Win32DeviceCalls, RefusedParityKeepsTheSpeedAndTheOpen) {
     port_->refusesParity = true;
     ASSERT_TRUE(OpenCommPort(5, "57600,e,8,1"));
     EXPECT_EQ(port_->state.BaudRate, 57600u);
-    SendByte(0x0F);
+    const std::uint8_t start = 0x0F;
+    EXPECT_TRUE(CommPort.Write(&start, 1));
     EXPECT_EQ(port_->written, "\x0F");
 }
 

@@ -38,7 +38,7 @@ TEST(Win32PortLoop, TwoPortsWaitTogether) {
     loop.Start(answered);
     loop.Run();
     EXPECT_TRUE(answered.Result());
-    EXPECT_EQ(good.reply.text.substr(4, 8), "MK200417");
+    EXPECT_EQ(good.LastReply.substr(4, 8), "MK200417");
     EXPECT_FALSE(unanswered.Result());
     EXPECT_LT(goodDone, silentDone) << "the ports waited one after the other";
     good.port.Close();

@@ -13,6 +13,7 @@
 #include "Frame.h"
 #include "LinkState.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 #include "Win32Comm.h"
 
 namespace razidoziv {
@@ -72,33 +73,37 @@ class Win32Port : public ::testing::Test {
 
 TEST_F(Win32Port, GoodExchangeWithTheModule) {
     ASSERT_TRUE(OpenCommPort(GoodPort, ModuleLine));
-    ASSERT_TRUE(Transact("S01"));
-    EXPECT_EQ(ReplyLength, 15);
-    EXPECT_EQ(LastReply.substr(4, 8), ModuleSerial);
-    ASSERT_TRUE(Transact("V01"));
-    EXPECT_EQ(LastReply.substr(4, 8), "03.20-01");
-    ASSERT_TRUE(Transact("G06"));
+    test::TestLink window;
+    ASSERT_TRUE(window.Transact("S01"));
+    EXPECT_EQ(window.ReplyLength, 15);
+    EXPECT_EQ(window.LastReply.substr(4, 8), ModuleSerial);
+    ASSERT_TRUE(window.Transact("V01"));
+    EXPECT_EQ(window.LastReply.substr(4, 8), "03.20-01");
+    ASSERT_TRUE(window.Transact("G06"));
     CloseCommPort();
 }
 
 TEST_F(Win32Port, ModuleIsSilentAtAnotherSpeed) {
     ASSERT_TRUE(OpenCommPort(GoodPort, "9600,e,8,1"));
-    EXPECT_FALSE(Transact("S01"));
+    test::TestLink window;
+    EXPECT_FALSE(window.Transact("S01"));
     CloseCommPort();
-    // The same port at the module's speed answers, so the speed really reached the line.
+    // The same port at the module's speed answers, so the speed really reached the line; the
+    // request at a speed where nothing was heard is owed nothing.
     ASSERT_TRUE(OpenCommPort(GoodPort, ModuleLine));
-    EXPECT_TRUE(Transact("S01"));
+    EXPECT_TRUE(window.Transact("S01"));
 }
 
 TEST_F(Win32Port, SilentPortEndsAtTheReplyLimit) {
     ASSERT_TRUE(OpenCommPort(SilentPort, ModuleLine));
+    test::TestLink window;
     const auto start = Clock::now();
-    EXPECT_FALSE(Transact("S01"));
+    EXPECT_FALSE(window.Transact("S01"));
     const long long took = MsSince(start);
     std::cout << "silent S01 under Wine: " << took << " ms\n";
     EXPECT_GE(took, static_cast<long long>(ReplyTimeLimitMs));
     EXPECT_LE(took, static_cast<long long>(ReplyTimeLimitMs) + 250);
-    EXPECT_EQ(ReplyLength, 0);
+    EXPECT_EQ(window.ReplyLength, 0);
 }
 
 TEST_F(Win32Port, EmptyReadTakesAboutAMillisecond) {
@@ -106,7 +111,7 @@ TEST_F(Win32Port, EmptyReadTakesAboutAMillisecond) {
     constexpr int Reads = 200;
     const auto start = Clock::now();
     std::uint8_t value = 0;
-    for (int i = 0; i < Reads; ++i) EXPECT_FALSE(ReadByte(value));
+    for (int i = 0; i < Reads; ++i) EXPECT_FALSE(CommPort.ReadByte(value));
     const double each = static_cast<double>(MsSince(start)) / Reads;
     std::cout << "empty read under Wine: " << each << " ms\n";
     // Well above the 1.1 ms an idle machine shows, well below a wait that is not the working one.
@@ -129,7 +134,7 @@ TEST_F(Win32Port, TimeoutsAreWorkingWhileOpenAndPutBackBeforeClose) {
     auto comm = std::make_shared<WatchedComm>();
     UseSerialDevice(MakeWin32SerialDevice(comm));
     ASSERT_TRUE(OpenCommPort(GoodPort, ModuleLine));
-    ASSERT_TRUE(Transact("S01"));
+    ASSERT_TRUE(test::TestLink().Transact("S01"));
     CloseCommPort();
     ASSERT_TRUE(comm->sawOpen && comm->sawWorking && comm->sawClose);
     EXPECT_EQ(Text(comm->whileOpen), Text(WorkingTimeouts()));
@@ -160,7 +165,7 @@ TEST_F(Win32Port, DiscardInputDropsAReplyThatIsWaiting) {
 
 TEST_F(Win32Port, WriteToALineThatDoesNotDrainGivesUp) {
     ASSERT_TRUE(OpenCommPort(StalledPort, ModuleLine));
-    EXPECT_FALSE(Transact("S01")) << "the module stalls after taking this frame";
+    EXPECT_FALSE(test::TestLink().Transact("S01")) << "the module stalls after taking this frame";
     auto device = MakeSystemSerialDevice();
     CloseCommPort();
     ASSERT_TRUE(device->Open(DevicePathOf(StalledPort)));
@@ -176,22 +181,27 @@ TEST_F(Win32Port, WriteToALineThatDoesNotDrainGivesUp) {
 
 TEST_F(Win32Port, HangUpFailsTheTryAndTheModuleIsFoundAgainAfterReconnect) {
     ASSERT_TRUE(OpenCommPort(HangingUpPort, ModuleLine));
-    ASSERT_TRUE(Transact("S01"));
+    test::TestLink window;
+    ASSERT_TRUE(window.Transact("S01"));
     const auto start = Clock::now();
-    EXPECT_FALSE(Transact("S01")) << "the module hangs up halfway through this reply";
+    EXPECT_FALSE(window.Transact("S01")) << "the module hangs up halfway through this reply";
     EXPECT_LE(MsSince(start), static_cast<long long>(ReplyTimeLimitMs) + 250);
     CloseCommPort();
 
+    // Each look is the next procedure, with a link of its own.
     bool found = false;
+    std::string serial;
     const auto reconnect = Clock::now();
     while (!found && MsSince(reconnect) < 5000) {
-        found = OpenCommPort(HangingUpPort, ModuleLine) && Transact("S01");
+        test::TestLink next;
+        found = OpenCommPort(HangingUpPort, ModuleLine) && next.Transact("S01");
+        if (found) serial = next.LastReply.substr(4, 8);
         CloseCommPort();
         if (!found) std::this_thread::sleep_for(milliseconds(100));
     }
     std::cout << "module found again after " << MsSince(reconnect) << " ms\n";
     ASSERT_TRUE(found);
-    EXPECT_EQ(LastReply.substr(4, 8), ModuleSerial);
+    EXPECT_EQ(serial, ModuleSerial);
 }
 
 }  // namespace
