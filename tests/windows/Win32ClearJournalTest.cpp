@@ -65,9 +65,7 @@ TEST(Win32ClearJournal, StringsThatDisagreeGiveNoFields) {
     JournalClearEntry entry;
     KeepEventFields(strings, entry);
     const std::map<std::string, std::string> expected = {{"MESSAGE", event.message},
-                                                         {"SYSLOG_IDENTIFIER", "razidoziv-cli"},
-                                                         {"RAZIDOZIV_EVENT", "not cleared"},
-                                                         {"RAZIDOZIV_SERIAL", "MK200417"}};
+                                                         {"SYSLOG_IDENTIFIER", "razidoziv-cli"}};
     EXPECT_EQ(entry.fields, expected);
 }
 
