@@ -10,12 +10,14 @@
 #include <sddl.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "ClearJournal.h"
 #include "RecordVerification.h"
 #include "Win32ClearEventLog.h"
+#include "Win32ClearJournal.h"
 #include "Win32Wide.h"
 
 namespace razidoziv {
@@ -49,26 +51,6 @@ std::vector<std::string> InsertionStrings(const EVENTLOGRECORD& record, const BY
     return strings;
 }
 
-// The fields as NAME=value below the message, each value checked against its own string so
-// that a value with a line break in it cannot shift the names.
-void KeepFields(const std::vector<std::string>& strings, JournalClearEntry& entry) {
-    if (strings.size() < 2) return;
-    const std::string& shown = strings[0];
-    const std::size_t end = shown.find("\r\n");
-    entry.fields["MESSAGE"] = shown.substr(0, end);
-    entry.fields["SYSLOG_IDENTIFIER"] = strings[1];
-    std::size_t at = end == std::string::npos ? shown.size() : end + 2;
-    for (std::size_t i = 2; i < strings.size(); ++i) {
-        if (shown.compare(at, 2, "\r\n") != 0) return;
-        const std::size_t equals = shown.find('=', at + 2);
-        if (equals == std::string::npos) return;
-        const std::string& value = strings[i];
-        if (shown.compare(equals + 1, value.size(), value) != 0) return;
-        entry.fields[shown.substr(at + 2, equals - at - 2)] = value;
-        at = equals + 1 + value.size();
-    }
-}
-
 std::string SidText(const EVENTLOGRECORD& record, const BYTE* start) {
     if (record.UserSidLength == 0) return {};
     wchar_t* text = nullptr;
@@ -89,11 +71,32 @@ void KeepRecord(const BYTE* start, JournalReading& reading) {
     entry.realtimeUs = static_cast<std::uint64_t>(record.TimeGenerated) * 1000000;
     entry.uid = SidText(record, start);
     entry.fields["EVENT_ID"] = std::to_string(id);
-    KeepFields(InsertionStrings(record, start), entry);
+    KeepEventFields(InsertionStrings(record, start), entry);
     reading.entries.push_back(std::move(entry));
 }
 
 }  // namespace
+
+void KeepEventFields(const std::vector<std::string>& strings, JournalClearEntry& entry) {
+    if (strings.size() < 2) return;
+    const std::string& shown = strings[0];
+    const std::size_t end = shown.find("\r\n");
+    entry.fields["MESSAGE"] = shown.substr(0, end);
+    entry.fields["SYSLOG_IDENTIFIER"] = strings[1];
+    std::map<std::string, std::string> fields;
+    std::size_t at = end == std::string::npos ? shown.size() : end + 2;
+    for (std::size_t i = 2; i < strings.size(); ++i) {
+        if (shown.compare(at, 2, "\r\n") != 0) return;
+        const std::size_t equals = shown.find('=', at + 2);
+        if (equals == std::string::npos) return;
+        const std::string& value = strings[i];
+        if (shown.compare(equals + 1, value.size(), value) != 0) return;
+        fields[shown.substr(at + 2, equals - at - 2)] = value;
+        at = equals + 1 + value.size();
+    }
+    if (at != shown.size()) return;
+    entry.fields.merge(fields);
+}
 
 bool LogNamesTheSender() {
     return false;
