@@ -1,6 +1,5 @@
 #include "Commands.h"
 
-
 namespace razidoziv {
 namespace {
 

@@ -84,8 +84,7 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
     }
     answer.hangUp = framesIn_ == faults.hangUpAfterFrames;
     if (!reply) return answer;
-    const bool wrongSum =
-        faults.wrongChecksum || TakeTurn(faults.garbled, garbledSoFar_, payload);
+    const bool wrongSum = faults.wrongChecksum || TakeTurn(faults.garbled, garbledSoFar_, payload);
     std::string frame = std::string(1, static_cast<char>(Start)) + *reply +
                         SumDigits(*reply, faults.lowerCaseDigits, wrongSum) +
                         std::string(1, static_cast<char>(End));

@@ -187,8 +187,8 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
     }
     const bool summary = found.size() > 1 || static_cast<int>(found.size()) > set.certificates;
     // The summary's rows: each clear found, and each named module without one.
-    const auto rows = static_cast<int>(found.size() + static_cast<std::size_t>(std::count(
-                                                          clearsOf.begin(), clearsOf.end(), 0)));
+    const auto rows = static_cast<int>(
+        found.size() + static_cast<std::size_t>(std::count(clearsOf.begin(), clearsOf.end(), 0)));
     int page = summary ? std::max(1, (rows + SummaryRowsPerPage - 1) / SummaryRowsPerPage) : 0;
     QJsonArray clearArray;
     for (QJsonObject& object : found) {

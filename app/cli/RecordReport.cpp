@@ -273,7 +273,7 @@ void AppendJsonColumn(std::string& out, const RecordEvent* line, int column) {
         out += "null";
     } else {
         AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line->Column(column))
-                                                           : std::string(line->Column(column)));
+                                                          : std::string(line->Column(column)));
     }
 }
 
@@ -310,7 +310,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
         out += ',';
         AppendJsonKey(out, JsonKeys[column]);
         AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(first.Column(column))
-                                                           : std::string(first.Column(column)));
+                                                          : std::string(first.Column(column)));
     }
     out += ',';
     AppendRecordAndFile(out, first);
@@ -412,7 +412,7 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLin
         for (int column = 0; column < RecordColumns; ++column) {
             AppendJsonKey(out, JsonKeys[column]);
             AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line.Column(column))
-                                                               : std::string(line.Column(column)));
+                                                              : std::string(line.Column(column)));
             out += ',';
         }
         AppendRecordAndFile(out, line);

@@ -46,12 +46,12 @@ struct ModuleReport {
     std::optional<std::string> serial;  // the module's bytes, as read by the scan
     std::optional<std::string> version;
     std::optional<std::string> customer;
-    std::string requestedSerial;          // clear only
-    std::vector<std::string> answeredOn;  // the ports a named module answered on, when several
+    std::string requestedSerial;               // clear only
+    std::vector<std::string> answeredOn;       // the ports a named module answered on, when several
     std::vector<PassedOverReport> passedOver;  // every port passed over on the way
-    std::string clearReason;  // clear: why it did not clear, as the record keys it
-    std::string clearDetail;  // clear: the same in words (English)
-    std::string check;        // clear: how the clear was checked ("read back")
+    std::string clearReason;                   // clear: why it did not clear, as the record keys it
+    std::string clearDetail;                   // clear: the same in words (English)
+    std::string check;                         // clear: how the clear was checked ("read back")
     // Work on several ports: one report per module found (scan --all) or named (clear).
     std::vector<ModuleReport> modules;
 };

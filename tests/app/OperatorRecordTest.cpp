@@ -45,8 +45,7 @@ std::string UsersAndEvents(const fs::path& file) {
     for (std::size_t at = record.find("\r\n"); at != std::string::npos;) {
         const std::size_t end = record.find("\r\n", at + 2);
         if (end == std::string::npos) break;
-        const std::vector<std::string> fields =
-            test::SplitCsv(record.substr(at + 2, end - at - 2));
+        const std::vector<std::string> fields = test::SplitCsv(record.substr(at + 2, end - at - 2));
         seen += fields.size() == 20 ? fields[1] + " " + fields[11] + ";" : "?;";
         at = end;
     }

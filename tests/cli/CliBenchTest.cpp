@@ -326,8 +326,8 @@ TEST_F(CliBenchTest, HeldPortIsLeftAlone) {
     const termios before = held.TerminalSettings();
     // Output the holder wrote and the line has not taken yet is the holder's, not to be dropped.
     const std::string pending = "holder's output";
-    ASSERT_TRUE(CommPort.Write(reinterpret_cast<const std::uint8_t*>(pending.data()),
-                               pending.size()));
+    ASSERT_TRUE(
+        CommPort.Write(reinterpret_cast<const std::uint8_t*>(pending.data()), pending.size()));
     StartModuleAt(3, SerialA, "4800,n,8,1");
     const ProgramResult result = RunCli({"scan", "--all", "--json"});
     EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -161,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
                      Serial + "," + Version + "}"},
-        JsonCase{
-            "not_found",
-            {},
-            {"scan", "--json"},
-            1,
-            "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
-            "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
-            "\"outcome_text\":\"Module Not Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
-            "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
-            ""}),
+        JsonCase{"not_found",
+                 {},
+                 {"scan", "--json"},
+                 1,
+                 "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
+                 "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
+                 "\"outcome_text\":\"Module Not "
+                 "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
+                 "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
+                 ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {
