@@ -38,7 +38,8 @@ class PortLinkAccess {
     static bool SettleOldest(PortLink& link, bool beforeNextRequest) {
         if (!Heard(link, link.port.settings)) link.heardAt_.push_back(link.port.settings);
         if (link.owed.empty()) return false;
-        if (beforeNextRequest) link.cameLate.push_back(link.owed.front().command);
+        link.cameLate.push_back(link.owed.front().command);
+        if (beforeNextRequest) link.cameBeforeNext.push_back(link.owed.front().command);
         link.owed.erase(link.owed.begin());
         return true;
     }

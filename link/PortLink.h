@@ -49,9 +49,11 @@ class PortLink {
     std::string LastReply;  // the last reply that arrived whole, up to its first zero byte
 
     std::vector<OwedReply> owed;
-    // The requests whose replies came after their tries gave up and before the next request
-    // went out, so that they can be no other's (a confirmation that came late), in order.
+    // The requests whose replies came after their tries gave up, in order: frames passed over.
     std::vector<std::string> cameLate;
+    // Those of them that came before the next request went out, so that they can be no other's
+    // (a confirmation that came late).
+    std::vector<std::string> cameBeforeNext;
 
   private:
     friend class PortLinkAccess;

@@ -29,7 +29,8 @@ std::string Shown(const std::string& bytes) {
 }
 
 bool CameLate(const PortLink& link, std::string_view command) {
-    return std::find(link.cameLate.begin(), link.cameLate.end(), command) != link.cameLate.end();
+    return std::find(link.cameBeforeNext.begin(), link.cameBeforeNext.end(), command) !=
+           link.cameBeforeNext.end();
 }
 
 // Each try checks that a module (the named one, when named) still answers before the register
