@@ -90,12 +90,15 @@ class ClearRecordTest : public MaintenanceTest {
 
     // The line the record must hold for this clear, after its time, with its id as <id>; the
     // window's outcome is the module's confirmation.
+    // The reason and its words follow the check on a failed clear's line.
     std::string LineAfterTime(const std::string& event) const {
         const std::string check = event == "starting" ? "" : "module confirmed";
+        const std::string why =
+            event == "failed" ? "no_confirmation,the module did not confirm the clear" : ",";
         return "," + RecordUserName() + "," + QSysInfo::machineHostName().toStdString() +
                ",window,COM3," + ports.PortPath(3) +
                ",\"19200,e,8,1\",MK200417,03.20-01,TELQUIN DEMO CUSTOMER 00000001," +
-               DemoRegisterHex + "," + event + "," + check + ",,,<id>,,,,\r\n";
+               DemoRegisterHex + "," + event + "," + check + "," + why + ",<id>,,,,\r\n";
     }
 
     // The clear ids of the record's lines, in order.
