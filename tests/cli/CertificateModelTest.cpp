@@ -154,7 +154,8 @@ TEST(CertificateWitnessTest, AFirstShapeLineByItsTimeAndMachine) {
     JournalClearEntry later = entry;
     later.cursor = "later";
     later.fields["RAZIDOZIV_TIME"] = "2026-12-15T08:00:09.000Z";
-    const JournalClearEntry* witness = WitnessOf(reading.events[0], {later, entry}, {Program});
+    const std::vector<JournalClearEntry> entries{later, entry};
+    const JournalClearEntry* witness = WitnessOf(reading.events[0], entries, {Program});
     ASSERT_NE(witness, nullptr);
     EXPECT_EQ(witness->cursor, "c");
     EXPECT_EQ(WitnessOf(reading.events[0], {later}, {Program}), nullptr);
