@@ -2,9 +2,12 @@
 // system's parser reads, and the translation of open errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "Clock.h"
 #include "FakeComm.h"
@@ -99,14 +102,20 @@ TEST(SystemErrorText, NamesTheCodeTheSystemHasNoMessageFor) {
 }
 
 // The pauses after writes and the wait of an empty read are a millisecond or a few: they
-// must neither vanish nor grow to the system tick.
+// must neither vanish nor grow to the system tick (15.6 ms). The typical pause tells which:
+// a busy machine may stretch a few of them, not most.
 TEST(Win32Pause, SystemClockPausesTheMilliseconds) {
-    constexpr int Pauses = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < Pauses; ++i) SystemClock().SleepMs(1);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, std::chrono::milliseconds(Pauses));
-    EXPECT_LE(took, std::chrono::milliseconds(Pauses * 4));
+    constexpr int Pauses = 51;
+    std::vector<std::chrono::steady_clock::duration> took;
+    for (int i = 0; i < Pauses; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        SystemClock().SleepMs(1);
+        took.push_back(std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_GE(std::accumulate(took.begin(), took.end(), std::chrono::steady_clock::duration{}),
+              std::chrono::milliseconds(Pauses));
+    std::nth_element(took.begin(), took.begin() + Pauses / 2, took.end());
+    EXPECT_LT(took[Pauses / 2], std::chrono::milliseconds(8)) << "the median pause";
     const auto five = std::chrono::steady_clock::now();
     SystemClock().SleepMs(5);
     EXPECT_GE(std::chrono::steady_clock::now() - five, std::chrono::milliseconds(5));

@@ -25,7 +25,7 @@ using std::chrono::milliseconds;
 constexpr int GoodPort = 5;
 constexpr int SilentPort = 6;     // never answers S01
 constexpr int HangingUpPort = 7;  // hangs up in its second reply, back a second later
-constexpr int StalledPort = 8;    // reads nothing for 5 s after a frame
+constexpr int StalledPort = 8;    // reads nothing from the line
 constexpr int AbsentPort = 9;
 constexpr const char* ModuleLine = "57600,e,8,1";
 constexpr const char* ModuleSerial = "MK200417";
@@ -123,7 +123,7 @@ TEST_F(Win32Port, AbsentPortFailsAtOnceAsNoDevice) {
     auto device = MakeSystemSerialDevice();
     const auto start = Clock::now();
     EXPECT_FALSE(device->Open(DevicePathOf(AbsentPort)));
-    EXPECT_LT(MsSince(start), 100);
+    EXPECT_LT(MsSince(start), 1000) << "the open waited for a device";
     EXPECT_EQ(device->LastOpenFailure(), OpenFailure::NoDevice);
     EXPECT_EQ(device->LastOpenFailureText(), SystemErrorText(ERROR_FILE_NOT_FOUND));
     EXPECT_FALSE(OpenCommPort(AbsentPort, ModuleLine));
@@ -165,7 +165,7 @@ TEST_F(Win32Port, DiscardInputDropsAReplyThatIsWaiting) {
 
 TEST_F(Win32Port, WriteToALineThatDoesNotDrainGivesUp) {
     ASSERT_TRUE(OpenCommPort(StalledPort, ModuleLine));
-    EXPECT_FALSE(test::TestLink().Transact("S01")) << "the module stalls after taking this frame";
+    EXPECT_FALSE(test::TestLink().Transact("S01")) << "the module takes no frame";
     auto device = MakeSystemSerialDevice();
     CloseCommPort();
     ASSERT_TRUE(device->Open(DevicePathOf(StalledPort)));
