@@ -207,26 +207,29 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
     ASSERT_EQ(edited.exitCode, 0) << edited.err;
     ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=VF000099"}, 1, JournalWait).size(), 1u);
 
-    const std::vector<std::string> expected = {
-        "changed 3 customer:ACNE CUSTOMER 0001            /" + CustomerShown,
-        "added 5",
-        "removed VF000002 starting",
-        "forged VF000099 starting by logger uid " + std::string(Operator),
-    };
     const ProgramResult json = Verify({"--json"});
     EXPECT_EQ(json.exitCode, 4) << json.out << json.err;
     const QJsonObject report = JsonOf(json.out);
-    EXPECT_EQ(Findings(report), expected) << json.out;
-    EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 2);
-    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
     const QJsonObject forged = report[QStringLiteral("findings")]
                                    .toArray()[3]
                                    .toObject()[QStringLiteral("entry")]
                                    .toObject();
-    // journald records the program only while the sender still runs, and logger ends at once.
+    // journald records the program only while the sender still runs, and logger ends at once:
+    // on a busy machine the entry may name no program at all.
+    const std::string comm = forged[QStringLiteral("comm")].toString().toStdString();
     const std::string exe = forged[QStringLiteral("exe")].toString().toStdString();
+    EXPECT_TRUE(comm.empty() || comm == "logger") << comm;
     EXPECT_TRUE(exe.empty() || exe == std::filesystem::canonical("/usr/bin/logger").string())
         << exe;
+    const std::vector<std::string> expected = {
+        "changed 3 customer:ACNE CUSTOMER 0001            /" + CustomerShown,
+        "added 5",
+        "removed VF000002 starting",
+        "forged VF000099 starting by " + comm + " uid " + std::string(Operator),
+    };
+    EXPECT_EQ(Findings(report), expected) << json.out;
+    EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 2);
+    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
     EXPECT_FALSE(forged[QStringLiteral("pid")].toString().isEmpty());
 
     const std::string file = record_.machineFile().string();
@@ -243,7 +246,8 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
              "journal: removed: ", "  VF000002: no line in the record (removed from it)\n",
              "journal: forged: ",
              "  VF000099: not sent by razidoziv or razidoziv-cli (forged)\n    sent by pid ",
-             "(logger, ", "), uid " + std::string(Operator) + "; entry ",
+             "(" + (comm.empty() ? std::string("?") : comm) + ", ",
+             "), uid " + std::string(Operator) + "; entry ",
              "The record does not match the journal: 4 lines, 4 entries of the programs, 2 "
              "matching; 1 added, 1 changed, 1 removed, 1 forged.\n"}) {
         EXPECT_NE(text.out.find(named), std::string::npos) << named << "\nin\n" << text.out;
