@@ -21,8 +21,6 @@ namespace {
 
 using Ms = std::chrono::duration<double, std::milli>;
 
-constexpr double LongestTryMs = 9 + ReplyTimeLimitMs + ReplyGraceMs + 250;
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

@@ -9,7 +9,16 @@
 #include <chrono>
 #include <string>
 
+#include "Frame.h"
+
 namespace razidoziv::test {
+
+// The longest an unanswered try may take here: the pauses of sending, the limit and its grace,
+// and a margin. The guest is a machine emulated in software on a shared host, where such a try
+// takes 100 to 300 ms more than the limit and the grace. A try that waited for the line rather
+// than the clock would not end at all on a silent line, so a second of margin still tells them
+// apart.
+inline constexpr double LongestTryMs = 9 + ReplyTimeLimitMs + ReplyGraceMs + 1000;
 
 struct GuestLine {
     std::string device;      // /dev/ttyS0, /dev/ttyUSB0, or a pseudo-terminal for comparison

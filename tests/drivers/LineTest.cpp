@@ -18,9 +18,6 @@ namespace {
 
 using Ms = std::chrono::duration<double, std::milli>;
 
-// The pauses of sending, the limit and its grace, and an allowance for a busy machine.
-constexpr double LongestTryMs = 9 + ReplyTimeLimitMs + ReplyGraceMs + 250;
-
 struct LineCase {
     const char* name;
     int field;  // which comma-separated part of the module's line to change; -1 none
