@@ -4,12 +4,7 @@
 // runs. Not a test; run it on a quiet machine.
 //
 //   certificate_bench [RUNS] [CLEARS]   (default 3 runs of each, 100 clears)
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,21 +15,14 @@
 
 #include "ClearRecord.h"
 #include "Measure.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using razidoziv::bench::Median;
-using razidoziv::bench::Milliseconds;
 
-struct Run {
-    bool ok = false;
-    int status = -1;
-    double ms = 0;
-    double peakMb = 0;
-};
+using razidoziv::bench::Run;
+using razidoziv::bench::Spawn;
 
 std::string Serial(int clear) {
     return "MK" + std::to_string(300000 + clear);
@@ -77,7 +65,6 @@ std::string MakeRecord(int clears) {
 
 std::vector<std::string> Environment(const std::string& session) {
     std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
     variables.push_back("RAZIDOZIV_RECORD_DIR=" + session + "/machine");
     variables.push_back("XDG_DATA_HOME=" + session + "/data");
     variables.push_back("XDG_CONFIG_DIRS=" + session + "/settings");
@@ -85,42 +72,6 @@ std::vector<std::string> Environment(const std::string& session) {
     // The bench's own record, not the machine's journal.
     variables.push_back("RAZIDOZIV_NO_SYSTEM_LOG=1");
     return variables;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// The whole program to its end; its peak memory is the larger of its own and the drawing
-// program's, which it waits for.
-Run RunCli(const std::vector<std::string>& arguments, const std::string& session) {
-    Run run;
-    std::vector<std::string> argv = {RAZIDOZIV_CLI};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp = Environment(session);
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> envpPointers = Pointers(envp);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const auto start = Clock::now();
-    const int spawned = posix_spawn(&pid, RAZIDOZIV_CLI, &actions, nullptr, argvPointers.data(),
-                                    envpPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
-    run.ms = Milliseconds(Clock::now() - start);
-    run.peakMb = usage.ru_maxrss / 1024.0;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.ok = true;
-    return run;
 }
 
 }  // namespace
@@ -157,7 +108,7 @@ int main(int argc, char** argv) {
         std::vector<double> peaks;
         int status = -1;
         for (int i = 0; i < runs; ++i) {
-            const Run run = RunCli(arguments, session);
+            const Run run = Spawn(RAZIDOZIV_CLI, arguments, Environment(session));
             if (!run.ok) {
                 ++failed;
                 continue;

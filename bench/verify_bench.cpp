@@ -10,11 +10,8 @@
 // same sd-journal reading as the machine's journal.
 //
 //   verify_bench [RUNS] [LINES]   (default 3 runs of each, 100000 lines)
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,26 +24,18 @@
 
 #include "ClearRecord.h"
 #include "Measure.h"
-
-extern char** environ;
+#include "Spawn.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using razidoziv::bench::Median;
-using razidoziv::bench::Milliseconds;
 
 // Where the entries say the program was: named to the verification with --trusted-program.
 constexpr char Program[] = "/opt/bench/bin/razidoziv-cli";
 constexpr char BootId[] = "4b2f0e6c1d2a4e6f8a9b0c1d2e3f4a5b";
 
-struct Run {
-    bool ok = false;
-    int status = -1;
-    double ms = 0;
-    double cpuMs = 0;  // user and system: the machine may be shared and busy
-    double peakMb = 0;
-};
+using razidoziv::bench::Run;
+using razidoziv::bench::Spawn;
 
 const char* MessageId(const std::string& event) {
     if (event == "starting") return "0592482165184920970b49ee65732d55";
@@ -130,46 +119,6 @@ void MakeRecordAndExport(int lines, bool changed, std::string& record, std::stri
         if (changed && i % 100 == 50) entry.customer = "CHANGED";
         record += razidoziv::ClearRecordLine(entry);
     }
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-    std::vector<char*> pointers;
-    for (std::string& text : strings) pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// Standard output and error to /dev/null, as a pipe to a pager or a file would take them.
-Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
-          const std::vector<std::string>& extraEnvironment) {
-    Run run;
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> envp;
-    for (char** entry = environ; *entry != nullptr; ++entry) envp.emplace_back(*entry);
-    envp.insert(envp.end(), extraEnvironment.begin(), extraEnvironment.end());
-    std::vector<char*> argvPointers = Pointers(argv);
-    std::vector<char*> envpPointers = Pointers(envp);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const auto begun = Clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(),
-                                    envpPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
-    run.ms = Milliseconds(Clock::now() - begun);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
-    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-    run.peakMb = usage.ru_maxrss / 1024.0;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.ok = true;
-    return run;
 }
 
 // A session: the record in machine/, the collector's journal file in collected/.

@@ -34,18 +34,8 @@ constexpr char Renderer[] = "razidoziv-certificate";
 
 // Both records, the machine's first, every line of them.
 std::vector<RecordEvent> RecordLines() {
-    std::vector<RecordReading> readings;
-    std::vector<std::string> read;
-    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
-        const std::string path = ClearRecordPath(scope);
-        if (path.empty() || (!read.empty() && read.front() == path)) continue;
-        read.push_back(path);
-        readings.push_back(ReadClearRecord(path, scope, {}));
-    }
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        PrintNotRead(read[i], readings[i], LanguageIndex);
-        PrintUnreadable(readings[i].unreadable, LanguageIndex);
-    }
+    std::vector<std::string> paths;
+    std::vector<RecordReading> readings = ReadRecords({}, LanguageIndex, paths);
     return MergedByTime(readings);
 }
 

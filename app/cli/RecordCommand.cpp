@@ -33,19 +33,8 @@ int RunRecord(const CliOptions& options) {
     constexpr std::int64_t ClearsEndWithin = 24 * 60 * 60 * 1000;
     if (since) filter.sinceMs = *since - ClearsEndWithin;
 
-    std::vector<RecordReading> readings;
-    std::vector<std::string> read;
-    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
-        const std::string path = ClearRecordPath(scope);
-        if (path.empty() || (!read.empty() && read.front() == path)) continue;
-        read.push_back(path);
-        readings.push_back(ReadClearRecord(path, scope, filter));
-    }
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        PrintNotRead(read[i], readings[i], LanguageIndex);
-        PrintUnreadable(readings[i].unreadable, LanguageIndex);
-    }
-
+    std::vector<std::string> paths;
+    std::vector<RecordReading> readings = ReadRecords(filter, LanguageIndex, paths);
     const std::vector<RecordEvent> lines = MergedByTime(readings);
     std::vector<RecordClear> clears = ClearsOfLines(lines);
     std::size_t firstLine = 0;

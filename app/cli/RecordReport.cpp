@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ClearRecord.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -457,6 +458,21 @@ void PrintNotRead(const std::string& file, const RecordReading& reading, int lan
         std::fprintf(stderr, "razidoziv-cli: %s: %s (%s)\n", file.c_str(), words.failedToRead,
                      reading.systemText.c_str());
     }
+}
+
+std::vector<RecordReading> ReadRecords(const RecordFilter& filter, int language,
+                                       std::vector<std::string>& paths) {
+    std::vector<RecordReading> readings;
+    paths.clear();
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        const std::string path = ClearRecordPath(scope);
+        if (path.empty() || (!paths.empty() && paths.front() == path)) continue;
+        paths.push_back(path);
+        readings.push_back(ReadClearRecord(path, scope, filter));
+        PrintNotRead(path, readings.back(), language);
+        PrintUnreadable(readings.back().unreadable, language);
+    }
+    return readings;
 }
 
 }  // namespace razidoziv::cli

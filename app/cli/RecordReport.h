@@ -22,6 +22,12 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLin
 void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
                      const std::vector<RecordClear>& clears);
 
+// The machine's record, then the operator's own (read once where both are one file), each
+// read with the filter; paths gets the path of each reading. What could not be read of them is
+// said on standard error, as PrintNotRead and PrintUnreadable say it.
+std::vector<RecordReading> ReadRecords(const RecordFilter& filter, int language,
+                                       std::vector<std::string>& paths);
+
 // What could not be read, on standard error, one line each: "FILE:LINE: reason" for a line,
 // "FILE: reason" for a whole record.
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language);

@@ -39,19 +39,17 @@ int RunRecordVerify(const CliOptions& options) {
     if (!options.serials.empty()) filter.serial = options.serials.front();
     if (!options.since.empty()) filter.sinceMs = IsoTimeMs(options.since);
 
+    std::vector<std::string> paths;
+    std::vector<RecordReading> readings = ReadRecords(filter, LanguageIndex, paths);
     std::vector<std::string> read;
     std::vector<RecordEvent> lines;
     std::size_t unreadable = 0;
     bool everyRecordRead = true;
-    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
-        const std::string path = ClearRecordPath(scope);
-        if (path.empty() || (!read.empty() && read.front() == path)) continue;
-        RecordReading reading = ReadClearRecord(path, scope, filter);
-        PrintNotRead(path, reading, LanguageIndex);
-        PrintUnreadable(reading.unreadable, LanguageIndex);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        RecordReading& reading = readings[i];
         everyRecordRead = everyRecordRead && (reading.state == RecordReading::Read ||
                                               reading.state == RecordReading::Missing);
-        if (reading.state != RecordReading::Missing) read.push_back(path);
+        if (reading.state != RecordReading::Missing) read.push_back(paths[i]);
         unreadable += reading.unreadable.size();
         for (RecordEvent& event : reading.events) lines.push_back(std::move(event));
     }
