@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "FaultFixture.h"
 #include "Frame.h"
+#include "ReferenceFrame.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
 #include "TestLink.h"
@@ -28,15 +29,6 @@ constexpr auto LimitLow = Ms(259);
 constexpr std::uint64_t SendingMs = 9;
 constexpr std::uint64_t OverTheLimitMs = SendingMs + ReplyTimeLimitMs + 1;
 constexpr std::uint64_t AtOnceMs = 200;
-
-// The frame of a payload, summed here rather than by the code under test.
-std::string Framed(const std::string& payload) {
-    unsigned sum = 0x0F;
-    for (unsigned char c : payload) sum ^= c;
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "\x0F" + payload + digits + "\r";
-}
 
 Bytes BytesOf(const std::string& text) {
     return Bytes(text.begin(), text.end());

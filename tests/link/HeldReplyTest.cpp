@@ -23,6 +23,7 @@
 #include "LineTime.h"
 #include "ProgramStateGuard.h"
 #include "PtyModule.h"
+#include "ReferenceFrame.h"
 #include "SerialPort.h"
 #include "SimulatedPort.h"
 
@@ -33,14 +34,7 @@ constexpr unsigned Baud = 19200;
 const std::string Register = "TELQUIN DEMO CUSTOMER 00000001  ";
 const std::string Stars(32, '*');
 
-// The frame of a payload, summed here rather than by the code under test.
-std::string Framed(const std::string& payload) {
-    unsigned sum = 0x0F;
-    for (unsigned char c : payload) sum ^= c;
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "\x0F" + payload + digits + "\r";
-}
+using test::Framed;
 
 bool Within(std::chrono::seconds limit, const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + limit;

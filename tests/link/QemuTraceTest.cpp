@@ -12,6 +12,7 @@
 
 #include "MarlokModule.h"
 #include "QemuTrace.h"
+#include "ReferenceFrame.h"
 
 namespace razidoziv::sim {
 namespace {
@@ -79,13 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"FtdiIgnoresUart", TracedChip::Ftdi, {Uart57600E}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string Framed(const std::string& payload) {
-    unsigned sum = 0x0F;
-    for (char c : payload) sum ^= static_cast<unsigned char>(c);
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02X", sum);
-    return "\x0F" + payload + digits + "\r";
-}
+using test::Framed;
 
 struct WireCase {
     const char* name;

@@ -10,19 +10,14 @@
 #include "MarlokModule.h"
 #include "PortFolder.h"
 #include "PtyModule.h"
+#include "ReferenceFrame.h"
 
 namespace razidoziv::sim {
 namespace {
 
 constexpr LineSettings Line{19200, 'e', 8, 1};
 
-// Written out by hand rather than with the tool's frame code, which is under test elsewhere.
-std::string Framed(const std::string& payload) {
-    std::uint8_t sum = 0x0F;
-    for (char c : payload) sum ^= static_cast<std::uint8_t>(c);
-    const char* digits = "0123456789ABCDEF";
-    return "\x0F" + payload + digits[sum >> 4] + digits[sum & 0x0F] + "\r";
-}
+using test::Framed;
 
 std::string Text(const std::vector<std::uint8_t>& bytes) {
     return {bytes.begin(), bytes.end()};
