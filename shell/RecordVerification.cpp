@@ -118,7 +118,8 @@ bool Forged(const JournalClearEntry& entry, const VerificationSettings& settings
     if (!LogNamesTheSender()) return false;
     const bool named = std::find(std::begin(ProgramNames), std::end(ProgramNames), entry.comm) !=
                        std::end(ProgramNames);
-    if (named && entry.exe.empty()) {
+    // A sender that ended before journald looked leaves no executable, and often no name.
+    if (entry.exe.empty() && (named || entry.comm.empty())) {
         why = VerificationFinding::ProgramUnknown;
         return true;
     }

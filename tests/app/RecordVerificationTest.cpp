@@ -205,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Altered& a) { a.entries[3].exe.clear(); },
                    {"added 5", "forged s=0;i=4 unknown"},
                    3},
+        // The sender had ended before journald looked: neither its name nor its executable.
+        VerifyCase{"no_sender_recorded",
+                   [](Altered& a) {
+                       a.entries[3].comm.clear();
+                       a.entries[3].exe.clear();
+                   },
+                   {"added 5", "forged s=0;i=4 unknown"},
+                   3},
         VerifyCase{"a_user_journald_did_not_see",
                    [](Altered& a) {
                        a.entries[2].uid = "4242";

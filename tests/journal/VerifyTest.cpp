@@ -233,6 +233,12 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
     EXPECT_FALSE(forged[QStringLiteral("pid")].toString().isEmpty());
 
     const std::string file = record_.machineFile().string();
+    // Seen too late for either, it is not known to be another program.
+    const std::string forgedWhy =
+        comm.empty() && exe.empty()
+            ? "journald did not record which program sent it (the sender had ended): not "
+              "counted as razidoziv's (forged)"
+            : "not sent by razidoziv or razidoziv-cli (forged)";
     const ProgramResult text = Verify();
     EXPECT_EQ(text.exitCode, 4);
     for (const std::string& named : std::vector<std::string>{
@@ -244,8 +250,7 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
              "  VF000099: no entry in the journal (added to the record, or written while no "
              "journal ran)\n",
              "journal: removed: ", "  VF000002: no line in the record (removed from it)\n",
-             "journal: forged: ",
-             "  VF000099: not sent by razidoziv or razidoziv-cli (forged)\n    sent by pid ",
+             "journal: forged: ", "  VF000099: " + forgedWhy + "\n    sent by pid ",
              "(" + (comm.empty() ? std::string("?") : comm) + ", ",
              "), uid " + std::string(Operator) + "; entry ",
              "The record does not match the journal: 4 lines, 4 entries of the programs, 2 "
@@ -281,17 +286,25 @@ TEST_F(VerifyTest, AProgramNamedLikeTheToolIsNoneOfIt) {
     const ProgramResult result = Verify({"--json"});
     EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
     const QJsonObject report = JsonOf(result.out);
-    EXPECT_EQ(Findings(report), (std::vector<std::string>{"forged VF000098 starting by "
-                                                          "razidoziv-cli uid " +
-                                                          std::string(Operator)}));
-    const QJsonObject forged = report[QStringLiteral("findings")].toArray()[0].toObject();
-    // Seen running from the copy, or not seen at all (it had ended): either way not the tool.
-    const std::string exe =
-        forged[QStringLiteral("entry")].toObject()[QStringLiteral("exe")].toString().toStdString();
+    const QJsonArray findings = report[QStringLiteral("findings")].toArray();
+    ASSERT_EQ(findings.size(), 1) << result.out;
+    const QJsonObject forged = findings[0].toObject();
+    const QJsonObject entry = forged[QStringLiteral("entry")].toObject();
+    const std::string comm = entry[QStringLiteral("comm")].toString().toStdString();
+    const std::string exe = entry[QStringLiteral("exe")].toString().toStdString();
     const std::string why = forged[QStringLiteral("why")].toString().toStdString();
-    EXPECT_TRUE((why == "not_the_program" && exe == folder + "/razidoziv-cli") ||
-                (why == "program_unknown" && exe.empty()))
-        << why << " " << exe;
+    EXPECT_EQ(Findings(report), (std::vector<std::string>{"forged VF000098 starting by " + comm +
+                                                          " uid " + std::string(Operator)}));
+    // Seen running from the copy, or seen too late to name its executable (and perhaps its
+    // name): either way not the tool.
+    if (exe.empty()) {
+        EXPECT_TRUE(comm == "razidoziv-cli" || comm.empty()) << comm;
+        EXPECT_EQ(why, "program_unknown");
+    } else {
+        EXPECT_EQ(comm, "razidoziv-cli");
+        EXPECT_EQ(exe, folder + "/razidoziv-cli");
+        EXPECT_EQ(why, "not_the_program");
+    }
 }
 
 // An operator outside the journal's groups would see none of the clears' entries: told so
