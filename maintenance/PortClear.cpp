@@ -92,7 +92,12 @@ ClearResult ResultOf(const ClearAttempt& attempt) {
     } else {
         result.kind = ClearResult::Kind::Failed;
     }
-    result.check = attempt.readBack ? ClearCheck::ReadBack : ClearCheck::ModuleConfirmed;
+    // Nothing was checked of a clear the module never confirmed.
+    if (attempt.readBack) {
+        result.check = ClearCheck::ReadBack;
+    } else if (attempt.confirmed) {
+        result.check = ClearCheck::ModuleConfirmed;
+    }
     result.reason = attempt.reason;
     result.detail = attempt.detail;
     return result;

@@ -126,7 +126,7 @@ bool ClearRecord::Finish(const ClearResult& result) {
 bool ClearRecord::Finish(bool cleared) {
     ClearResult result;
     result.kind = cleared ? ClearResult::Kind::Cleared : ClearResult::Kind::Failed;
-    result.check = ClearCheck::ModuleConfirmed;
+    if (cleared) result.check = ClearCheck::ModuleConfirmed;
     return Finish(result);
 }
 

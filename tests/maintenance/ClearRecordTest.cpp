@@ -92,7 +92,7 @@ class ClearRecordTest : public MaintenanceTest {
     // window's outcome is the module's confirmation.
     // The reason and its words follow the check on a failed clear's line.
     std::string LineAfterTime(const std::string& event) const {
-        const std::string check = event == "starting" ? "" : "module confirmed";
+        const std::string check = event == "cleared" ? "module confirmed" : "";
         const std::string why =
             event == "failed" ? "no_confirmation,the module did not confirm the clear" : ",";
         return "," + RecordUserName() + "," + QSysInfo::machineHostName().toStdString() +

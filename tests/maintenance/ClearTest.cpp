@@ -154,6 +154,11 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     EXPECT_EQ(attempt.reason, c.reason);
     EXPECT_EQ(attempt.readBack, c.readBack && attempt.confirmed);
     EXPECT_EQ(attempt.readBackField, c.readBackField);
+    // The record's check: how the confirmed clear was checked; nothing for one never confirmed.
+    const ClearCheck check = !attempt.confirmed ? ClearCheck::None
+                             : c.readBack       ? ClearCheck::ReadBack
+                                                : ClearCheck::ModuleConfirmed;
+    EXPECT_EQ(ResultOf(attempt).check, check);
     EXPECT_EQ(Payloads(module.Log()), c.payloads);
     EXPECT_TRUE(ClearOnlyAfterValidSerial(module.Log(), true));
     EXPECT_FALSE(CommPort.isOpen);
