@@ -34,8 +34,10 @@ inline std::vector<char*> Pointers(std::vector<std::string>& strings) {
     return pointers;
 }
 
+// Standard output goes to output, a file made anew (the null device unless named).
 inline Run Spawn(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::vector<std::string>& extraEnvironment) {
+                 const std::vector<std::string>& extraEnvironment,
+                 const std::string& output = "/dev/null") {
     using Clock = std::chrono::steady_clock;
     Run run;
     std::vector<std::string> argv = {program};
@@ -47,7 +49,8 @@ inline Run Spawn(const std::string& program, const std::vector<std::string>& arg
     std::vector<char*> envpPointers = Pointers(envp);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     const auto begun = Clock::now();
