@@ -138,8 +138,10 @@ inline void ExpectClearEntry(const JournalEntry& entry, const ExpectedEntry& exp
                                                 entry.at("RAZIDOZIV_ADAPTER_PRODUCT"),
                                                 entry.at("RAZIDOZIV_ADAPTER_SERIAL")};
     EXPECT_EQ(csv, sameAsCsv);
-    // A starting line says nothing of a check; an outcome says how it was known.
-    EXPECT_EQ(csv[12].empty(), expected.event == "starting") << csv[12];
+    // A starting line says nothing of a check, nor does a clear the module never confirmed
+    // (failed); the other outcomes say how they were known.
+    EXPECT_EQ(csv[12].empty(), expected.event == "starting" || expected.event == "failed")
+        << csv[12];
     EXPECT_TRUE(csv[5].ends_with("/" + port)) << csv[5];
 }
 
