@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ClearRecord.h"
+#include "ClearRecordReader.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -91,11 +92,10 @@ std::string ClearRecordPort(int port) {
 }
 
 std::string ClearRecordHeader() {
-    return std::string(
-               "time,user,machine,face,port,device,line setting,serial number,version,"
-               "customer,customer hex,event,check,reason,detail,clear,adapter link,adapter usb,"
-               "adapter product,adapter serial") +
-           LineEnd;
+    std::string header;
+    for (const char* name : RecordColumnNames)
+        header += (header.empty() ? "" : ",") + std::string(name);
+    return header + LineEnd;
 }
 
 std::string ClearRecordLine(const ClearRecordEntry& entry) {

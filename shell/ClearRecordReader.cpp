@@ -13,15 +13,15 @@
 
 namespace razidoziv {
 
-namespace {
-
-constexpr const char* HeaderColumns[RecordColumns] = {
+const char* const RecordColumnNames[RecordColumns] = {
     "time",         "user",        "machine",         "face",
     "port",         "device",      "line setting",    "serial number",
     "version",      "customer",    "customer hex",    "event",
     "check",        "reason",      "detail",          "clear",
     "adapter link", "adapter usb", "adapter product", "adapter serial",
 };
+
+namespace {
 
 enum class LineResult { Fields, BadQuoting, Unfinished };
 
@@ -125,7 +125,7 @@ class CsvLines {
 bool IsHeader(const std::vector<std::string>& fields) {
     if (fields.size() != RecordColumns && fields.size() != FirstShapeColumns) return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i] != HeaderColumns[i]) return false;
+        if (fields[i] != RecordColumnNames[i]) return false;
     }
     return true;
 }

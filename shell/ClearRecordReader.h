@@ -43,6 +43,9 @@ enum RecordColumn {
     RecordColumns
 };
 
+// Each column's name in the record's header line.
+extern const char* const RecordColumnNames[RecordColumns];
+
 // How many columns a line of the first shape has.
 inline constexpr int FirstShapeColumns = ColumnEvent + 1;
 

@@ -139,27 +139,6 @@ std::string_view FaceWord(std::string_view face, const RecordWords& words) {
     return face;
 }
 
-// A field on one line: control characters escaped.
-void AppendOneLine(std::string& out, std::string_view field) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += Digits[byte >> 4];
-            out += Digits[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
-}
-
 // A field as a JSON string; bytes that are not UTF-8 become U+FFFD.
 void AppendJsonString(std::string& out, std::string_view field) {
     constexpr char Digits[] = "0123456789abcdef";
@@ -323,6 +302,26 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
 }
 
 }  // namespace
+
+void AppendOneLine(std::string& out, std::string_view field) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += Digits[byte >> 4];
+            out += Digits[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+}
 
 std::string DurationText(std::int64_t ms) {
     const char* sign = ms < 0 ? "-" : "";

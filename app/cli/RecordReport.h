@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ClearRecordClears.h"
@@ -32,6 +33,10 @@ std::vector<RecordReading> ReadRecords(const RecordFilter& filter, int language,
 // "FILE: reason" for a whole record.
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language);
 void PrintNotRead(const std::string& file, const RecordReading& reading, int language);
+
+// A field on one line: a line feed shows as \n, a carriage return as \r, a tab as \t, any other
+// control character as \xHH.
+void AppendOneLine(std::string& out, std::string_view field);
 
 // A clear's time taken as the record shows it: seconds with three decimals, "1.500".
 std::string DurationText(std::int64_t ms);

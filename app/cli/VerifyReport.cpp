@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "RecordReport.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -79,15 +80,6 @@ constexpr VerifyWords Table[] = {
      "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件"},
 };
 
-// The record's header names.
-constexpr const char* ColumnNames[RecordColumns] = {
-    "time",         "user",        "machine",         "face",
-    "port",         "device",      "line setting",    "serial number",
-    "version",      "customer",    "customer hex",    "event",
-    "check",        "reason",      "detail",          "clear",
-    "adapter link", "adapter usb", "adapter product", "adapter serial",
-};
-
 constexpr const char* KindNames[] = {"added", "changed", "removed", "forged"};
 
 std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
@@ -98,24 +90,8 @@ std::string Replaced(std::string text, const std::string& mark, const std::strin
 
 // A value on one line: control characters escaped.
 std::string OneLine(std::string_view field) {
-    constexpr char Digits[] = "0123456789ABCDEF";
     std::string out;
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += Digits[byte >> 4];
-            out += Digits[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
+    AppendOneLine(out, field);
     return out;
 }
 
@@ -156,7 +132,7 @@ std::string ColumnList(const std::vector<int>& columns) {
     std::string list;
     for (const int column : columns) {
         if (!list.empty()) list += ", ";
-        list += ColumnNames[column];
+        list += RecordColumnNames[column];
     }
     return list;
 }
@@ -191,7 +167,7 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
         }
         out += Replaced(words.differs, "{COLUMNS}", ColumnList(finding.columns)) + "\n";
         for (const int column : finding.columns) {
-            out += std::string("    ") + ColumnNames[column] + ": " + words.record + " " +
+            out += std::string("    ") + RecordColumnNames[column] + ": " + words.record + " " +
                    ShownValue(LineValue(line, column)) + ", " + words.journal + " " +
                    ShownValue(EntryValue(*finding.entry, column)) + "\n";
         }
@@ -245,7 +221,7 @@ QJsonObject FindingJson(const VerificationFinding& finding) {
         QJsonArray columns;
         for (const int column : finding.columns) {
             QJsonObject differing;
-            differing[QStringLiteral("column")] = QString::fromLatin1(ColumnNames[column]);
+            differing[QStringLiteral("column")] = QString::fromLatin1(RecordColumnNames[column]);
             differing[QStringLiteral("record")] = LineValue(*finding.line, column);
             differing[QStringLiteral("journal")] = EntryValue(*finding.entry, column);
             columns.append(differing);
