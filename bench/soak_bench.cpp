@@ -120,6 +120,13 @@ class Round {
     }
 
     const ModuleConfig& Config(int port) const { return configs_[port - 1]; }
+    // The port of the module with this serial number; 0 when none has it.
+    int PortOf(const std::string& serial) const {
+        for (int port = 1; port <= Ports; ++port) {
+            if (Config(port).serial == serial) return port;
+        }
+        return 0;
+    }
     PtyModule& Module(int port) { return *modules_[port - 1]; }
     int Replugged() const { return replugged_; }
 
@@ -162,7 +169,7 @@ struct Tally {
     int quietClears = 0;  // the register is all asterisks, but the outcome is not "cleared"
     int unparsed = 0;     // rounds whose output was no JSON of sixteen modules
     std::map<std::string, std::map<std::string, int>> outcomes;  // by kind, then outcome
-    std::map<std::string, int> cliOutcomes;                      // the clears' own, by serial
+    std::map<std::string, bool> reportedCleared;                 // by serial number named
 };
 
 // Every field the command line showed for a module must be that of the module on the port it
@@ -180,14 +187,14 @@ void Judge(const QJsonObject& shown, Round& round, Tally& tally) {
         tally.crossed += !shown[QLatin1String("customer")].isNull() &&
                          Trimmed(Text(shown, "customer")) != Trimmed(there.customer);
     }
-    const int named = std::atoi(requested.c_str() + 5);
-    if (named < 1 || named > Ports) return;
+    const int named = round.PortOf(requested);
+    if (named == 0) return;
     const bool registerCleared = round.Module(named).CustomerRegister() == Stars;
     tally.falseOk += outcome == "cleared" && !registerCleared;
     tally.quietClears += outcome != "cleared" && registerCleared;
     ++tally.outcomes[Kinds[named - 1].name][outcome];
     tally.started += outcome == "cleared" || outcome == "clear_failed" || outcome == "not_cleared";
-    tally.cliOutcomes[requested] = outcome == "cleared" ? 1 : 0;
+    tally.reportedCleared[requested] = outcome == "cleared";
 }
 
 QJsonObject ReadJson(const std::string& path) {
@@ -212,9 +219,9 @@ RecordFigures JudgeRecord(const QJsonObject& record, const Tally& tally) {
         const std::string outcome = Text(clear, "outcome");
         figures.whole += clear[QLatin1String("lines")].toArray().size() == 2 &&
                          (outcome == "cleared" || outcome == "failed" || outcome == "not cleared");
-        const auto said = tally.cliOutcomes.find(Text(clear, "serial"));
+        const auto said = tally.reportedCleared.find(Text(clear, "serial"));
         figures.disagreeing +=
-            said == tally.cliOutcomes.end() || said->second != (outcome == "cleared" ? 1 : 0);
+            said == tally.reportedCleared.end() || said->second != (outcome == "cleared");
     }
     return figures;
 }
