@@ -11,6 +11,15 @@ inline constexpr std::string_view CmdCustomer = "G06";
 inline constexpr std::string_view CmdClear = "F06********************************";
 inline constexpr int SerialReplyLength = 15;
 
+// The three letters that name a request's command ("F06" for the clear), and the four of them.
+inline constexpr std::size_t CommandCodeLength = 3;
+constexpr std::string_view CommandCode(std::string_view command) {
+    return command.substr(0, CommandCodeLength);
+}
+inline constexpr std::string_view CommandCodes[] = {CommandCode(CmdSerial), CommandCode(CmdVersion),
+                                                    CommandCode(CmdCustomer),
+                                                    CommandCode(CmdClear)};
+
 inline constexpr std::size_t SerialFieldLength = 8;
 inline constexpr std::size_t VersionFieldLength = 8;
 inline constexpr std::size_t CustomerFieldLength = 30;

@@ -1,8 +1,10 @@
 #include "PortLink.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "Commands.h"
+#include "LineSettings.h"
 
 namespace razidoziv {
 
@@ -11,19 +13,129 @@ PortLink::PortLink(PortLoop& loop)
 
 PortLink::PortLink(PortLoop& loop, SerialPort& port) : loop(loop), port(port) {}
 
+namespace {
+
+bool SameSpeed(const std::string& one, const std::string& other) {
+    const std::optional<LineSettings> a = ParseLineSettings(one);
+    const std::optional<LineSettings> b = ParseLineSettings(other);
+    if (!a || !b) return one == other;
+    return a->baud == b->baud;
+}
+
+// The command a whole frame names at positions 2 to 4, in either case; empty when those
+// characters name none.
+std::string_view NamedCommand(const ReplyBytes& frame, int length) {
+    if (length < 1 + static_cast<int>(CommandCodeLength)) return {};
+    std::string code;
+    for (std::size_t i = 1; i <= CommandCodeLength; ++i) {
+        code += static_cast<char>(std::toupper(frame[i]));
+    }
+    for (std::string_view known : CommandCodes) {
+        if (known == code) return known;
+    }
+    return {};
+}
+
+}  // namespace
+
 // What the transaction keeps between requests on the link.
 class PortLinkAccess {
   public:
-    // The owed replies still stand for this request: another device asked owes nothing, and at
-    // other line settings only those asked where the module was heard still stand.
-    static void SettleForRequest(PortLink& link) {
+    // The owed replies still standing for a request: another device owes nothing; at another
+    // speed only those asked where the module was heard stand; none outlives the longest a
+    // module takes to answer.
+    static void SettleForRequest(PortLink& link, std::uint64_t now) {
         if (link.port.path != link.owedPath_) {
             link.owed.clear();
             link.heardAt_.clear();
+            link.named_.clear();
+            link.lastLate_.reset();
             link.owedPath_ = link.port.path;
         }
         std::erase_if(link.owed, [&link](const OwedReply& owed) {
-            return owed.settings != link.port.settings && !Heard(link, owed.settings);
+            return !SameSpeed(owed.settings, link.port.settings) && !Heard(link, owed.settings);
+        });
+        while (!link.owed.empty() && now > link.owed.front().sentAtMs + LongestLateReplyMs) {
+            GiveUpOldest(link);
+        }
+    }
+
+    static std::string_view OwedCommand(const PortLink& link) {
+        return link.owed.empty() ? std::string_view{} : CommandCode(link.owed.front().command);
+    }
+
+    // The module is known to name this command in its replies to it.
+    static bool Names(const PortLink& link, std::string_view code) {
+        return std::find(link.named_.begin(), link.named_.end(), code) != link.named_.end();
+    }
+
+    // Whether what is owed must be waited for before this command goes out: it is another
+    // command's, and its late replies could not be told from this one's by their names.
+    static bool MustAwaitOwed(const PortLink& link, std::string_view command) {
+        const std::string_view owed = OwedCommand(link);
+        return !owed.empty() && owed != CommandCode(command) && !Names(link, owed);
+    }
+
+    // By when the oldest owed request's reply must have come, if it comes at all.
+    static std::uint64_t ExpectedBy(const PortLink& link) {
+        const OwedReply& oldest = link.owed.front();
+        const std::uint64_t longest = oldest.sentAtMs + LongestLateReplyMs;
+        if (!link.lastLate_ || CommandCode(link.lastLate_->command) != CommandCode(oldest.command))
+            return longest;
+        return std::min(longest, oldest.sentAtMs + link.lastLate_->afterMs + LateReplySpreadMs);
+    }
+
+    // The oldest owed request will not be answered any more: the module missed it.
+    static void GiveUpOldest(PortLink& link) {
+        link.missed.push_back(link.owed.front());
+        link.owed.erase(link.owed.begin());
+    }
+
+    // A whole frame came while no request was waiting for it. It settles the oldest owed
+    // request, unless it names another command that the module names or that was given up
+    // on: then, as with nothing owed, it is no one's.
+    static void SettleBeforeRequest(PortLink& link, std::uint64_t now) {
+        NoteHeard(link);
+        if (link.owed.empty()) return;
+        const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
+        const bool another = !named.empty() && named != OwedCommand(link);
+        if (another && (Names(link, named) || GaveUp(link, named))) return;
+        SettleOldest(link, now, true);
+    }
+
+    // A whole frame came while the request just sent waited: true when it is that request's
+    // reply; otherwise it settled an owed request or was a reply given up on long ago.
+    static bool TakeFrame(PortLink& link, std::string_view command, std::uint64_t sentAt,
+                          std::uint64_t now) {
+        NoteHeard(link);
+        const std::string_view asked = CommandCode(command);
+        const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
+        const std::string_view owed = OwedCommand(link);
+        if (!named.empty() && named != asked) {
+            if (named == owed) {
+                SettleOldest(link, now, false);
+                return false;
+            }
+            // The reply to a request given up on, come too late. Otherwise the name means
+            // nothing: this module puts something else there.
+            if (GaveUp(link, named)) return false;
+        }
+        LearnNames(link, asked, named);
+        // Owed tries of this very command ask what it asks: whichever of them the frame
+        // answers, it is this request's answer, and one of them is still owed.
+        if (owed == asked) {
+            const OwedReply oldest = link.owed.front();
+            link.lastLate_ = LateReply{oldest.command, oldest.settings, now - oldest.sentAtMs};
+            link.owed.erase(link.owed.begin());
+            link.owed.push_back({std::string(command), link.port.settings, sentAt});
+        }
+        return true;
+    }
+
+  private:
+    static bool GaveUp(const PortLink& link, std::string_view code) {
+        return std::any_of(link.missed.begin(), link.missed.end(), [code](const OwedReply& missed) {
+            return CommandCode(missed.command) == code;
         });
     }
 
@@ -32,16 +144,24 @@ class PortLinkAccess {
                link.heardAt_.end();
     }
 
-    // A whole frame came: the oldest owed request's reply, if one is owed. True when it was.
-    // Before the next request has gone out, nothing else can have asked for it: that request's
-    // answer came late.
-    static bool SettleOldest(PortLink& link, bool beforeNextRequest) {
+    static void NoteHeard(PortLink& link) {
         if (!Heard(link, link.port.settings)) link.heardAt_.push_back(link.port.settings);
-        if (link.owed.empty()) return false;
-        link.cameLate.push_back(link.owed.front().command);
-        if (beforeNextRequest) link.cameBeforeNext.push_back(link.owed.front().command);
+    }
+
+    static void SettleOldest(PortLink& link, std::uint64_t now, bool beforeNextRequest) {
+        const OwedReply& oldest = link.owed.front();
+        const LateReply late{oldest.command, oldest.settings, now - oldest.sentAtMs,
+                             beforeNextRequest};
+        link.cameLate.push_back(late);
+        link.lastLate_ = late;
         link.owed.erase(link.owed.begin());
-        return true;
+    }
+
+    // A module that named the command once and then not is not taken at its word any more.
+    static void LearnNames(PortLink& link, std::string_view asked, std::string_view named) {
+        const auto known = std::find(link.named_.begin(), link.named_.end(), asked);
+        if (named == asked && known == link.named_.end()) link.named_.emplace_back(asked);
+        if (named != asked && known != link.named_.end()) link.named_.erase(known);
     }
 };
 
@@ -82,20 +202,53 @@ void StartReply(PortLink& link) {
     link.ReplyLength = 0;
 }
 
-// What came before the request goes before it is sent: a whole frame in it is an owed reply
-// (it settles the oldest), anything else is dropped. Only what is there now is read.
-void TakeWhatCameBefore(PortLink& link) {
+bool FrameBegun(const PortLink& link) {
+    return link.ReplyLength > 0 && link.ReplyBuffer[0] == FrameStart;
+}
+
+// Reads up to count bytes of what is waiting while no request waits for a reply: a whole frame
+// in it settles an owed request, anything that is not a frame is dropped, a frame begun is
+// kept. True when a byte came.
+bool ReadBeforeRequest(PortLink& link, int count) {
     std::uint8_t value = 0;
-    int read = 0;
-    while (read < static_cast<int>(ReplyBufferSize) && link.port.ReadWaiting(value)) {
-        ++read;
+    bool received = false;
+    for (int read = 0; read < count && link.port.ReadWaiting(value); ++read) {
+        received = true;
         if (StoreReplyByte(link.ReplyBuffer, link.ReplyLength, value)) {
-            PortLinkAccess::SettleOldest(link, true);
+            PortLinkAccess::SettleBeforeRequest(link, link.loop.NowMs());
             StartReply(link);
-        } else if (link.ReplyBuffer[0] != FrameStart) {
+        } else if (!FrameBegun(link)) {
             StartReply(link);  // not the start of a frame: noise
         }
     }
+    return received;
+}
+
+// Before a request of another command, each owed request's reply is waited for until it has
+// come or can no longer come; a reply still flowing at that time may finish within the grace.
+Task<bool> AwaitOwedReplies(PortLink& link, std::string_view command) {
+    PortLoop& loop = link.loop;
+    bool input = false;
+    bool received = false;
+    while (PortLinkAccess::MustAwaitOwed(link, command)) {
+        const std::uint64_t expected = PortLinkAccess::ExpectedBy(link);
+        const std::uint64_t until = FrameBegun(link) ? expected + ReplyGraceMs : expected;
+        if (loop.NowMs() >= until) {
+            PortLinkAccess::GiveUpOldest(link);
+            continue;
+        }
+        // A hung-up line reports input it never gives: the empty read takes its millisecond.
+        if (input && !received) co_await loop.Sleep(1);
+        input = co_await loop.Input(link.port, until);
+        received = ReadBeforeRequest(link, BytesPerTurn);
+    }
+    co_return true;
+}
+
+// What came before the request goes before it is sent: a whole frame in it settles an owed
+// request, anything else is dropped. Only what is there now is read.
+void TakeWhatCameBefore(PortLink& link) {
+    ReadBeforeRequest(link, static_cast<int>(ReplyBufferSize));
     // A frame cut off here is dropped; what is left of it then keeps the next reply from
     // completing, and that request ends unanswered: never a reply taken for another.
     link.port.DiscardInput();
@@ -103,13 +256,14 @@ void TakeWhatCameBefore(PortLink& link) {
 }
 
 // Reads what is waiting; true when it completes a frame that is this request's reply. A frame
-// that settles an owed request is passed over and the collecting starts again.
-bool ReadWaitingBytes(PortLink& link, bool& received) {
+// that is not is passed over and the collecting starts again.
+bool ReadWaitingBytes(PortLink& link, std::string_view command, std::uint64_t sentAt,
+                      bool& received) {
     std::uint8_t value = 0;
     for (int i = 0; i < BytesPerTurn && link.port.ReadWaiting(value); ++i) {
         received = true;
         if (!StoreReplyByte(link.ReplyBuffer, link.ReplyLength, value)) continue;
-        if (!PortLinkAccess::SettleOldest(link, false)) return true;
+        if (PortLinkAccess::TakeFrame(link, command, sentAt, link.loop.NowMs())) return true;
         StartReply(link);
     }
     return false;
@@ -117,14 +271,13 @@ bool ReadWaitingBytes(PortLink& link, bool& received) {
 
 // Collects reply bytes until a frame is whole or the time is up: once the limit has passed the
 // try ends, except that a reply still flowing may finish within the grace.
-Task<bool> CollectReply(PortLink& link) {
+Task<bool> CollectReply(PortLink& link, std::string_view command, std::uint64_t start) {
     PortLoop& loop = link.loop;
-    const std::uint64_t start = loop.NowMs();
     std::uint64_t deadline = start + ReplyTimeLimitMs + 1;
     for (;;) {
         const bool input = co_await loop.Input(link.port, deadline);
         bool received = false;
-        if (input && ReadWaitingBytes(link, received)) co_return true;
+        if (input && ReadWaitingBytes(link, command, start, received)) co_return true;
         const std::uint64_t now = loop.NowMs();
         const std::uint64_t limit = ReplyTimeLimitMs + (received ? ReplyGraceMs : 0);
         if (now - start > limit) co_return false;
@@ -140,14 +293,17 @@ Task<bool> CollectReply(PortLink& link) {
 Task<bool> Transact(PortLink& link, std::string_view command) {
     StartReply(link);
     if (command.size() > MaxCommandLength) co_return false;
-    PortLinkAccess::SettleForRequest(link);
+    PortLinkAccess::SettleForRequest(link, link.loop.NowMs());
+    const bool awaited = co_await AwaitOwedReplies(link, command);
+    static_cast<void>(awaited);  // a wait bounded by the clock always ends
     TakeWhatCameBefore(link);
     const bool sent = co_await SendFrame(link, command);
     if (!sent) co_return false;
-    const bool collected = co_await CollectReply(link);
+    const std::uint64_t sentAt = link.loop.NowMs();
+    const bool collected = co_await CollectReply(link, command, sentAt);
     if (!collected) {
         // Whatever the module makes of this request may still come: it is owed.
-        link.owed.push_back({std::string(command), link.port.settings});
+        link.owed.push_back({std::string(command), link.port.settings, sentAt});
         co_return false;
     }
     link.LastReply = ReplyText(link.ReplyBuffer, link.ReplyLength);

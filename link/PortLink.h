@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,22 +14,48 @@
 
 namespace razidoziv {
 
+// A module answers a request it heard within this long, or never: a request unanswered for
+// longer was missed.
+inline constexpr unsigned LongestLateReplyMs = 1000;
+// How much later than the reply before it a slow module's next reply may come, on a module
+// that answers each request about as late as the one before.
+inline constexpr unsigned LateReplySpreadMs = 250;
+
 // A request whose try ended before any whole frame came: the module may still answer it.
 struct OwedReply {
     std::string command;
-    std::string settings;  // the line settings it was sent with
+    std::string settings;        // the line settings it was sent with
+    std::uint64_t sentAtMs = 0;  // when its frame had gone out, on the loop's clock
+};
+
+// A frame that came after its request's try had given up, so that it was passed over.
+struct LateReply {
+    std::string command;
+    std::string settings;
+    std::uint64_t afterMs = 0;  // from the request's frame going out to the reply's end
+    bool beforeNext = false;    // it came before the next request went out: it is no other's
 };
 
 // One port's link to the module for one procedure: the port, the last reply on it, the
 // requests it may still answer, and the loop it waits in. The window's procedures have one on
 // the window's port; the command line has one per port, all waiting in one loop.
 //
-// The module answers in order, one frame per request it heard. A frame that comes while an
-// earlier request is still owed its reply is that request's, however late, and is passed over;
-// only with nothing owed is a frame the reply to the request just sent. What is owed stays
-// across the port's close and reopen with the same line settings; it is dropped with the port
-// (another device) and, when the port reopens with other line settings, for the settings at
-// which no frame ever came (the module was not speaking them).
+// The module answers in order, one frame per request it heard, and may miss a request or
+// answer it late. A frame is harmful only when it is taken for a request of another command,
+// so the link never lets requests of two commands be owed at once:
+// - A frame that comes while the requests owed are tries of the very command now asked is
+//   taken as its reply, whichever try it answers: they all ask the same thing. One of those
+//   tries is then still owed, since its reply may yet come.
+// - Before a request of another command goes out, what is owed is waited for: until each owed
+//   try's reply has come or can no longer come (about as late after its request as the last
+//   late reply was after its own, and never later than LongestLateReplyMs). A module that
+//   missed a request costs that wait; a slow one has its late replies passed over in it.
+// - Where the module names the command at positions 2 to 4 of its replies (seen on its
+//   replies so far, in either case), a frame that names an owed command is that command's,
+//   and nothing is waited for. A frame that names a command given up on is passed over.
+// What is owed stays across the port's close and reopen; it is dropped with another device,
+// and, when the port reopens at another speed, for the settings at which no frame ever came
+// (a module speaks one speed).
 class PortLink {
   public:
     // On a port of its own.
@@ -48,21 +76,23 @@ class PortLink {
     int ReplyLength = 0;    // bytes collected for the current reply
     std::string LastReply;  // the last reply that arrived whole, up to its first zero byte
 
-    std::vector<OwedReply> owed;
-    // The requests whose replies came after their tries gave up, in order: frames passed over.
-    std::vector<std::string> cameLate;
-    // Those of them that came before the next request went out, so that they can be no other's
-    // (a confirmation that came late).
-    std::vector<std::string> cameBeforeNext;
+    std::vector<OwedReply> owed;  // all of one command
+    // The replies that came after their tries gave up, in order: frames passed over.
+    std::vector<LateReply> cameLate;
+    // The requests given up as never heard, in order: their replies did not come in time.
+    std::vector<OwedReply> missed;
 
   private:
     friend class PortLinkAccess;
     std::string owedPath_;              // the device the owed replies were asked on
     std::vector<std::string> heardAt_;  // line settings at which a whole frame came
+    std::vector<std::string> named_;    // commands the module names in its replies
+    // How late the last reply to an owed request of this command came.
+    std::optional<LateReply> lastLate_;
 };
 
 // Sends the command as a frame and collects its reply for at most ReplyTimeLimitMs: true for a
-// whole reply with the right checksum that cannot be the reply to an earlier request.
+// whole reply with the right checksum that cannot be the reply to another command's request.
 Task<bool> Transact(PortLink& link, std::string_view command);
 
 // S01 answered with a checked reply of exactly 15 bytes; the others answered at all.

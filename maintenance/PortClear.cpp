@@ -28,9 +28,13 @@ std::string Shown(const std::string& bytes) {
     return text;
 }
 
+// A reply to the command came after its try gave up but before anything else was asked: it
+// can be no other request's.
 bool CameLate(const PortLink& link, std::string_view command) {
-    return std::find(link.cameBeforeNext.begin(), link.cameBeforeNext.end(), command) !=
-           link.cameBeforeNext.end();
+    return std::any_of(
+        link.cameLate.begin(), link.cameLate.end(), [command](const LateReply& late) {
+            return late.beforeNext && CommandCode(late.command) == CommandCode(command);
+        });
 }
 
 // Each try checks that a module (the named one, when named) still answers before the register

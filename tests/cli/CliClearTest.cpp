@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   ScanLines + "Clear Customer Register Error\n"
                               "the module did not confirm the clear\n",
-                  {"S01", "V01", "G06", "S01", "F06", "S01"}},
+                  {"S01", "V01", "G06", "S01", "F06", "S01", "F06"}},
         // The module confirms F06 but keeps its register: read back, it is not cleared.
         ClearCase{"confirmed_but_kept",
                   {"--clear-keeps", "32"},

@@ -185,8 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Five kilobytes that never end a frame (start bytes and zeros among them): false after the
 // limit, the count wrapped four times. No whole frame came, so the request is still owed its
-// reply: the frame that answers the next request may be that reply, and is passed over. The
-// port itself serves the next procedure (a link of its own) as usual.
+// reply; the next try of the same request takes the frame that comes, whichever try it
+// answers, and one of them stays owed. The port itself serves the next procedure (a link of
+// its own) as usual.
 TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
     Bytes noise;
     for (int i = 0; i < 5000; ++i) {
@@ -201,9 +202,10 @@ TEST_F(ReplyShapeTest, NoiseWithoutAnEndByte) {
     EXPECT_GE(took_, LimitLow);
     EXPECT_EQ(linkMs_, OverTheLimitMs);
 
-    EXPECT_FALSE(TimedTransact("S01"));
-    EXPECT_EQ(window_.LastReply, "previous");
-    EXPECT_EQ(window_.link.cameLate, std::vector<std::string>{"S01"});
+    EXPECT_TRUE(TimedTransact("S01"));
+    EXPECT_EQ(window_.LastReply, SerialReply);
+    EXPECT_TRUE(test::LateCommands(window_.link).empty());
+    EXPECT_EQ(window_.link.owed.size(), 1u);
 
     TestLink next;
     EXPECT_TRUE(next.Transact("S01"));
@@ -247,7 +249,7 @@ TEST(LateReplyTest, TryFailsAndTheNextTakesItsOwnReply) {
     // Taken at the loop's first look, a millisecond after the last pause.
     EXPECT_EQ(time.NowMs() - next, SendingMs + 1);
     EXPECT_EQ(window.LastReply, Framed("S01MK999999"));
-    EXPECT_EQ(window.link.cameLate, std::vector<std::string>{"S01"});
+    EXPECT_EQ(test::LateCommands(window.link), std::vector<std::string>{"S01"});
     CloseCommPort();
 
     const auto log = port.module().Log();

@@ -20,6 +20,7 @@
 //                    of two line settings
 //   option bit 7:    each call sends the next command in turn
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include "ProgramStateGuard.h"
 #include "ScriptedClock.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace {
 
@@ -48,9 +50,13 @@ constexpr unsigned ByteReadUs = 87;     // one byte of 10 bits at 115 200 baud
 constexpr int BytesPerLook = 64;        // what the loop reads of a busy line before it looks again
 // What came before the request (a buffer's worth at the most), the pauses of sending, the limit
 // and its grace, and the look that crossed it.
-constexpr std::uint64_t LongestCallUs = ReplyBufferSize * ByteReadUs +
-                                        (SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 2) * 1000 +
-                                        BytesPerLook * ByteReadUs;
+// Before a request of another command, the wait for what is owed (as long as a module may
+// take to answer, and a reply's grace) comes first.
+constexpr std::uint64_t LongestCallUs =
+    ReplyBufferSize * ByteReadUs +
+    (LongestLateReplyMs + ReplyGraceMs + 2 + SendingMs + ReplyTimeLimitMs + ReplyGraceMs + 2) *
+        1000 +
+    2 * BytesPerLook * ByteReadUs;
 constexpr std::size_t LongestEchoFrame = ReplyBufferSize - 1;  // room for the closing zero
 
 constexpr std::string_view Commands[] = {CmdSerial, CmdVersion, CmdCustomer, CmdClear};
@@ -164,31 +170,89 @@ class FrameScanner {
     std::size_t startedAt_ = 0;
 };
 
-// The reply rule, kept beside the link: what is owed, which settings the module was heard at.
+// The reply rule, kept beside the link: what is owed (always of one command), which settings
+// the module was heard at, which commands its replies name.
 struct Owed {
     std::string command;
     std::string settings;
 };
 
+unsigned SpeedOf(const std::string& settings) {
+    return static_cast<unsigned>(std::strtoul(settings.c_str(), nullptr, 10));
+}
+
+// The command a whole frame names at positions 2 to 4, in either case; empty for none.
+std::string NamedIn(const FrameScanner& frame) {
+    if (frame.Length() < 4) return {};
+    std::string code = frame.Text().substr(1, 3);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::string_view command : Commands) {
+        if (CommandCode(command) == code) return code;
+    }
+    return {};
+}
+
 struct RuleModel {
     std::deque<Owed> owed;
     std::set<std::string> heardAt;
+    std::set<std::string> named;
+    std::set<std::string> givenUp;  // commands of which a request was given up as missed
     std::vector<std::string> cameLate;
 
-    void Heard(const std::string& settings) { heardAt.insert(settings); }
-    // A whole frame: the oldest owed request's, if any is owed; true when it was.
-    bool Settle() {
+    static std::string Code(std::string_view command) { return std::string(CommandCode(command)); }
+    std::string OwedCode() const {
+        return owed.empty() ? std::string() : Code(owed.front().command);
+    }
+    bool Names(const std::string& code) const { return !code.empty() && named.count(code) > 0; }
+
+    // At a request at another speed, what was asked where the module was never heard is owed
+    // nothing.
+    void Before(const std::string& settings) {
+        std::erase_if(owed, [&](const Owed& o) {
+            return SpeedOf(o.settings) != SpeedOf(settings) && heardAt.count(o.settings) == 0;
+        });
+    }
+    // Whether the link waits for what is owed before this request goes out.
+    bool Awaits(std::string_view command) const {
+        return !owed.empty() && OwedCode() != Code(command) && !Names(OwedCode());
+    }
+    bool GaveUp(const std::string& code) const { return givenUp.count(code) > 0; }
+    // A whole frame before the request went out: it settles the oldest owed request, unless it
+    // names another command the module names or that was given up on. True when it settled
+    // one.
+    bool FrameBefore(const FrameScanner& frame, const std::string& settings) {
+        heardAt.insert(settings);
         if (owed.empty()) return false;
+        const std::string code = NamedIn(frame);
+        if (!code.empty() && code != OwedCode() && (Names(code) || GaveUp(code))) return false;
         cameLate.push_back(owed.front().command);
         owed.pop_front();
         return true;
     }
-    // At a request: what was asked at other settings, where the module was never heard, is
-    // owed nothing.
-    void Before(const std::string& settings) {
-        std::erase_if(owed, [&](const Owed& o) {
-            return o.settings != settings && heardAt.count(o.settings) == 0;
-        });
+    // A whole frame after the request went out: true when it is taken as its reply.
+    bool FrameAfter(const FrameScanner& frame, std::string_view command,
+                    const std::string& settings) {
+        heardAt.insert(settings);
+        const std::string asked = Code(command);
+        const std::string code = NamedIn(frame);
+        if (!code.empty() && code != asked) {
+            if (code == OwedCode()) {
+                cameLate.push_back(owed.front().command);
+                owed.pop_front();
+                return false;
+            }
+            if (GaveUp(code)) return false;
+        }
+        if (code == asked) {
+            named.insert(asked);
+        } else {
+            named.erase(asked);
+        }
+        if (OwedCode() == asked) {
+            owed.pop_front();
+            owed.push_back({std::string(command), settings});
+        }
+        return true;
     }
 };
 
@@ -200,7 +264,8 @@ struct Expected {
     std::size_t frameEnd = 0;    // one past its end byte
     std::string lastReply;
     int replyLength = 0;
-    std::size_t owedBefore = 0;  // requests owed when the request went out
+    std::string owedBefore;  // the command owed when the request went out, if any
+    FrameScanner frame;      // the frame taken
 };
 
 bool LastReplyIsStoredPrefix(const PortLink& link) {
@@ -212,37 +277,62 @@ bool LastReplyIsStoredPrefix(const PortLink& link) {
     return text.size() == stored || link.ReplyBuffer[text.size()] == 0;
 }
 
-// The model's run of one call over the bytes the link read in it: those read before the
+// The model's run of one call over the bytes the link read in it. Those read before the
 // request's first write settle owed requests with their whole frames (and are dropped
-// otherwise); those after are the reply, once nothing is owed.
+// otherwise), while the link may give up owed requests as missed, the oldest first: the link's
+// own list says how many it gave up, the model checks they were the oldest and no more than
+// it could. Those read after are the reply, unless a frame is another command's.
 Expected Replay(RuleModel& model, const Bench& bench, std::string_view command,
                 const std::string& settings, std::size_t readBefore, std::size_t firstWrite,
-                bool sent) {
+                std::size_t lateBefore, std::size_t missedBefore, bool sent) {
     const test::FakeSerialDevice& device = *bench.device_;
+    const PortLink& link = bench.link_;
     const Bytes& read = device.readBytes;
     const std::size_t sentFrom = firstWrite < device.bytesReadBeforeWrite.size()
                                      ? device.bytesReadBeforeWrite[firstWrite]
                                      : read.size();
-    Check(sentFrom - readBefore <= ReplyBufferSize,
-          "no more than a buffer's worth is read before a request");
+    const bool awaits = model.Awaits(command);
+    const std::size_t owedAtStart = model.owed.size();
+    const std::string owedCommand = model.owed.empty() ? "" : model.owed.front().command;
+    const std::size_t givenUp = link.missed.size() - missedBefore;
+    Check(givenUp <= owedAtStart, "no more requests are given up than were owed");
+    for (std::size_t i = missedBefore; i < link.missed.size(); ++i) {
+        Check(link.missed[i].command == owedCommand, "the requests given up were owed");
+        model.givenUp.insert(RuleModel::Code(link.missed[i].command));
+    }
     Expected expected;
     FrameScanner scanner;
     scanner.Reset();
+    std::size_t settled = 0;
+    std::size_t frames = 0;
     for (std::size_t i = readBefore; i < sentFrom; ++i) {
         if (scanner.Store(read[i], i)) {
-            model.Heard(settings);
-            model.Settle();
+            ++frames;
+            // Where requests were given up, the frame may have come after them: the link's
+            // list of late replies says which it settled.
+            if (givenUp == 0 && model.FrameBefore(scanner, settings)) ++settled;
+            if (givenUp > 0) model.heardAt.insert(settings);
             scanner.Reset();
         } else if (!scanner.BeginsWithStart()) {
             scanner.Reset();
         }
     }
-    expected.owedBefore = model.owed.size();
+    if (givenUp > 0) {
+        for (std::size_t i = lateBefore; i < link.cameLate.size(); ++i) {
+            if (link.cameLate[i].beforeNext) ++settled;
+        }
+        Check(settled <= frames, "no more requests are settled than whole frames came");
+        Check(settled + givenUp <= owedAtStart, "each owed request is settled or given up once");
+        for (std::size_t i = 0; i < settled; ++i) model.cameLate.push_back(owedCommand);
+        for (std::size_t i = 0; i < settled + givenUp; ++i) model.owed.pop_front();
+    }
+    Check(!awaits || model.owed.empty(),
+          "another command's owed requests are all settled or given up before a request");
+    expected.owedBefore = model.OwedCode();
     scanner.Reset();
     for (std::size_t i = sentFrom; i < read.size(); ++i) {
         if (!scanner.Store(read[i], i)) continue;
-        model.Heard(settings);
-        if (model.Settle()) {
+        if (!model.FrameAfter(scanner, command, settings)) {
             scanner.Reset();
             continue;
         }
@@ -252,6 +342,7 @@ Expected Replay(RuleModel& model, const Bench& bench, std::string_view command,
         expected.replyLength = scanner.Length();
         expected.lastReply = scanner.Text();
         expected.result = scanner.SumMatches();
+        expected.frame = scanner;
         break;
     }
     if (!expected.taken) {
@@ -292,12 +383,13 @@ void CheckCall(Bench& bench, std::string_view command, bool result, const std::s
 
 // The reply rule, against the model and on its own terms.
 void CheckRule(const Bench& bench, const RuleModel& model, const Expected& expected,
-               std::size_t firstWrite, bool result, const std::string& before,
-               std::size_t lateBefore) {
+               std::string_view command, std::size_t firstWrite, bool result,
+               const std::string& before) {
     const PortLink& link = bench.link_;
     const test::FakeSerialDevice& device = *bench.device_;
     Check(result == expected.result, "the call's result is the rule's");
-    Check(link.cameLate == model.cameLate, "the frames passed over settled the owed requests");
+    Check(test::LateCommands(link) == model.cameLate,
+          "the frames passed over settled the owed requests");
     std::vector<std::string> owed;
     for (const OwedReply& o : link.owed) owed.push_back(o.command);
     std::vector<std::string> modelOwed;
@@ -310,11 +402,15 @@ void CheckRule(const Bench& bench, const RuleModel& model, const Expected& expec
     }
     Check(link.LastReply == expected.lastReply, "LastReply is the frame taken");
     Check(device.readBytes.size() == expected.frameEnd, "nothing is read past the reply taken");
-    // Never taken while an earlier request was owed: every one owed when this request went
-    // out was settled by a frame before its reply.
-    Check(link.owed.empty(), "a reply is taken only with nothing owed");
-    Check(link.cameLate.size() - lateBefore >= expected.owedBefore,
-          "every request owed before was settled before the reply was taken");
+    // Never taken while a request of another command could still be answered, unless the
+    // frame said by its name that it was not that one's.
+    for (const OwedReply& o : link.owed) {
+        Check(CommandCode(o.command) == CommandCode(command),
+              "a reply is taken only with nothing but its own command owed");
+    }
+    Check(expected.owedBefore.empty() || expected.owedBefore == CommandCode(command) ||
+              NamedIn(expected.frame) != expected.owedBefore,
+          "a reply taken while another command was owed does not name that command");
     // The reply began to arrive after the request began to go out.
     Check(device.readFromMs[expected.frameStart] > device.writeTimesMs[firstWrite],
           "the reply taken started arriving after its request was sent");
@@ -355,14 +451,15 @@ void RunCalls(const std::uint8_t* data, std::size_t size) {
         const std::size_t readBefore = bench.device_->readBytes.size();
         const std::size_t firstWrite = bench.device_->writes.size();
         const std::size_t lateBefore = bench.link_.cameLate.size();
+        const std::size_t missedBefore = bench.link_.missed.size();
         const bool result = bench.Transact(command);
         const std::size_t consumed = stream.size() - bench.device_->UnreadCount();
         const bool sent = bench.device_->writes.size() == firstWrite + 5;
         CheckCall(bench, command, result, before, startedUs, consumed);
         CheckOnlyLaterBytesRead(bench, firstWrite);
-        const Expected expected =
-            Replay(model, bench, command, settings, readBefore, firstWrite, sent);
-        CheckRule(bench, model, expected, firstWrite, result, before, lateBefore);
+        const Expected expected = Replay(model, bench, command, settings, readBefore, firstWrite,
+                                         lateBefore, missedBefore, sent);
+        CheckRule(bench, model, expected, command, firstWrite, result, before);
         bench.clock_.ForgetSleeps();
     }
 }

@@ -137,19 +137,22 @@ TEST_F(CommandsOnModule, ScanFieldsThenClearChangesTheCustomer) {
     EXPECT_EQ(window_.CustomerField(), std::string(30, '*'));
 }
 
-// The module ignores the first F06 altogether. The link cannot tell the frame that answers the
-// second from a late confirmation of the first, which it still owes: the second is not taken as
-// confirmed either, though the module did clear its register on it.
-TEST_F(CommandsOnModule, UnansweredCommandFailsAndTheNextCannotBeToldFromItsLateReply) {
+// The module ignores the first F06 altogether and confirms the second at once. Whichever of the
+// two the frame answers, it is the module's word that it applied a clear: the second is taken
+// as confirmed, and one F06 is still owed, since a slow module's second reply may yet come.
+TEST_F(CommandsOnModule, UnansweredCommandFailsAndTheNextTryIsConfirmed) {
     auto config = test::SimulatedPort::DefaultConfig();
     config.faults.silent["F06"] = 1;
     StartModule(config);
     EXPECT_FALSE(window_.RequestClear());
     EXPECT_NE(port_.module().CustomerRegister(), std::string(32, '*'));
-    EXPECT_FALSE(window_.RequestClear());
+    EXPECT_TRUE(window_.RequestClear());
     EXPECT_EQ(port_.module().CustomerRegister(), std::string(32, '*'));
-    EXPECT_EQ(window_.link.cameLate, std::vector<std::string>{std::string(CmdClear)});
+    EXPECT_TRUE(test::LateCommands(window_.link).empty());
+    ASSERT_EQ(window_.link.owed.size(), 1u);
+    EXPECT_EQ(window_.link.owed[0].command, std::string(CmdClear));
     ASSERT_EQ(port_.module().Log().size(), 2u);
+    EXPECT_FALSE(port_.module().Log()[0].answered);
     EXPECT_TRUE(port_.module().Log()[1].answered);
 }
 

@@ -15,6 +15,7 @@
 #include "PtyPair.h"
 #include "ScriptedClock.h"
 #include "SimulatedPort.h"
+#include "TestLink.h"
 
 namespace razidoziv {
 namespace {
@@ -112,7 +113,7 @@ TEST(PortLoopTest, RunToEndTwiceOnOneLoop) {
         return RunToEnd(loop, Transact(port.link, "V01"));
     };
     EXPECT_FALSE(again());
-    EXPECT_EQ(port.link.cameLate, std::vector<std::string>{"S01"});
+    EXPECT_EQ(test::LateCommands(port.link), std::vector<std::string>{"S01"});
 }
 
 // On real terminals the loop waits on their descriptors: the module's port answers while the

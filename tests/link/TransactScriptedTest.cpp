@@ -288,11 +288,14 @@ TEST_F(TransactScripted, CommandLengthIsHeldInEightBits) {
 }
 
 // Which frame is which request's reply, over several requests on one link. The module answers
-// in order, one frame per request it heard; a frame that may be the reply to an earlier request
-// still owed is that request's, and is never taken for a later one.
+// in order, one frame per request it heard, or misses a request. A frame that may answer an
+// earlier try of the same command is taken, as it asks the same; before a request of another
+// command, what is owed is waited for, or given up as missed when it can no longer come.
 struct Arrival {
+    enum From { StepStart, RequestSent };
     std::string bytes;
-    std::int64_t atMs;  // after the request's first write; below 0: waiting when it starts
+    std::int64_t atMs;  // below 0: waiting when the step starts
+    From from = StepStart;
 };
 
 struct RuleStep {
@@ -302,6 +305,8 @@ struct RuleStep {
     std::string lastReply;           // after the call
     const char* reopenAt = nullptr;  // the port is closed and opened with these settings first
     int port = 1;
+    // The request went out within this many milliseconds of the step's start; -1: any time.
+    std::int64_t sentWithinMs = -1;
 };
 
 struct RuleCase {
@@ -309,6 +314,7 @@ struct RuleCase {
     std::vector<RuleStep> steps;
     std::vector<std::string> cameLate;  // the commands whose replies came late, in order
     std::vector<std::string> owed;      // the commands still owed their replies at the end
+    std::vector<std::string> missed;    // the commands given up as never heard, in order
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out) {
@@ -318,12 +324,34 @@ void PrintTo(const RuleCase& c, std::ostream* out) {
 const std::string R1 = Framed("S01MK111111");
 const std::string R2 = Framed("S01MK222222");
 const std::string V = Framed("V0103.20-01");
+// Replies of a module that names no command at positions 2 to 4.
+const std::string U1 = Framed("---MK111111");
+const std::string U2 = Framed("---MK222222");
+const std::string UV = Framed("---03.20-01");
 constexpr std::int64_t Sent = static_cast<std::int64_t>(SendingMs);
+constexpr std::int64_t Late = ReplyTimeLimitMs;
+
+std::vector<std::string> CommandsOf(const std::vector<OwedReply>& requests) {
+    std::vector<std::string> commands;
+    for (const OwedReply& request : requests) commands.push_back(request.command);
+    return commands;
+}
 
 class ReplyRule : public TransactScripted, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(ReplyRule, EachFrameIsItsOwnRequestsReply) {
     Begin();
+    std::vector<Arrival> afterSending;
+    device_->onWrite = [&afterSending](test::FakeSerialDevice& device,
+                                       const std::vector<std::uint8_t>& bytes) {
+        if (bytes.size() != 1 || bytes[0] != FrameEnd) return;
+        // The end byte's pause is the last of the request's sending.
+        const std::int64_t sent = static_cast<std::int64_t>(device.writeTimesMs.back()) + 1;
+        for (const Arrival& arrival : afterSending) {
+            device.QueueInput(arrival.bytes, static_cast<std::uint64_t>(sent + arrival.atMs));
+        }
+        afterSending.clear();
+    };
     int step = 0;
     for (const RuleStep& s : GetParam().steps) {
         ++step;
@@ -333,16 +361,26 @@ TEST_P(ReplyRule, EachFrameIsItsOwnRequestsReply) {
         }
         const std::int64_t at = static_cast<std::int64_t>(clock_->now());
         for (const Arrival& arrival : s.arrivals) {
-            device_->QueueInput(arrival.bytes, static_cast<std::uint64_t>(at + arrival.atMs));
+            if (arrival.from == Arrival::RequestSent) {
+                afterSending.push_back(arrival);
+            } else {
+                device_->QueueInput(arrival.bytes, static_cast<std::uint64_t>(at + arrival.atMs));
+            }
         }
+        const std::size_t writesBefore = device_->writeTimesMs.size();
         EXPECT_EQ(window_.Transact(s.command), s.answered) << "request " << step;
         EXPECT_EQ(window_.LastReply, s.lastReply) << "request " << step;
+        if (s.sentWithinMs >= 0 && device_->writeTimesMs.size() > writesBefore) {
+            const auto firstWrite = static_cast<std::int64_t>(device_->writeTimesMs[writesBefore]);
+            EXPECT_LE(firstWrite - at, s.sentWithinMs) << "request " << step;
+        }
     }
-    EXPECT_EQ(window_.link.cameLate, GetParam().cameLate);
-    std::vector<std::string> owed;
-    for (const OwedReply& reply : window_.link.owed) owed.push_back(reply.command);
-    EXPECT_EQ(owed, GetParam().owed);
+    EXPECT_EQ(test::LateCommands(window_.link), GetParam().cameLate);
+    EXPECT_EQ(CommandsOf(window_.link.owed), GetParam().owed);
+    EXPECT_EQ(CommandsOf(window_.link.missed), GetParam().missed);
 }
+
+constexpr Arrival::From AfterSent = Arrival::RequestSent;
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ReplyRule,
@@ -352,73 +390,142 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"doubled_reply",
                  {{"S01", {{R1 + R1, Sent + 5}}, true, R1}, {"V01", {{V, Sent + 5}}, true, V}},
                  {},
+                 {},
                  {}},
         RuleCase{"late_reply_waiting_when_the_next_request_goes_out",
-                 {{"S01", {}, false, "previous"}, {"V01", {{R1, -5}, {V, Sent + 5}}, true, V}},
+                 {{"S01", {}, false, "previous"}, {"V01", {{R1, -5}, {V, 5, AfterSent}}, true, V}},
                  {"S01"},
+                 {},
                  {}},
-        RuleCase{
-            "late_reply_during_the_next_try_is_passed_over",
-            {{"S01", {}, false, "previous"}, {"V01", {{R1, Sent + 20}, {V, Sent + 40}}, true, V}},
-            {"S01"},
-            {}},
-        // The one frame of the second try settles the first request; the second is owed.
-        RuleCase{"the_only_frame_of_the_next_try_settles_the_earlier_request",
+        // Before another command goes out, the owed reply is waited for: it settles its
+        // request there, and the next request's own reply is taken.
+        RuleCase{"late_reply_waited_for_before_another_command",
+                 {{"S01", {}, false, "previous"},
+                  {"V01", {{R1, Sent + 20}, {V, 5, AfterSent}}, true, V}},
+                 {"S01"},
+                 {},
+                 {}},
+        RuleCase{"the_only_frame_after_the_try_settles_the_earlier_request",
                  {{"S01", {}, false, "previous"}, {"V01", {{R1, Sent + 20}}, false, "previous"}},
                  {"S01"},
-                 {"V01"}},
+                 {"V01"},
+                 {}},
         RuleCase{"two_owed_settled_by_two_frames_waiting",
                  {{"S01", {}, false, "previous"},
                   {"S01", {}, false, "previous"},
-                  {"V01", {{R1, -6}, {R2, -5}, {V, Sent + 5}}, true, V}},
+                  {"V01", {{R1, -6}, {R2, -5}, {V, 5, AfterSent}}, true, V}},
                  {"S01", "S01"},
+                 {},
                  {}},
+        // The module missed the first try and answers the second at once: whichever try the
+        // frame answers, it is an answer to S01. One try stays owed.
+        RuleCase{"missed_try_recovered_by_the_next",
+                 {{"S01", {}, false, "previous"}, {"S01", {{U1, 5, AfterSent}}, true, U1}},
+                 {},
+                 {"S01"},
+                 {}},
+        // ... and before V01, that try is waited for as long as a slow module's reply would
+        // take; none comes, so it was missed, and V01's own reply is taken.
+        RuleCase{"missed_try_given_up_before_another_command",
+                 {{"S01", {}, false, "previous"},
+                  {"S01", {{U1, 5, AfterSent}}, true, U1},
+                  {"V01", {{UV, 5, AfterSent}}, true, UV}},
+                 {},
+                 {},
+                 {"S01"}},
+        // A slow module: the first try's reply came during the second try, the second's comes
+        // as late after it, while the link waits before V01.
+        RuleCase{"slow_modules_second_reply_passed_over_before_another_command",
+                 {{"S01", {}, false, "previous"},
+                  {"S01", {{U1, Sent + 40}}, true, U1},
+                  {"V01", {{U2, Late + 10}, {UV, 5, AfterSent}}, true, UV}},
+                 {"S01"},
+                 {},
+                 {}},
+        // A module that names the command in its replies: a late reply is known by its name,
+        // and V01 goes out at once.
+        RuleCase{"named_late_reply_known_by_its_name",
+                 {{"S01", {{R1, 5, AfterSent}}, true, R1},
+                  {"S01", {}, false, R1},
+                  {"V01", {{R2, 5, AfterSent}, {V, 10, AfterSent}}, true, V, nullptr, 1, 1}},
+                 {"S01"},
+                 {},
+                 {}},
+        // A frame that names S01 after S01 was given up on is that request's, come too late.
+        RuleCase{"reply_naming_a_command_given_up_on_is_passed_over",
+                 {{"S01", {}, false, "previous"},
+                  {"V01", {{R1, 5, AfterSent}, {V, 10, AfterSent}}, true, V}},
+                 {},
+                 {},
+                 {"S01"}},
         // What the module made of a request still comes after the port was closed and opened
         // again with the same settings.
         RuleCase{"owed_across_close_and_reopen",
                  {{"S01", {}, false, "previous"},
                   {"V01", {{V, Sent + 5}}, false, "previous", "19200,e,8,1"}},
                  {"S01"},
-                 {"V01"}},
-        // No frame ever came at 19200,e,8,1: the module did not hear the request there.
+                 {"V01"},
+                 {}},
+        // At the same speed with another parity the module may still be the one that heard.
+        RuleCase{"owed_across_a_change_of_parity",
+                 {{"S01", {}, false, "previous"},
+                  {"S01", {{R2, 5, AfterSent}}, true, R2, "19200,n,8,1"}},
+                 {},
+                 {"S01"},
+                 {}},
+        // No frame ever came at 19200,e,8,1, and a module speaks one speed: it did not hear
+        // the request there.
         RuleCase{
-            "reopened_at_other_settings_where_nothing_was_heard",
+            "reopened_at_another_speed_where_nothing_was_heard",
             {{"S01", {}, false, "previous"}, {"S01", {{R2, Sent + 5}}, true, R2, "9600,n,8,1"}},
             {},
+            {},
             {}},
-        RuleCase{"reopened_at_other_settings_after_the_module_was_heard",
+        // The module was heard at 19200,e,8,1, so V01 may still be answered: it is waited for
+        // before S01. The frame that comes names S01, of which nothing is owed: no one's.
+        RuleCase{"reopened_at_another_speed_after_the_module_was_heard",
                  {{"S01", {{R1, Sent + 5}}, true, R1},
                   {"V01", {}, false, R1},
                   {"S01", {{R2, Sent + 5}}, false, R1, "9600,n,8,1"}},
-                 {"V01"},
-                 {"S01"}},
+                 {},
+                 {"S01"},
+                 {"V01"}},
         RuleCase{
             "another_device_owes_nothing",
             {{"S01", {}, false, "previous"}, {"S01", {{R2, Sent + 5}}, true, R2, "19200,e,8,1", 2}},
             {},
+            {},
             {}},
-        // Half a frame waits when the request goes out and is dropped; its other half then
-        // keeps the reply from completing, so the try ends unanswered rather than take a frame
-        // that may not be its own.
-        RuleCase{"frame_cut_off_by_the_request",
+        // Half a frame waits when the link begins to wait before V01; its other half follows,
+        // and the whole frame settles S01 before V01 goes out.
+        RuleCase{"frame_finished_while_waiting_before_another_command",
                  {{"S01", {}, false, "previous"},
                   {"V01",
-                   {{R1.substr(0, 7), -1}, {R1.substr(7), Sent + 2}, {V, Sent + 10}},
+                   {{R1.substr(0, 7), -1}, {R1.substr(7), Sent + 2}, {V, 5, AfterSent}},
+                   true,
+                   V}},
+                 {"S01"},
+                 {},
+                 {}},
+        // Half a frame waits when a request of the same command goes out and is dropped; its
+        // other half then keeps the reply from completing, so the try ends unanswered rather
+        // than take a frame that may not be whole.
+        RuleCase{"frame_cut_off_by_the_request",
+                 {{"S01", {}, false, "previous"},
+                  {"S01",
+                   {{R1.substr(0, 7), -1}, {R1.substr(7), Sent + 2}, {R2, Sent + 10}},
                    false,
                    "previous"}},
                  {},
-                 {"S01", "V01"}}),
+                 {"S01", "S01"},
+                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// FAILS TODAY, so it is disabled (run it with --gtest_also_run_disabled_tests): a request the
-// module never heard (a frame spoilt on the line, a module busy elsewhere) stays owed for as
-// long as the link lives, however long the line is quiet after it, so that every later frame on
-// the port at these settings is taken for the reply to the request before it, and no request is
-// ever answered again in that procedure. Here the module misses the first S01, then answers
-// every request 5 ms after it, with a second of quiet line between requests; none of the five
-// is taken. The line's being quiet far longer than any reply could be late should end what is
-// owed.
-TEST_F(TransactScripted, DISABLED_AMissedRequestDoesNotHoldBackEveryLaterReply) {
+// A request the module never heard (a frame spoilt on the line, a module busy elsewhere) does
+// not hold back the replies after it: here the module misses the first S01, then answers every
+// request 5 ms after it, with a second of quiet line between requests. Every later one is
+// taken, and nothing is owed once the longest a module may take has passed.
+TEST_F(TransactScripted, AMissedRequestDoesNotHoldBackEveryLaterReply) {
     Begin();
     EXPECT_FALSE(window_.Transact("S01"));
     int answered = 0;
@@ -427,8 +534,9 @@ TEST_F(TransactScripted, DISABLED_AMissedRequestDoesNotHoldBackEveryLaterReply) 
         device_->QueueInput(R1, clock_->now() + SendingMs + 5);
         if (window_.Transact("S01")) ++answered;
     }
-    EXPECT_GE(answered, 4);
+    EXPECT_EQ(answered, 5);
     EXPECT_TRUE(window_.link.owed.empty());
+    EXPECT_EQ(CommandsOf(window_.link.missed), std::vector<std::string>{"S01"});
 }
 
 }  // namespace

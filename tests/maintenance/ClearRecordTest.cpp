@@ -184,7 +184,7 @@ sim::ModuleFaults ClearNeverAnswered() {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ClearOutcomeRecordTest,
     ::testing::Values(OutcomeCase{"cleared", {}, 1, "cleared", "Clear Customer Register Ok"},
-                      OutcomeCase{"clear_never_confirmed", ClearNeverAnswered(), 1, "failed",
+                      OutcomeCase{"clear_never_confirmed", ClearNeverAnswered(), 2, "failed",
                                   "Clear Customer Register Error"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -8,6 +8,7 @@
 #include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
+#include "TestLink.h"
 
 namespace razidoziv::test {
 namespace {
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "",
                       false,
                       Faults({{"F06", -1}}),
-                      {"S01", "F06", "S01"},
+                      {"S01", "F06", "S01", "F06"},
                       false,
                       "no_confirmation",
                       ""},
@@ -234,7 +235,7 @@ TEST_F(ClearTest, LateConfirmationIsNeverOk) {
 
     // The second try's S01 and F06 are answered in time; the register reads back cleared.
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06", "G06"}));
-    EXPECT_EQ(link.cameLate, (Lines{std::string(CmdClear)}));
+    EXPECT_EQ(test::LateCommands(link), (Lines{std::string(CmdClear)}));
     EXPECT_TRUE(cleared);
 }
 
@@ -322,9 +323,6 @@ sim::ModuleFaults Noise() {
 
 const Lines TwoSerials = {"S01", "S01"};
 const Lines TwoTries = {"S01", "F06", "S01", "F06"};
-// A request left unanswered may still be answered late: the next reply is taken for that one's,
-// so the try after an unanswered F06 or S01 gets no serial number of its own.
-const Lines AfterAnUnansweredClear = {"S01", "F06", "S01"};
 
 sim::ModuleFaults Garbled(const char* command, int times) {
     sim::ModuleFaults faults;
@@ -337,11 +335,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         WireCase{"all_answer", {}, true, {"S01", "F06"}, true},
         WireCase{"clear_garbled_once", Garbled("F06", 1), true, TwoTries, true},
-        WireCase{"clear_fails_once", Silent("F06", 1), true, AfterAnUnansweredClear, false},
-        WireCase{"clear_never_answers", Silent("F06", -1), true, AfterAnUnansweredClear, false},
+        // A request the module missed is recovered by the next try.
+        WireCase{"clear_fails_once", Silent("F06", 1), true, TwoTries, true},
+        WireCase{"clear_never_answers", Silent("F06", -1), true, TwoTries, false},
         WireCase{"serial_silent", Silent("S01", -1), true, TwoSerials, false},
         WireCase{"serial_garbled_once", Garbled("S01", 1), true, Lines{"S01", "S01", "F06"}, true},
-        WireCase{"serial_silent_once", Silent("S01", 1), true, TwoSerials, false},
+        WireCase{"serial_silent_once", Silent("S01", 1), true, Lines{"S01", "S01", "F06"}, true},
         WireCase{"serial_14_bytes", SerialOfLength(14), false, TwoSerials, false},
         WireCase{"serial_16_bytes", SerialOfLength(16), false, TwoSerials, false},
         WireCase{"wrong_checksum", WrongChecksum(), false, TwoSerials, false},

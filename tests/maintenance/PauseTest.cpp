@@ -8,6 +8,7 @@
 
 #include "Clear.h"
 #include "MaintenanceFixture.h"
+#include "PortLink.h"
 #include "ProgramState.h"
 #include "Scan.h"
 
@@ -19,6 +20,9 @@ struct PauseCase {
     bool clear;                         // the clear after a scan; else the scan itself
     std::map<std::string, int> silent;  // switched on before the measured procedure
     std::vector<std::string> payloads;  // frames of the measured procedure
+    // The frame before which the link waits for the reply still owed to the unanswered one
+    // before it, as long as a module may take; 0: none.
+    std::size_t waitsBefore = 0;
 };
 
 void PrintTo(const PauseCase& c, std::ostream* out) {
@@ -59,9 +63,12 @@ TEST_P(PauseTest, OneCommandPauseBeforeEachReadOrClearCommand) {
     for (std::size_t i = before + 1; i < module.log().size(); ++i) {
         const bool paused = payloads[i - before] != "S01" || c.clear;
         const std::uint64_t exchange = module.log()[i - 1].answered ? 10 : 260;
+        const std::uint64_t sending = 9;
+        const std::uint64_t expected = i - before == c.waitsBefore ? sending + LongestLateReplyMs
+                                                                   : exchange + (paused ? 100 : 0);
         const std::uint64_t gap = starts[i] - starts[i - 1];
-        EXPECT_GE(gap, exchange - 2 + (paused ? 100 : 0)) << i - before;
-        EXPECT_LE(gap, exchange + 3 + (paused ? 100 : 0)) << i - before;
+        EXPECT_GE(gap, expected - 2) << i - before;
+        EXPECT_LE(gap, expected + 3) << i - before;
     }
 }
 
@@ -76,14 +83,17 @@ std::vector<std::string> Then(std::vector<std::string> first, std::vector<std::s
 INSTANTIATE_TEST_SUITE_P(
     Procedures, PauseTest,
     ::testing::Values(PauseCase{"scan", false, {}, Then(SweepToCom4, {"V01", "G06"})},
-                      // A version request left unanswered may still be answered late: the next
-                      // reply is passed over as its own, so the module is read no further.
+                      // The second try's reply names V01, as the module's replies do: G06
+                      // follows at once, with nothing to wait for.
                       PauseCase{"scan_version_once_silent",
                                 false,
                                 {{"V01", 1}},
-                                Then(SweepToCom4, {"V01", "V01"})},
+                                Then(SweepToCom4, {"V01", "V01", "G06"})},
                       PauseCase{"clear", true, {}, {"S01", "F06"}},
-                      PauseCase{"clear_once_silent", true, {{"F06", 1}}, {"S01", "F06", "S01"}},
+                      // No F06 reply was ever seen: before S01, the link waits for one as long
+                      // as a module may take.
+                      PauseCase{
+                          "clear_once_silent", true, {{"F06", 1}}, {"S01", "F06", "S01", "F06"}, 2},
                       PauseCase{"clear_serial_silent", true, {{"S01", -1}}, {"S01", "S01"}}),
     [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
 

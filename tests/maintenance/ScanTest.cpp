@@ -154,15 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                  ShownVersion,
                  ShownCustomer,
                  true},
-        // An unanswered version request may still be answered late: the second try's reply is
-        // taken for the first one's, and the module is read no further.
+        // The module missed the first version request: the second try reads it.
         InfoCase{"version_silent_once",
                  {{"V01", 1}},
                  {},
-                 {"S01", "V01", "V01"},
-                 VersionPlaceholderText,
-                 CustomerPlaceholderText,
-                 false},
+                 {"S01", "V01", "V01", "G06"},
+                 ShownVersion,
+                 ShownCustomer,
+                 true},
         InfoCase{"version_fails_twice",
                  {{"V01", -1}},
                  {},

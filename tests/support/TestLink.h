@@ -5,12 +5,20 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Clock.h"
 #include "PortLink.h"
 #include "SerialPort.h"
 
 namespace razidoziv::test {
+
+// The commands whose replies came after their tries gave up, in order.
+inline std::vector<std::string> LateCommands(const PortLink& link) {
+    std::vector<std::string> commands;
+    for (const LateReply& late : link.cameLate) commands.push_back(late.command);
+    return commands;
+}
 
 // The link's clock as it is at each reading: a test may put another clock in (or the system's
 // back) after its link was made.
