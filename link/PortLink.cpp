@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "Commands.h"
-#include "LineSettings.h"
 
 namespace razidoziv {
 
@@ -14,13 +13,6 @@ PortLink::PortLink(PortLoop& loop)
 PortLink::PortLink(PortLoop& loop, SerialPort& port) : loop(loop), port(port) {}
 
 namespace {
-
-bool SameSpeed(const std::string& one, const std::string& other) {
-    const std::optional<LineSettings> a = ParseLineSettings(one);
-    const std::optional<LineSettings> b = ParseLineSettings(other);
-    if (!a || !b) return one == other;
-    return a->baud == b->baud;
-}
 
 // The command a whole frame names at positions 2 to 4, in either case; empty when those
 // characters name none.
@@ -41,20 +33,17 @@ std::string_view NamedCommand(const ReplyBytes& frame, int length) {
 // What the transaction keeps between requests on the link.
 class PortLinkAccess {
   public:
-    // The owed replies still standing for a request: another device owes nothing; at another
-    // speed only those asked where the module was heard stand; none outlives the longest a
-    // module takes to answer.
+    // The owed replies still standing for a request: another device owes nothing, and none
+    // outlives the longest a module takes to answer. Other line settings change nothing: a
+    // reply asked for at one speed may still be read whole at another.
     static void SettleForRequest(PortLink& link, std::uint64_t now) {
         if (link.port.path != link.owedPath_) {
             link.owed.clear();
-            link.heardAt_.clear();
+            link.missed.clear();
             link.named_.clear();
             link.lastLate_.reset();
             link.owedPath_ = link.port.path;
         }
-        std::erase_if(link.owed, [&link](const OwedReply& owed) {
-            return !SameSpeed(owed.settings, link.port.settings) && !Heard(link, owed.settings);
-        });
         while (!link.owed.empty() && now > link.owed.front().sentAtMs + LongestLateReplyMs) {
             GiveUpOldest(link);
         }
@@ -95,7 +84,6 @@ class PortLinkAccess {
     // request, unless it names another command that the module names or that was given up
     // on: then, as with nothing owed, it is no one's.
     static void SettleBeforeRequest(PortLink& link, std::uint64_t now) {
-        NoteHeard(link);
         if (link.owed.empty()) return;
         const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
         const bool another = !named.empty() && named != OwedCommand(link);
@@ -107,7 +95,6 @@ class PortLinkAccess {
     // reply; otherwise it settled an owed request or was a reply given up on long ago.
     static bool TakeFrame(PortLink& link, std::string_view command, std::uint64_t sentAt,
                           std::uint64_t now) {
-        NoteHeard(link);
         const std::string_view asked = CommandCode(command);
         const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
         const std::string_view owed = OwedCommand(link);
@@ -137,15 +124,6 @@ class PortLinkAccess {
         return std::any_of(link.missed.begin(), link.missed.end(), [code](const OwedReply& missed) {
             return CommandCode(missed.command) == code;
         });
-    }
-
-    static bool Heard(const PortLink& link, const std::string& settings) {
-        return std::find(link.heardAt_.begin(), link.heardAt_.end(), settings) !=
-               link.heardAt_.end();
-    }
-
-    static void NoteHeard(PortLink& link) {
-        if (!Heard(link, link.port.settings)) link.heardAt_.push_back(link.port.settings);
     }
 
     static void SettleOldest(PortLink& link, std::uint64_t now, bool beforeNextRequest) {

@@ -53,9 +53,9 @@ struct LateReply {
 // - Where the module names the command at positions 2 to 4 of its replies (seen on its
 //   replies so far, in either case), a frame that names an owed command is that command's,
 //   and nothing is waited for. A frame that names a command given up on is passed over.
-// What is owed stays across the port's close and reopen; it is dropped with another device,
-// and, when the port reopens at another speed, for the settings at which no frame ever came
-// (a module speaks one speed).
+// What is owed stays across the port's close and reopen, at any line settings (a reply asked
+// for at one speed may still be read whole at another, as on a pseudo-terminal); it is
+// dropped with another device.
 class PortLink {
   public:
     // On a port of its own.
@@ -84,9 +84,8 @@ class PortLink {
 
   private:
     friend class PortLinkAccess;
-    std::string owedPath_;              // the device the owed replies were asked on
-    std::vector<std::string> heardAt_;  // line settings at which a whole frame came
-    std::vector<std::string> named_;    // commands the module names in its replies
+    std::string owedPath_;            // the device the owed replies were asked on
+    std::vector<std::string> named_;  // commands the module names in its replies
     // How late the last reply to an owed request of this command came.
     std::optional<LateReply> lastLate_;
 };

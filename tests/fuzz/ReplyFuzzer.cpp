@@ -170,16 +170,12 @@ class FrameScanner {
     std::size_t startedAt_ = 0;
 };
 
-// The reply rule, kept beside the link: what is owed (always of one command), which settings
-// the module was heard at, which commands its replies name.
+// The reply rule, kept beside the link: what is owed (always of one command), which commands
+// the module's replies name, which were given up on.
 struct Owed {
     std::string command;
     std::string settings;
 };
-
-unsigned SpeedOf(const std::string& settings) {
-    return static_cast<unsigned>(std::strtoul(settings.c_str(), nullptr, 10));
-}
 
 // The command a whole frame names at positions 2 to 4, in either case; empty for none.
 std::string NamedIn(const FrameScanner& frame) {
@@ -194,7 +190,6 @@ std::string NamedIn(const FrameScanner& frame) {
 
 struct RuleModel {
     std::deque<Owed> owed;
-    std::set<std::string> heardAt;
     std::set<std::string> named;
     std::set<std::string> givenUp;  // commands of which a request was given up as missed
     std::vector<std::string> cameLate;
@@ -205,13 +200,6 @@ struct RuleModel {
     }
     bool Names(const std::string& code) const { return !code.empty() && named.count(code) > 0; }
 
-    // At a request at another speed, what was asked where the module was never heard is owed
-    // nothing.
-    void Before(const std::string& settings) {
-        std::erase_if(owed, [&](const Owed& o) {
-            return SpeedOf(o.settings) != SpeedOf(settings) && heardAt.count(o.settings) == 0;
-        });
-    }
     // Whether the link waits for what is owed before this request goes out.
     bool Awaits(std::string_view command) const {
         return !owed.empty() && OwedCode() != Code(command) && !Names(OwedCode());
@@ -220,8 +208,7 @@ struct RuleModel {
     // A whole frame before the request went out: it settles the oldest owed request, unless it
     // names another command the module names or that was given up on. True when it settled
     // one.
-    bool FrameBefore(const FrameScanner& frame, const std::string& settings) {
-        heardAt.insert(settings);
+    bool FrameBefore(const FrameScanner& frame) {
         if (owed.empty()) return false;
         const std::string code = NamedIn(frame);
         if (!code.empty() && code != OwedCode() && (Names(code) || GaveUp(code))) return false;
@@ -232,7 +219,6 @@ struct RuleModel {
     // A whole frame after the request went out: true when it is taken as its reply.
     bool FrameAfter(const FrameScanner& frame, std::string_view command,
                     const std::string& settings) {
-        heardAt.insert(settings);
         const std::string asked = Code(command);
         const std::string code = NamedIn(frame);
         if (!code.empty() && code != asked) {
@@ -310,8 +296,7 @@ Expected Replay(RuleModel& model, const Bench& bench, std::string_view command,
             ++frames;
             // Where requests were given up, the frame may have come after them: the link's
             // list of late replies says which it settled.
-            if (givenUp == 0 && model.FrameBefore(scanner, settings)) ++settled;
-            if (givenUp > 0) model.heardAt.insert(settings);
+            if (givenUp == 0 && model.FrameBefore(scanner)) ++settled;
             scanner.Reset();
         } else if (!scanner.BeginsWithStart()) {
             scanner.Reset();
@@ -445,7 +430,6 @@ void RunCalls(const std::uint8_t* data, std::size_t size) {
             CommPort.Close();
             Check(OpenCommPort(1, settings), "the scripted port opens again");
         }
-        model.Before(settings);
         const std::string before = bench.link_.LastReply;
         const std::uint64_t startedUs = bench.clock_.nowUs();
         const std::size_t readBefore = bench.device_->readBytes.size();

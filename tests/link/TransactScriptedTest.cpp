@@ -473,13 +473,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"S01"},
                  {}},
-        // No frame ever came at 19200,e,8,1, and a module speaks one speed: it did not hear
-        // the request there.
+        // At another speed too: a reply asked for at 19200 baud may still be read whole (a
+        // pseudo-terminal passes it at any speed).
         RuleCase{
-            "reopened_at_another_speed_where_nothing_was_heard",
+            "owed_across_a_change_of_speed",
             {{"S01", {}, false, "previous"}, {"S01", {{R2, Sent + 5}}, true, R2, "9600,n,8,1"}},
             {},
-            {},
+            {"S01"},
             {}},
         // The module was heard at 19200,e,8,1, so V01 may still be answered: it is waited for
         // before S01. The frame that comes names S01, of which nothing is owed: no one's.
