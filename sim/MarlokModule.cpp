@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <utility>
 
@@ -39,7 +40,30 @@ std::string CommandOf(const std::string& payload) {
     return payload.substr(0, 3);
 }
 
+std::string EchoOf(const std::string& command, ReplyEcho echo) {
+    switch (echo) {
+        case ReplyEcho::Upper:
+            return command;
+        case ReplyEcho::Lower: {
+            std::string lower = command;
+            for (char& c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return lower;
+        }
+        case ReplyEcho::None:
+            return "---";
+    }
+    return command;
+}
+
 }  // namespace
+
+std::optional<ReplyEcho> ReplyEchoNamed(std::string_view name) {
+    if (name == "upper") return ReplyEcho::Upper;
+    if (name == "lower") return ReplyEcho::Lower;
+    if (name == "none") return ReplyEcho::None;
+    return std::nullopt;
+}
 
 MarlokModule::MarlokModule(ModuleConfig config)
     : config_(std::move(config)), register_(Fit(config_.customer, RegisterLength)) {}
@@ -71,9 +95,10 @@ ModuleAnswer MarlokModule::Answer(const std::string& payload, const LineSettings
                                   std::uint64_t atMs) {
     ++framesIn_;
     const ModuleFaults& faults = config_.faults;
-    // A silenced command is ignored altogether: it has no effect on the register either.
+    // A silenced or missed request is ignored altogether: it has no effect on the register
+    // either.
     std::optional<std::string> reply;
-    if (LineMatches(seen) && !Silenced(payload)) reply = ReplyPayload(payload);
+    if (LineMatches(seen) && !Missed(payload)) reply = ReplyPayload(payload);
     log_.push_back({payload, seen, reply.has_value(), atMs});
 
     ModuleAnswer answer;
@@ -110,6 +135,32 @@ bool MarlokModule::LineMatches(const LineSettings& seen) const {
            seen.stopBits == config_.line.stopBits;
 }
 
+// Every request heard at the line is counted and drawn for, whichever switch leaves it
+// unanswered, so that one switch never moves the requests another one misses.
+bool MarlokModule::Missed(const std::string& payload) {
+    const bool chosen = MissChosen(payload);
+    const bool drawn = MissDrawn();
+    const bool silenced = Silenced(payload);
+    return chosen || drawn || silenced;
+}
+
+bool MarlokModule::MissChosen(const std::string& payload) {
+    const std::string command = CommandOf(payload);
+    const int place = ++heardSoFar_[command];
+    const auto rule = config_.faults.miss.find(command);
+    return rule != config_.faults.miss.end() && rule->second.count(place) > 0;
+}
+
+// A draw d of 32 bits misses when d / 2^32 < percent / 100: exact integer arithmetic, since
+// the standard fixes mt19937's sequence but not how its distributions map it.
+bool MarlokModule::MissDrawn() {
+    const unsigned percent = config_.faults.missPercent;
+    if (percent == 0) return false;
+    if (!missDraws_) missDraws_.emplace(config_.faults.missSeed);
+    const std::uint64_t draw = (*missDraws_)() & 0xFFFFFFFFu;
+    return draw * 100 < std::uint64_t{percent} << 32;
+}
+
 bool MarlokModule::Silenced(const std::string& payload) {
     const std::string& switchedOff = config_.faults.silentWhileExists;
     if (!switchedOff.empty() && access(switchedOff.c_str(), F_OK) == 0) return true;
@@ -133,17 +184,24 @@ bool MarlokModule::TakeTurn(const std::map<std::string, int>& rules,
 }
 
 std::optional<std::string> MarlokModule::ReplyPayload(const std::string& payload) {
+    const std::optional<std::string> fields = ReplyFields(payload);
+    if (!fields) return std::nullopt;
+    return EchoOf(CommandOf(payload), config_.faults.echo) + *fields;
+}
+
+// What follows the echo of the command.
+std::optional<std::string> MarlokModule::ReplyFields(const std::string& payload) {
     if (payload == "S01") {
         const int fieldLength = config_.faults.serialReplyLength - 7;
         if (fieldLength < 0) return std::nullopt;
-        return "S01" + Fit(config_.serial, static_cast<std::size_t>(fieldLength));
+        return Fit(config_.serial, static_cast<std::size_t>(fieldLength));
     }
-    if (payload == "V01") return "V01" + Fit(config_.version, FieldLength);
-    if (payload == "G06") return "G06" + register_;
+    if (payload == "V01") return Fit(config_.version, FieldLength);
+    if (payload == "G06") return register_;
     if (payload.size() == 3 + RegisterLength && CommandOf(payload) == "F06") {
         const std::size_t kept = std::min(config_.faults.clearKeeps, RegisterLength);
         register_ = register_.substr(0, kept) + payload.substr(3 + kept);
-        return std::string("F06OK");
+        return std::string("OK");
     }
     return std::nullopt;
 }

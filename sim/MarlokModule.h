@@ -4,17 +4,39 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "LineSettings.h"
 
 namespace razidoziv::sim {
 
+// What a reply carries in the three characters after its start byte.
+enum class ReplyEcho {
+    Upper,  // the request's command: "S01MK200417", "F06OK"
+    Lower,  // the command in lower case: "s01MK200417", "f06OK"
+    None,   // three characters that name no command: "---MK200417", "---OK"
+};
+
+std::optional<ReplyEcho> ReplyEchoNamed(std::string_view name);  // "upper", "lower", "none"
+
 // Switches that make the simulated module misbehave, for tests.
 struct ModuleFaults {
     // Commands ("S01", "V01", "G06", "F06") left unanswered: -1 always, N the first N times.
     std::map<std::string, int> silent;
+    // Requests missed, by their place among the requests of their command that came in whole
+    // at the module's line, counted from 1 (answered or not; frames at another line or with a
+    // wrong sum do not count): {"S01", {1, 3}} misses the first and the third S01. A missed
+    // request is ignored exactly as a silenced one.
+    std::map<std::string, std::set<int>> miss;
+    // Each request that comes in whole at the module's line is missed with this chance, in
+    // percent (0 to 100), drawn from std::mt19937 seeded with missSeed at the first draw, one
+    // draw per request: the same seed and the same requests miss the same requests anywhere.
+    unsigned missPercent = 0;
+    std::uint32_t missSeed = 1;
     bool wrongChecksum = false;
     // Commands answered with a wrong checksum: -1 always, N the first N times.
     std::map<std::string, int> garbled;
@@ -22,6 +44,7 @@ struct ModuleFaults {
     // as a module whose write did not take.
     std::size_t clearKeeps = 0;
     bool lowerCaseDigits = false;
+    ReplyEcho echo = ReplyEcho::Upper;
     int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply
     std::string noise;           // bytes sent before each reply
     std::string trailer;         // bytes sent right after each reply
@@ -87,7 +110,11 @@ class MarlokModule {
   private:
     ModuleAnswer Answer(const std::string& payload, const LineSettings& seen, std::uint64_t atMs);
     std::optional<std::string> ReplyPayload(const std::string& payload);
+    std::optional<std::string> ReplyFields(const std::string& payload);
     bool LineMatches(const LineSettings& seen) const;
+    bool Missed(const std::string& payload);
+    bool MissChosen(const std::string& payload);
+    bool MissDrawn();
     bool Silenced(const std::string& payload);
     bool Late(const std::string& payload);
     static bool TakeTurn(const std::map<std::string, int>& rules, std::map<std::string, int>& sofar,
@@ -99,6 +126,8 @@ class MarlokModule {
     std::map<std::string, int> silencedSoFar_;
     std::map<std::string, int> lateSoFar_;
     std::map<std::string, int> garbledSoFar_;
+    std::map<std::string, int> heardSoFar_;  // requests of each command come in at the line
+    std::optional<std::mt19937> missDraws_;
     std::vector<ReceivedFrame> log_;
     int framesIn_ = 0;
 };

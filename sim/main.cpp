@@ -2,11 +2,14 @@
 #include <signal.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,18 @@ and closes the terminal again and again.
 
 Faults, for tests:
   --silent CMD[:N]    leave CMD (S01, V01, G06, F06) unanswered, always or the first N times
+  --miss CMD:N[,N...] leave the Nth request of CMD unanswered, counted from 1 among the
+                      requests of CMD that come in at --line (e.g. S01:1,3); repeatable for
+                      other commands
+  --miss-random PERCENT
+                      leave each request that comes in at --line unanswered with a chance of
+                      PERCENT (0 to 100) in a hundred, drawn from --seed
+  --seed N            seed of the draws of --miss-random (default 1): the same seed and the
+                      same requests miss the same requests on every machine
+  --echo upper|lower|none
+                      what a reply carries after its start byte: the command as sent
+                      ("S01MK200417", the default), the command in lower case
+                      ("s01MK200417") or three characters that name no command ("---")
   --wrong-checksum    reply with a wrong checksum
   --lower-case        reply with lower-case checksum digits
   --clear-keeps N     confirm F06 but keep the register's first N characters (32: all)
@@ -75,6 +90,19 @@ struct Options {
     bool log = false;
 };
 
+bool IsCommand(const std::string& command) {
+    return command == "S01" || command == "V01" || command == "G06" || command == "F06";
+}
+
+// A number in decimal digits only, no greater than most.
+std::optional<std::uint32_t> ReadNumber(const std::string& text, std::uint32_t most) {
+    std::uint32_t number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || number > most) return std::nullopt;
+    return number;
+}
+
 // "CMD" or "CMD:N": one of the four commands, always (-1) or the first N times.
 bool ReadCommandTimes(const std::string& value, std::string& command, int& times) {
     const std::size_t colon = value.find(':');
@@ -84,7 +112,25 @@ bool ReadCommandTimes(const std::string& value, std::string& command, int& times
         times = std::atoi(value.c_str() + colon + 1);
         if (times <= 0) return false;
     }
-    return command == "S01" || command == "V01" || command == "G06" || command == "F06";
+    return IsCommand(command);
+}
+
+// "CMD:N[,N...]": places counted from 1, added to those CMD already misses.
+bool ReadMiss(const std::string& value, ModuleConfig& config) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || !IsCommand(value.substr(0, colon))) return false;
+    std::set<int> places;
+    std::size_t from = colon + 1;
+    while (true) {
+        const std::size_t comma = value.find(',', from);
+        const auto place = ReadNumber(value.substr(from, comma - from), INT32_MAX);
+        if (!place || *place == 0) return false;
+        places.insert(static_cast<int>(*place));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    config.faults.miss[value.substr(0, colon)].merge(places);
+    return true;
 }
 
 bool ReadSilent(const std::string& value, ModuleConfig& config) {
@@ -138,6 +184,20 @@ bool ReadValue(const std::string& name, const std::string& value, Options& optio
         config.customer = value;
     } else if (name == "--silent") {
         return ReadSilent(value, config);
+    } else if (name == "--miss") {
+        return ReadMiss(value, config);
+    } else if (name == "--miss-random") {
+        const auto percent = ReadNumber(value, 100);
+        if (!percent) return false;
+        config.faults.missPercent = *percent;
+    } else if (name == "--seed") {
+        const auto seed = ReadNumber(value, UINT32_MAX);
+        if (!seed) return false;
+        config.faults.missSeed = *seed;
+    } else if (name == "--echo") {
+        const auto echo = razidoziv::sim::ReplyEchoNamed(value);
+        if (!echo) return false;
+        config.faults.echo = *echo;
     } else if (name == "--clear-keeps") {
         const int kept = std::atoi(value.c_str());
         config.faults.clearKeeps = static_cast<std::size_t>(kept);
