@@ -14,6 +14,11 @@ PortLink::PortLink(PortLoop& loop, SerialPort& port) : loop(loop), port(port) {}
 
 namespace {
 
+bool IsModuleCommand(std::string_view code) {
+    return std::find(std::begin(CommandCodes), std::end(CommandCodes), code) !=
+           std::end(CommandCodes);
+}
+
 // The command a whole frame names at positions 2 to 4, in either case; empty when those
 // characters name none.
 std::string_view NamedCommand(const ReplyBytes& frame, int length) {
@@ -22,10 +27,8 @@ std::string_view NamedCommand(const ReplyBytes& frame, int length) {
     for (std::size_t i = 1; i <= CommandCodeLength; ++i) {
         code += static_cast<char>(std::toupper(frame[i]));
     }
-    for (std::string_view known : CommandCodes) {
-        if (known == code) return known;
-    }
-    return {};
+    const auto known = std::find(std::begin(CommandCodes), std::end(CommandCodes), code);
+    return known != std::end(CommandCodes) ? *known : std::string_view{};
 }
 
 }  // namespace
@@ -81,38 +84,31 @@ class PortLinkAccess {
     }
 
     // A whole frame came while no request was waiting for it. It settles the oldest owed
-    // request, unless it names another command that the module names or that was given up
-    // on: then, as with nothing owed, it is no one's.
-    static void SettleBeforeRequest(PortLink& link, std::uint64_t now) {
+    // request, unless it names another command: then, as with nothing owed, it is no one's.
+    static void SettleBeforeRequest(PortLink& link, std::uint64_t now, bool timed) {
         if (link.owed.empty()) return;
         const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
-        const bool another = !named.empty() && named != OwedCommand(link);
-        if (another && (Names(link, named) || GaveUp(link, named))) return;
-        SettleOldest(link, now, true);
+        if (!named.empty() && named != OwedCommand(link)) return;
+        SettleOldest(link, now, true, timed);
     }
 
     // A whole frame came while the request just sent waited: true when it is that request's
-    // reply; otherwise it settled an owed request or was a reply given up on long ago.
+    // reply. One that names another command is never taken for it: it settles a request of
+    // that command still owed, or is the reply to an earlier one given up on, come too late.
     static bool TakeFrame(PortLink& link, std::string_view command, std::uint64_t sentAt,
                           std::uint64_t now) {
         const std::string_view asked = CommandCode(command);
         const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
         const std::string_view owed = OwedCommand(link);
-        if (!named.empty() && named != asked) {
-            if (named == owed) {
-                SettleOldest(link, now, false);
-                return false;
-            }
-            // The reply to a request given up on, come too late. Otherwise the name means
-            // nothing: this module puts something else there.
-            if (GaveUp(link, named)) return false;
+        if (!named.empty() && named != asked && IsModuleCommand(asked)) {
+            if (named == owed) SettleOldest(link, now, false);
+            return false;
         }
         LearnNames(link, asked, named);
         // Owed tries of this very command ask what it asks: whichever of them the frame
         // answers, it is this request's answer, and one of them is still owed.
         if (owed == asked) {
-            const OwedReply oldest = link.owed.front();
-            link.lastLate_ = LateReply{oldest.command, oldest.settings, now - oldest.sentAtMs};
+            NoteLateness(link, now);
             link.owed.erase(link.owed.begin());
             link.owed.push_back({std::string(command), link.port.settings, sentAt});
         }
@@ -120,18 +116,32 @@ class PortLinkAccess {
     }
 
   private:
-    static bool GaveUp(const PortLink& link, std::string_view code) {
-        return std::any_of(link.missed.begin(), link.missed.end(), [code](const OwedReply& missed) {
-            return CommandCode(missed.command) == code;
-        });
+    // How late the module may be: as late as if the frame answered the oldest request owed,
+    // the latest it can be. Waits are reckoned by it, so that no reply still to come is given
+    // up.
+    static void NoteLateness(PortLink& link, std::uint64_t now) {
+        const OwedReply& oldest = link.owed.front();
+        link.lastLate_ = LateReply{oldest.command, link.port.path, link.port.portNumber,
+                                   oldest.settings, now - oldest.sentAtMs};
     }
 
-    static void SettleOldest(PortLink& link, std::uint64_t now, bool beforeNextRequest) {
-        const OwedReply& oldest = link.owed.front();
-        const LateReply late{oldest.command, oldest.settings, now - oldest.sentAtMs,
-                             beforeNextRequest};
-        link.cameLate.push_back(late);
-        link.lastLate_ = late;
+    // A late frame answers one of the requests owed. The operator is told of the latest, so
+    // that the module is at least as late as it is said to be.
+    static const OwedReply& LikeliestAnswered(const PortLink& link, std::uint64_t now) {
+        const OwedReply* likeliest = &link.owed.front();
+        for (const OwedReply& owed : link.owed) {
+            if (now >= owed.sentAtMs + ReplyTimeLimitMs) likeliest = &owed;
+        }
+        return *likeliest;
+    }
+
+    static void SettleOldest(PortLink& link, std::uint64_t now, bool beforeNextRequest,
+                             bool timed = true) {
+        const OwedReply& answered = LikeliestAnswered(link, now);
+        link.cameLate.push_back({answered.command, link.port.path, link.port.portNumber,
+                                 answered.settings, now - answered.sentAtMs, beforeNextRequest,
+                                 timed});
+        NoteLateness(link, now);
         link.owed.erase(link.owed.begin());
     }
 
@@ -186,14 +196,15 @@ bool FrameBegun(const PortLink& link) {
 
 // Reads up to count bytes of what is waiting while no request waits for a reply: a whole frame
 // in it settles an owed request, anything that is not a frame is dropped, a frame begun is
-// kept. True when a byte came.
-bool ReadBeforeRequest(PortLink& link, int count) {
+// kept. True when a byte came. timed: the link was watching the line, so a frame is read as
+// it comes.
+bool ReadBeforeRequest(PortLink& link, int count, bool timed) {
     std::uint8_t value = 0;
     bool received = false;
     for (int read = 0; read < count && link.port.ReadWaiting(value); ++read) {
         received = true;
         if (StoreReplyByte(link.ReplyBuffer, link.ReplyLength, value)) {
-            PortLinkAccess::SettleBeforeRequest(link, link.loop.NowMs());
+            PortLinkAccess::SettleBeforeRequest(link, link.loop.NowMs(), timed);
             StartReply(link);
         } else if (!FrameBegun(link)) {
             StartReply(link);  // not the start of a frame: noise
@@ -218,7 +229,7 @@ Task<bool> AwaitOwedReplies(PortLink& link, std::string_view command) {
         // A hung-up line reports input it never gives: the empty read takes its millisecond.
         if (input && !received) co_await loop.Sleep(1);
         input = co_await loop.Input(link.port, until);
-        received = ReadBeforeRequest(link, BytesPerTurn);
+        received = ReadBeforeRequest(link, BytesPerTurn, true);
     }
     co_return true;
 }
@@ -226,7 +237,7 @@ Task<bool> AwaitOwedReplies(PortLink& link, std::string_view command) {
 // What came before the request goes before it is sent: a whole frame in it settles an owed
 // request, anything else is dropped. Only what is there now is read.
 void TakeWhatCameBefore(PortLink& link) {
-    ReadBeforeRequest(link, static_cast<int>(ReplyBufferSize));
+    ReadBeforeRequest(link, static_cast<int>(ReplyBufferSize), false);
     // A frame cut off here is dropped; what is left of it then keeps the next reply from
     // completing, and that request ends unanswered: never a reply taken for another.
     link.port.DiscardInput();

@@ -31,9 +31,14 @@ struct OwedReply {
 // A frame that came after its request's try had given up, so that it was passed over.
 struct LateReply {
     std::string command;
+    std::string device;  // the port's, and its number (0: none)
+    int portNumber = 0;
     std::string settings;
-    std::uint64_t afterMs = 0;  // from the request's frame going out to the reply's end
-    bool beforeNext = false;    // it came before the next request went out: it is no other's
+    // From the request's frame going out to the reply's end, at the least: the reply may answer
+    // an earlier request still.
+    std::uint64_t afterMs = 0;
+    bool beforeNext = false;  // it came before the next request went out: it is no other's
+    bool timed = true;        // read as it came, not found waiting later
 };
 
 // One port's link to the module for one procedure: the port, the last reply on it, the
@@ -50,9 +55,9 @@ struct LateReply {
 //   try's reply has come or can no longer come (about as late after its request as the last
 //   late reply was after its own, and never later than LongestLateReplyMs). A module that
 //   missed a request costs that wait; a slow one has its late replies passed over in it.
-// - Where the module names the command at positions 2 to 4 of its replies (seen on its
-//   replies so far, in either case), a frame that names an owed command is that command's,
-//   and nothing is waited for. A frame that names a command given up on is passed over.
+// - A frame that names another command at positions 2 to 4 (in either case) than the one
+//   asked is never taken for its reply. Where the module is seen to name the command in its
+//   replies, a late reply is known by its name, and nothing is waited for.
 // What is owed stays across the port's close and reopen, at any line settings (a reply asked
 // for at one speed may still be read whole at another, as on a pseudo-terminal); it is
 // dropped with another device.
@@ -86,7 +91,7 @@ class PortLink {
     friend class PortLinkAccess;
     std::string owedPath_;            // the device the owed replies were asked on
     std::vector<std::string> named_;  // commands the module names in its replies
-    // How late the last reply to an owed request of this command came.
+    // How late the last reply to an owed request of this command may have come, at the most.
     std::optional<LateReply> lastLate_;
 };
 

@@ -111,6 +111,7 @@ Task<bool> ScanPort(PortLink& link, const BenchPort& port, std::optional<StoredP
         const bool read = co_await ReadModule(link, progress, finding);
         static_cast<void>(read);  // the finding tells
     }
+    finding.late.NoteFrom(link);
     progress.Finished(port);
     co_return found;
 }

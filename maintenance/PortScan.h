@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BenchPort.h"
+#include "LateAnswers.h"
 #include "PortLink.h"
 #include "SerialDevice.h"
 #include "SweepProgress.h"
@@ -22,6 +23,7 @@ struct PortFinding {
     bool infoRead = false;     // version and customer were read
     std::optional<std::string> version;
     std::optional<std::string> customer;
+    LateAnswers late;  // replies that came only after their tries had given up
 };
 
 // Where the module was found last time, when it is this port: tried first.

@@ -105,12 +105,20 @@ Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& 
     co_return false;
 }
 
+// The hint's lines, those that say anything.
+std::string Lines(const std::string& first, const std::string& second) {
+    if (first.empty() || second.empty()) return first + second;
+    return first + "\n" + second;
+}
+
 // The module answered: its serial number, then version and customer from the reopened port.
-void ReportModule(ModuleView& view, bool info) {
+// A module that answered too late is named in the hint.
+void ReportModule(ModuleView& view, bool info, const LateAnswers& late) {
     if (info) {
         view.SetCaption(Panel::Msg, InfoOkLine(LanguageIndex, ScanSettings.commNo));
         ModuleReady = true;
     } else {
+        if (!late.empty()) view.SetMsgHint(late.Hint(LanguageIndex));
         view.SetCaption(Panel::Msg, InfoErrorLine(LanguageIndex, ScanSettings.commNo));
     }
     view.SetBusy(false);
@@ -118,32 +126,43 @@ void ReportModule(ModuleView& view, bool info) {
     SoundOutcome(view, info);
 }
 
-// No module: ports that were there but would not open are named in the hint.
-void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver) {
+// No module: ports that were there but would not open, and modules that answered too late,
+// are named in the hint.
+void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver, const LateAnswers& late) {
     view.SetBusy(false);
     ShowIndicator(view, false);
     view.SetCaption(Panel::Msg, Text(TextId::txtNotFound, LanguageIndex));
-    view.SetMsgHint(passedOver.Hint(LanguageIndex));
+    view.SetMsgHint(Lines(passedOver.Hint(LanguageIndex), late.Hint(LanguageIndex)));
     SoundOutcome(view, false);
 }
 
 }  // namespace
 
-void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver) {
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver,
+                LateAnswers& late) {
     PanelProgress panels(view, progress);
     PortLoop loop;
     PortLink link(loop, CommPort);
     const auto events = [&view] { view.ProcessPendingEvents(); };
     passedOver = {};
+    late = {};
     PortFinding finding;
     Prepare(view);
     const bool found = RunToEnd(loop, FindModule(link, panels, passedOver, finding), events);
     if (found && link.ReplyLength == SerialReplyLength) {
-        ReportModule(view, RunToEnd(loop, ReadModule(link, panels, finding), events));
+        const bool info = RunToEnd(loop, ReadModule(link, panels, finding), events);
+        late.NoteFrom(link);
+        ReportModule(view, info, late);
     } else {
-        ReportNotFound(view, passedOver);
+        late.NoteFrom(link);
+        ReportNotFound(view, passedOver, late);
     }
     view.SetHourglass(false);
+}
+
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver) {
+    LateAnswers late;
+    ScanModule(view, progress, passedOver, late);
 }
 
 void ScanModule(ModuleView& view, SweepProgress& progress) {

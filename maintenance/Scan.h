@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LateAnswers.h"
 #include "ModuleView.h"
 #include "PassedOverPorts.h"
 #include "SweepProgress.h"
@@ -9,7 +10,10 @@ namespace razidoziv {
 // Finds the module (last known place, else a sweep of COM1 to COM16) and shows its identity,
 // one port at a time on the window's port. progress hears each step as it happens.
 void ScanModule(ModuleView& view, SweepProgress& progress);
-// The same, telling which ports were there but would not open.
+// The same, telling which ports were there but would not open, and where a module answered
+// only after its tries had given up.
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver,
+                LateAnswers& late);
 void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver);
 void ScanModule(ModuleView& view);
 

@@ -37,7 +37,7 @@ std::string PortList(const std::vector<PortFinding>& where) {
     return list;
 }
 
-ModuleReport NotFoundReport(const std::vector<PortFinding>& findings) {
+ModuleReport NotFoundReport() {
     ModuleReport report;
     report.outcome = Outcome::NotFound;
     report.outcomeLine = Shown(Text(TextId::txtNotFound, LanguageIndex));
@@ -47,11 +47,21 @@ ModuleReport NotFoundReport(const std::vector<PortFinding>& findings) {
     return report;
 }
 
-// Every outcome names the ports passed over, where the module may still be.
+// Every outcome names the ports passed over, where the module may still be; one that found no
+// module, or could not read it, names where a module answered too late.
 void NamePassedOver(ModuleReport& report, const std::vector<PortFinding>& findings) {
     const PassedOverPorts passedOver = PassedOverOf(findings);
     report.passedOver = PassedOverReports(passedOver, LanguageIndex);
     if (report.hint.empty()) report.hint = passedOver.Hint(LanguageIndex);
+    if (report.outcome != Outcome::NotFound && report.outcome != Outcome::InfoFailed) return;
+    for (const PortFinding& finding : findings) {
+        if (finding.infoRead) continue;
+        for (const LateAnswer& late : finding.late.answers()) {
+            report.answeredLate.push_back(late);
+            if (!report.hint.empty()) report.hint += '\n';
+            report.hint += LateAnswerWords(late, LanguageIndex);
+        }
+    }
 }
 
 void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {
@@ -69,7 +79,7 @@ const PortFinding* FirstFound(const std::vector<PortFinding>& findings) {
 ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFinding>& findings) {
     ModuleReport report;
     const PortFinding* shown = !clear.where.empty() ? &clear.where.front() : FirstFound(findings);
-    report = shown != nullptr ? ReportOfFinding(*shown) : NotFoundReport(findings);
+    report = shown != nullptr ? ReportOfFinding(*shown) : NotFoundReport();
     report.command = "clear";
     report.requestedSerial = clear.serial;
     switch (clear.outcome) {
@@ -154,7 +164,7 @@ ModuleReport ReportOfScan(const std::vector<PortFinding>& findings, bool all) {
     for (const PortFinding& finding : findings) {
         if (finding.found) modules.push_back(ReportOfFinding(finding));
     }
-    ModuleReport report = modules.empty() ? NotFoundReport(findings) : modules.front();
+    ModuleReport report = modules.empty() ? NotFoundReport() : modules.front();
     if (all) report.modules = std::move(modules);
     NamePassedOver(report, findings);
     return report;

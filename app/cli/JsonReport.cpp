@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "Frame.h"
 #include "Reports.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -119,6 +120,18 @@ QJsonObject ObjectOf(const ModuleReport& report) {
         passedOver.append(entry);
     }
     object[QStringLiteral("passed_over")] = passedOver;
+    QJsonArray answeredLate;
+    for (const LateAnswer& late : report.answeredLate) {
+        QJsonObject entry;
+        entry[QStringLiteral("port_name")] = Utf8(PortName(late.port));
+        entry[QStringLiteral("device")] = Utf8(late.port.device);
+        entry[QStringLiteral("line")] = Utf8(late.lineSettings);
+        entry[QStringLiteral("after_ms")] = static_cast<int>(late.afterMs);
+        entry[QStringLiteral("limit_ms")] = static_cast<int>(ReplyTimeLimitMs);
+        entry[QStringLiteral("text")] = Utf8(LateAnswerWords(late, LanguageIndex));
+        answeredLate.append(entry);
+    }
+    object[QStringLiteral("answered_late")] = answeredLate;
     if (std::string_view(report.command) == "clear") {
         object[QStringLiteral("check")] = TextOrNull(report.check);
         object[QStringLiteral("reason")] = TextOrNull(report.clearReason);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CliWords.h"
+#include "LateAnswers.h"
 #include "PassedOverPorts.h"
 #include "PortHolders.h"
 #include "PortIdentity.h"
@@ -49,9 +50,11 @@ struct ModuleReport {
     std::string requestedSerial;               // clear only
     std::vector<std::string> answeredOn;       // the ports a named module answered on, when several
     std::vector<PassedOverReport> passedOver;  // every port passed over on the way
-    std::string clearReason;                   // clear: why it did not clear, as the record keys it
-    std::string clearDetail;                   // clear: the same in words (English)
-    std::string check;                         // clear: how the clear was checked ("read back")
+    // Where a module answered, but only after its tries had given up (no module found there).
+    std::vector<LateAnswer> answeredLate;
+    std::string clearReason;  // clear: why it did not clear, as the record keys it
+    std::string clearDetail;  // clear: the same in words (English)
+    std::string check;        // clear: how the clear was checked ("read back")
     // Work on several ports: one report per module found (scan --all) or named (clear).
     std::vector<ModuleReport> modules;
 };

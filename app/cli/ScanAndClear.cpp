@@ -40,7 +40,8 @@ void ProcessEvents() {
 ModuleReport RunScan(ConsoleView& view) {
     ProgressBoard progress(LanguageIndex);
     PassedOverPorts passedOver;
-    ScanModule(view, progress, passedOver);
+    LateAnswers late;
+    ScanModule(view, progress, passedOver, late);
     progress.Clear();
     ModuleReport report;
     report.outcome = OutcomeOfScan();
@@ -51,6 +52,7 @@ ModuleReport RunScan(ConsoleView& view) {
     // Every outcome names the ports passed over, where the module may still be.
     report.passedOver = PassedOverReports(passedOver, LanguageIndex);
     if (report.hint.empty()) report.hint = passedOver.Hint(LanguageIndex);
+    if (report.outcome != Outcome::Found) report.answeredLate = late.answers();
     if (report.outcome != Outcome::NotFound) {
         report.port = ScanSettings.commNo;
         report.portName = "COM" + std::to_string(ScanSettings.commNo);

@@ -171,7 +171,7 @@ class FrameScanner {
 };
 
 // The reply rule, kept beside the link: what is owed (always of one command), which commands
-// the module's replies name, which were given up on.
+// the module's replies name.
 struct Owed {
     std::string command;
     std::string settings;
@@ -191,7 +191,6 @@ std::string NamedIn(const FrameScanner& frame) {
 struct RuleModel {
     std::deque<Owed> owed;
     std::set<std::string> named;
-    std::set<std::string> givenUp;  // commands of which a request was given up as missed
     std::vector<std::string> cameLate;
 
     static std::string Code(std::string_view command) { return std::string(CommandCode(command)); }
@@ -204,14 +203,12 @@ struct RuleModel {
     bool Awaits(std::string_view command) const {
         return !owed.empty() && OwedCode() != Code(command) && !Names(OwedCode());
     }
-    bool GaveUp(const std::string& code) const { return givenUp.count(code) > 0; }
     // A whole frame before the request went out: it settles the oldest owed request, unless it
-    // names another command the module names or that was given up on. True when it settled
-    // one.
+    // names another command. True when it settled one.
     bool FrameBefore(const FrameScanner& frame) {
         if (owed.empty()) return false;
         const std::string code = NamedIn(frame);
-        if (!code.empty() && code != OwedCode() && (Names(code) || GaveUp(code))) return false;
+        if (!code.empty() && code != OwedCode()) return false;
         cameLate.push_back(owed.front().command);
         owed.pop_front();
         return true;
@@ -225,9 +222,8 @@ struct RuleModel {
             if (code == OwedCode()) {
                 cameLate.push_back(owed.front().command);
                 owed.pop_front();
-                return false;
             }
-            if (GaveUp(code)) return false;
+            return false;
         }
         if (code == asked) {
             named.insert(asked);
@@ -250,8 +246,7 @@ struct Expected {
     std::size_t frameEnd = 0;    // one past its end byte
     std::string lastReply;
     int replyLength = 0;
-    std::string owedBefore;  // the command owed when the request went out, if any
-    FrameScanner frame;      // the frame taken
+    FrameScanner frame;  // the frame taken
 };
 
 bool LastReplyIsStoredPrefix(const PortLink& link) {
@@ -284,7 +279,6 @@ Expected Replay(RuleModel& model, const Bench& bench, std::string_view command,
     Check(givenUp <= owedAtStart, "no more requests are given up than were owed");
     for (std::size_t i = missedBefore; i < link.missed.size(); ++i) {
         Check(link.missed[i].command == owedCommand, "the requests given up were owed");
-        model.givenUp.insert(RuleModel::Code(link.missed[i].command));
     }
     Expected expected;
     FrameScanner scanner;
@@ -313,7 +307,6 @@ Expected Replay(RuleModel& model, const Bench& bench, std::string_view command,
     }
     Check(!awaits || model.owed.empty(),
           "another command's owed requests are all settled or given up before a request");
-    expected.owedBefore = model.OwedCode();
     scanner.Reset();
     for (std::size_t i = sentFrom; i < read.size(); ++i) {
         if (!scanner.Store(read[i], i)) continue;
@@ -393,9 +386,9 @@ void CheckRule(const Bench& bench, const RuleModel& model, const Expected& expec
         Check(CommandCode(o.command) == CommandCode(command),
               "a reply is taken only with nothing but its own command owed");
     }
-    Check(expected.owedBefore.empty() || expected.owedBefore == CommandCode(command) ||
-              NamedIn(expected.frame) != expected.owedBefore,
-          "a reply taken while another command was owed does not name that command");
+    const std::string named = NamedIn(expected.frame);
+    Check(named.empty() || named == CommandCode(command),
+          "a reply taken names no command or its own");
     // The reply began to arrive after the request began to go out.
     Check(device.readFromMs[expected.frameStart] > device.writeTimesMs[firstWrite],
           "the reply taken started arriving after its request was sent");
@@ -458,6 +451,12 @@ std::string EchoPayload(const std::vector<Chunk>& chunks) {
         }
     }
     payload.resize(std::min(payload.size(), LongestEchoFrame - 4));
+    // A payload that names another command than the one sent is that command's reply.
+    std::string code = payload.substr(0, 3);
+    for (char& c : code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (std::string_view command : Commands) {
+        if (CommandCode(command) == code && code != CommandCode(CmdSerial)) payload[0] = 'x';
+    }
     return payload;
 }
 

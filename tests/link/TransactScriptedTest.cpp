@@ -462,10 +462,17 @@ INSTANTIATE_TEST_SUITE_P(
         // again with the same settings.
         RuleCase{"owed_across_close_and_reopen",
                  {{"S01", {}, false, "previous"},
-                  {"V01", {{V, Sent + 5}}, false, "previous", "19200,e,8,1"}},
+                  {"V01", {{U1, Sent + 5}}, false, "previous", "19200,e,8,1"}},
                  {"S01"},
                  {"V01"},
                  {}},
+        // A frame that names V01 is not the reply to S01: S01 is waited for until it can no
+        // longer come.
+        RuleCase{"frame_naming_another_command_settles_nothing",
+                 {{"S01", {}, false, "previous"}, {"V01", {{V, Sent + 5}}, false, "previous"}},
+                 {},
+                 {"V01"},
+                 {"S01"}},
         // At the same speed with another parity the module may still be the one that heard.
         RuleCase{"owed_across_a_change_of_parity",
                  {{"S01", {}, false, "previous"},

@@ -56,15 +56,22 @@ TEST_P(SlowModuleScanTest, NoFieldFromAnotherReply) {
             << outcome;
         EXPECT_EQ(view.Lines().back(), "Default cursor");
     }
-    // A reply later than the limit is never taken: this module is never read completely.
+    // A reply later than the limit is never taken: this module is never read completely, and
+    // the hint says that a module answered, too late.
     EXPECT_FALSE(ModuleReady);
+    EXPECT_NE(view.Hint().find("a module answered on COM3 at "), std::string::npos) << view.Hint();
+    EXPECT_NE(view.Hint().find(" ms or more after each request; the limit is 250 ms"),
+              std::string::npos)
+        << view.Hint();
     EXPECT_FALSE(module.Log().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, SlowModuleScanTest,
                          ::testing::Values(SlowCase{"stored_place_260_ms", 260, true},
                                            SlowCase{"stored_place_300_ms", 300, true},
-                                           SlowCase{"sweep_260_ms", 260, false}),
+                                           SlowCase{"stored_place_600_ms", 600, true},
+                                           SlowCase{"sweep_260_ms", 260, false},
+                                           SlowCase{"sweep_600_ms", 600, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The module was read at its normal speed; then it slows down and never applies F06. Its S01

@@ -1,0 +1,64 @@
+#include "LateAnswers.h"
+
+#include <algorithm>
+
+#include "Frame.h"
+#include "Texts.h"
+
+namespace razidoziv {
+namespace {
+
+// {PORT}, {LINE}, {MS} and {LIMIT} stand for the port, its line setting, how late the module
+// answered at the least and the limit, in milliseconds.
+constexpr const char* Table[] = {
+    "a module answered on {PORT} at {LINE}, but {MS} ms or more after each request; the limit "
+    "is {LIMIT} ms",
+    "{PORT} 上有模组以 {LINE} 应答，但都在请求后 {MS} 毫秒或更久才应答；时限为 {LIMIT} 毫秒",
+    "{PORT} 上有模組以 {LINE} 應答，但都在請求後 {MS} 毫秒或更久才應答；時限為 {LIMIT} 毫秒",
+};
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
+}  // namespace
+
+// A reply found waiting was read later than it came: it tells how late the module is only
+// where none was read as it came.
+void LateAnswers::NoteFrom(const PortLink& link) {
+    for (const LateReply& late : link.cameLate) {
+        const auto place = std::find_if(answers_.begin(), answers_.end(), [&](const LateAnswer& a) {
+            return a.port.device == late.device && a.lineSettings == late.settings;
+        });
+        const auto ms = static_cast<unsigned>(late.afterMs);
+        if (place == answers_.end()) {
+            answers_.push_back({{late.portNumber, late.device}, late.settings, ms, late.timed});
+        } else if (late.timed && !place->timed) {
+            place->afterMs = ms;
+            place->timed = true;
+        } else if (late.timed == place->timed) {
+            place->afterMs = std::min(place->afterMs, ms);
+        }
+    }
+}
+
+std::string LateAnswers::Hint(int language) const {
+    std::string hint;
+    for (const LateAnswer& answer : answers_) {
+        if (!hint.empty()) hint += '\n';
+        hint += LateAnswerWords(answer, language);
+    }
+    return hint;
+}
+
+std::string LateAnswerWords(const LateAnswer& answer, int language) {
+    std::string text = Table[LanguageRow(language)];
+    text = Replaced(text, "{PORT}", PortName(answer.port));
+    text = Replaced(text, "{LINE}", answer.lineSettings);
+    text = Replaced(text, "{MS}", std::to_string(answer.afterMs));
+    return Replaced(text, "{LIMIT}", std::to_string(ReplyTimeLimitMs));
+}
+
+}  // namespace razidoziv
