@@ -1,5 +1,6 @@
 // soak_bench: a bench of sixteen simulated modules at once, one on each of COM1 to COM16, with
-// mixed faults (answering just past the limit while still receiving, confirming the clear late,
+// mixed faults (missing one request in ten at random, answering past the limit (260, 300 and
+// 600 ms) while still receiving, confirming the clear late,
 // chattering before every reply, hanging up mid-reply and plugged in again, never confirming
 // the clear, keeping the register, answering twice), cleared by serial number round after
 // round with one razidoziv-cli clear naming all sixteen. Goals: no field shown that is not the
@@ -7,7 +8,9 @@
 // all asterisks (false Ok 0), every clear in the record whole (its starting line and its end),
 // and the command line's peak memory as flat in the last rounds as in the first. Every round
 // has new modules with serial numbers, versions and registers of their own, so a field from
-// another module or another reply is seen for what it is. Not a test; run it on a quiet machine.
+// another module or another reply is seen for what it is. Of the modules that miss requests,
+// every clear their retries could make (no request missed that has no next try) must be made.
+// Not a test; run it on a quiet machine.
 //
 //   soak_bench [ROUNDS]   rounds of sixteen clears (default 20: 320 clears, about 3 minutes)
 #include <stdlib.h>
@@ -46,19 +49,25 @@ using razidoziv::sim::PtyModule;
 constexpr int Ports = 16;
 const std::string Stars(32, '*');
 
-// What the module on each port does wrong; the first six do nothing wrong.
+// What the module on each port does wrong; the first two do nothing wrong.
 struct Kind {
     const char* name;
     void (*fault)(ModuleFaults&);
 };
 
+constexpr unsigned MissPercent = 10;
+void MissOneInTen(ModuleFaults& f) {
+    f.missPercent = MissPercent;
+}
+const char* const Missing = "misses one request in ten";
+
 const Kind Kinds[Ports] = {
     {"normal", [](ModuleFaults&) {}},
     {"normal", [](ModuleFaults&) {}},
-    {"normal", [](ModuleFaults&) {}},
-    {"normal", [](ModuleFaults&) {}},
-    {"normal", [](ModuleFaults&) {}},
-    {"normal", [](ModuleFaults&) {}},
+    {Missing, MissOneInTen},
+    {Missing, MissOneInTen},
+    {Missing, MissOneInTen},
+    {"late 600 ms", [](ModuleFaults& f) { f.delayMs = 600; }},
     {"late 260 ms", [](ModuleFaults& f) { f.delayMs = 260; }},
     {"late 300 ms", [](ModuleFaults& f) { f.delayMs = 300; }},
     {"clear confirmed 400 ms late",
@@ -103,6 +112,7 @@ class Round {
             config.version = version;
             config.customer = "CUSTOMER OF " + config.serial + " ON COM" + std::to_string(port);
             Kinds[port - 1].fault(config.faults);
+            config.faults.missSeed = static_cast<std::uint32_t>(round * Ports + port);
             configs_.push_back(config);
             modules_.push_back(std::make_unique<PtyModule>(config));
             std::string error;
@@ -161,13 +171,43 @@ class Round {
     std::atomic<int> replugged_{0};
 };
 
+// Whether the retries could clear a module that heard what its log says: a serial number
+// answered, then a version within two tries and the customer at once, then a round of S01 and
+// F06 both answered within two rounds, then the register read back. A request with no next try
+// (the customer, the read-back) missed, or every try of a step, and no tool could.
+bool RetriesCouldClear(const std::vector<razidoziv::sim::ReceivedFrame>& log) {
+    std::size_t at = 0;
+    const auto next = [&log, &at](const char* command) -> int {  // 1 answered, 0 not, -1 none
+        while (at < log.size() && log[at].payload.substr(0, 3) != command) ++at;
+        if (at == log.size()) return -1;
+        return log[at++].answered ? 1 : 0;
+    };
+    bool found = false;
+    for (std::size_t i = 0; i < log.size() && !found; ++i) {
+        found = log[i].payload == "S01" && log[i].answered;
+        at = i + 1;
+    }
+    if (!found) return false;
+    int version = next("V01");
+    if (version == 0) version = next("V01");
+    if (version != 1 || next("G06") != 1) return false;
+    bool cleared = false;
+    for (int round = 0; round < 2 && !cleared; ++round) {
+        if (next("S01") != 1) continue;
+        cleared = next("F06") == 1;
+    }
+    return cleared && next("G06") == 1;
+}
+
 struct Tally {
-    int clears = 0;       // serial numbers named
-    int started = 0;      // clears the command line began: the module was found and sent S01
-    int crossed = 0;      // fields shown that are not the module's own on that port
-    int falseOk = 0;      // "cleared" while the register is not all asterisks
-    int quietClears = 0;  // the register is all asterisks, but the outcome is not "cleared"
-    int unparsed = 0;     // rounds whose output was no JSON of sixteen modules
+    int missingClears = 0;  // of the modules that miss requests: clears their retries could make
+    int missingMade = 0;    // and those made
+    int clears = 0;         // serial numbers named
+    int started = 0;        // clears the command line began: the module was found and sent S01
+    int crossed = 0;        // fields shown that are not the module's own on that port
+    int falseOk = 0;        // "cleared" while the register is not all asterisks
+    int quietClears = 0;    // the register is all asterisks, but the outcome is not "cleared"
+    int unparsed = 0;       // rounds whose output was no JSON of sixteen modules
     std::map<std::string, std::map<std::string, int>> outcomes;  // by kind, then outcome
     std::map<std::string, bool> reportedCleared;                 // by serial number named
 };
@@ -193,6 +233,10 @@ void Judge(const QJsonObject& shown, Round& round, Tally& tally) {
     tally.falseOk += outcome == "cleared" && !registerCleared;
     tally.quietClears += outcome != "cleared" && registerCleared;
     ++tally.outcomes[Kinds[named - 1].name][outcome];
+    if (Kinds[named - 1].name == Missing && RetriesCouldClear(round.Module(named).Log())) {
+        ++tally.missingClears;
+        tally.missingMade += outcome == "cleared";
+    }
     tally.started += outcome == "cleared" || outcome == "clear_failed" || outcome == "not_cleared";
     tally.reportedCleared[requested] = outcome == "cleared";
 }
@@ -291,6 +335,10 @@ int main(int argc, char** argv) {
     std::printf("| false Ok (cleared, register not all asterisks) | %d | 0 |\n", tally.falseOk);
     std::printf("| register cleared but not reported cleared | %d | (honest failure) |\n",
                 tally.quietClears);
+    std::printf(
+        "| modules missing one request in ten: cleared / the retries could clear | %d / "
+        "%d | equal |\n",
+        tally.missingMade, tally.missingClears);
     std::printf("| rounds without sixteen modules in the JSON | %d | 0 |\n", tally.unparsed);
     std::printf("| rounds ended Ok or with a usage error | %d | 0 |\n", unexpectedStatus);
     std::printf("| clears in the record, whole | %d of %d | all |\n", record.whole, record.clears);
@@ -307,8 +355,8 @@ int main(int argc, char** argv) {
                 listed.peakMb);
     std::filesystem::remove_all(session);
     const bool sound = tally.crossed == 0 && tally.falseOk == 0 && tally.unparsed == 0 &&
-                       unexpectedStatus == 0 && record.whole == record.clears &&
-                       record.clears == tally.started && record.disagreeing == 0 && listed.ok &&
-                       listed.status == 0;
+                       tally.missingMade == tally.missingClears && unexpectedStatus == 0 &&
+                       record.whole == record.clears && record.clears == tally.started &&
+                       record.disagreeing == 0 && listed.ok && listed.status == 0;
     return sound ? 0 : 1;
 }
