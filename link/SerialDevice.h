@@ -46,8 +46,9 @@ class SerialDevice {
     // One read of at most one byte that returns at once; a device that cannot read without
     // waiting waits as ReadByte does.
     virtual bool ReadWaiting(std::uint8_t& value) { return ReadByte(value); }
-    // What a wait for input can watch (a POSIX descriptor); -1 when nothing can be watched, and
-    // a waiter then tries ReadWaiting every millisecond.
+    // What a wait for input can watch: a POSIX descriptor, or on Windows the event of the read
+    // a ReadWaiting that found nothing left pending. -1 when nothing can be watched, and a
+    // waiter then tries ReadWaiting every millisecond.
     virtual int WaitHandle() const { return -1; }
     // Puts the saved settings back, releases the device and closes it.
     virtual void Close() = 0;

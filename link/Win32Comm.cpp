@@ -31,12 +31,22 @@ BOOL Win32CommCalls::SetCommState(HANDLE port, DCB* state) {
     return ::SetCommState(port, state);
 }
 
-BOOL Win32CommCalls::WriteFile(HANDLE port, const void* bytes, DWORD count, DWORD* written) {
-    return ::WriteFile(port, bytes, count, written, nullptr);
+BOOL Win32CommCalls::WriteFile(HANDLE port, const void* bytes, DWORD count,
+                               OVERLAPPED* overlapped) {
+    return ::WriteFile(port, bytes, count, nullptr, overlapped);
 }
 
-BOOL Win32CommCalls::ReadFile(HANDLE port, void* bytes, DWORD count, DWORD* read) {
-    return ::ReadFile(port, bytes, count, read, nullptr);
+BOOL Win32CommCalls::ReadFile(HANDLE port, void* bytes, DWORD count, OVERLAPPED* overlapped) {
+    return ::ReadFile(port, bytes, count, nullptr, overlapped);
+}
+
+BOOL Win32CommCalls::GetOverlappedResult(HANDLE port, OVERLAPPED* overlapped, DWORD* transferred,
+                                         BOOL wait) {
+    return ::GetOverlappedResult(port, overlapped, transferred, wait);
+}
+
+BOOL Win32CommCalls::CancelIoEx(HANDLE port, OVERLAPPED* overlapped) {
+    return ::CancelIoEx(port, overlapped);
 }
 
 BOOL Win32CommCalls::PurgeComm(HANDLE port, DWORD flags) {
@@ -59,7 +69,7 @@ COMMTIMEOUTS WorkingTimeouts() {
     COMMTIMEOUTS timeouts{};
     timeouts.ReadIntervalTimeout = 0;
     timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = 1;
+    timeouts.ReadTotalTimeoutConstant = 0;
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = WriteLimitMs;
     return timeouts;

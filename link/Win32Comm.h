@@ -29,16 +29,22 @@ class Win32CommCalls {
     virtual BOOL GetCommState(HANDLE port, DCB* state);
     virtual BOOL BuildCommDCBA(const char* mode, DCB* state);
     virtual BOOL SetCommState(HANDLE port, DCB* state);
-    virtual BOOL WriteFile(HANDLE port, const void* bytes, DWORD count, DWORD* written);
-    virtual BOOL ReadFile(HANDLE port, void* bytes, DWORD count, DWORD* read);
+    // The port is opened for overlapped operation: reads and writes finish through
+    // GetOverlappedResult, and their event is signalled when they do.
+    virtual BOOL WriteFile(HANDLE port, const void* bytes, DWORD count, OVERLAPPED* overlapped);
+    virtual BOOL ReadFile(HANDLE port, void* bytes, DWORD count, OVERLAPPED* overlapped);
+    virtual BOOL GetOverlappedResult(HANDLE port, OVERLAPPED* overlapped, DWORD* transferred,
+                                     BOOL wait);
+    virtual BOOL CancelIoEx(HANDLE port, OVERLAPPED* overlapped);
     virtual BOOL PurgeComm(HANDLE port, DWORD flags);
     virtual BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status);
     virtual BOOL CloseHandle(HANDLE port);
     virtual DWORD GetLastError();
 };
 
-// The time-outs while a port is open: a read returns at once with a waiting byte and after
-// about 1 ms without one; a write gives up after about WriteLimitMs.
+// The time-outs while a port is open: a read waits until its byte has come, however long (the
+// device reads only what is waiting, and reads ahead while the loop waits: the read of the next
+// byte is what a wait watches); a write gives up after about WriteLimitMs.
 COMMTIMEOUTS WorkingTimeouts();
 
 // "19200,e,8,1": the mode string BuildCommDCBA reads.

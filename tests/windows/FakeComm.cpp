@@ -4,6 +4,27 @@
 #include <cstdio>
 
 namespace razidoziv::test {
+namespace {
+
+constexpr ULONG_PTR Pending = STATUS_PENDING;
+constexpr ULONG_PTR Cancelled = 0xC0000120;  // STATUS_CANCELLED
+constexpr ULONG_PTR Failed = 0xC000014B;     // STATUS_PIPE_BROKEN
+
+BOOL Start(OVERLAPPED* overlapped, DWORD& lastError) {
+    ::ResetEvent(overlapped->hEvent);
+    overlapped->Internal = Pending;
+    overlapped->InternalHigh = 0;
+    lastError = ERROR_IO_PENDING;
+    return FALSE;
+}
+
+void End(OVERLAPPED* overlapped, ULONG_PTR status, DWORD transferred) {
+    overlapped->Internal = status;
+    overlapped->InternalHigh = transferred;
+    ::SetEvent(overlapped->hEvent);
+}
+
+}  // namespace
 
 std::string TimeoutsText(const COMMTIMEOUTS& t) {
     return std::to_string(t.ReadIntervalTimeout) + ',' +
@@ -101,25 +122,91 @@ BOOL FakeComm::SetCommState(HANDLE handle, DCB* state) {
     return TRUE;
 }
 
-BOOL FakeComm::WriteFile(HANDLE handle, const void* bytes, DWORD count, DWORD* written) {
+BOOL FakeComm::WriteFile(HANDLE handle, const void* bytes, DWORD count, OVERLAPPED* overlapped) {
     calls.push_back("WriteFile " + std::to_string(count));
     Port* port = PortOf(handle);
-    *written = 0;
     if (port == nullptr) return FALSE;
-    *written = std::min(count, port->writeRoom);
-    port->written.append(static_cast<const char*>(bytes), *written);
+    if (port->writeStalls) {
+        port->pendingWrite = overlapped;
+        return Start(overlapped, lastError_);
+    }
+    const DWORD written = std::min(count, port->writeRoom);
+    port->written.append(static_cast<const char*>(bytes), written);
+    End(overlapped, 0, written);
     return TRUE;
 }
 
-BOOL FakeComm::ReadFile(HANDLE handle, void* bytes, DWORD count, DWORD* read) {
+BOOL FakeComm::ReadFile(HANDLE handle, void* bytes, DWORD count, OVERLAPPED* overlapped) {
     Port* port = PortOf(handle);
-    *read = 0;
-    if (port == nullptr || port->readFails) return FALSE;
+    if (port == nullptr || port->readFails) {
+        calls.push_back("ReadFile " + std::to_string(count) + " failed");
+        lastError_ = ERROR_BROKEN_PIPE;
+        return FALSE;
+    }
+    if (port->input.empty()) {
+        calls.push_back("ReadFile " + std::to_string(count) + " pending");
+        port->pendingRead = overlapped;
+        port->readInto = static_cast<char*>(bytes);
+        return Start(overlapped, lastError_);
+    }
+    calls.push_back("ReadFile " + std::to_string(count));
     const DWORD taken = std::min<DWORD>(count, static_cast<DWORD>(port->input.size()));
     std::copy_n(port->input.data(), taken, static_cast<char*>(bytes));
     port->input.erase(0, taken);
-    *read = taken;
+    End(overlapped, 0, taken);
     return TRUE;
+}
+
+BOOL FakeComm::GetOverlappedResult(HANDLE handle, OVERLAPPED* overlapped, DWORD* transferred,
+                                   BOOL wait) {
+    if (wait) calls.push_back("GetOverlappedResult wait");
+    *transferred = 0;
+    if (PortOf(handle) == nullptr) {
+        lastError_ = ERROR_INVALID_HANDLE;
+        return FALSE;
+    }
+    if (overlapped->Internal == Pending) {
+        waitedForever = waitedForever || wait;
+        lastError_ = ERROR_IO_INCOMPLETE;
+        return FALSE;
+    }
+    *transferred = static_cast<DWORD>(overlapped->InternalHigh);
+    if (overlapped->Internal == 0) return TRUE;
+    lastError_ = overlapped->Internal == Cancelled ? ERROR_OPERATION_ABORTED : ERROR_BROKEN_PIPE;
+    return FALSE;
+}
+
+BOOL FakeComm::CancelIoEx(HANDLE handle, OVERLAPPED* overlapped) {
+    calls.push_back("CancelIoEx");
+    Port* port = PortOf(handle);
+    if (port != nullptr && overlapped != nullptr) {
+        for (OVERLAPPED** pending : {&port->pendingRead, &port->pendingWrite}) {
+            if (*pending != overlapped) continue;
+            End(overlapped, Cancelled, 0);
+            *pending = nullptr;
+            return TRUE;
+        }
+    }
+    lastError_ = ERROR_NOT_FOUND;
+    return FALSE;
+}
+
+void FakeComm::Arrive(const std::string& name, const std::string& bytes) {
+    Port& line = ports_.at(name);
+    line.input += bytes;
+    if (line.pendingRead == nullptr || line.input.empty()) return;
+    *line.readInto = line.input[0];
+    line.input.erase(0, 1);
+    End(line.pendingRead, 0, 1);
+    line.pendingRead = nullptr;
+}
+
+void FakeComm::HangUp(const std::string& name) {
+    Port& line = ports_.at(name);
+    line.readFails = true;
+    if (line.pendingRead == nullptr) return;
+    End(line.pendingRead, Failed, 0);
+    line.pendingRead = nullptr;
 }
 
 BOOL FakeComm::PurgeComm(HANDLE handle, DWORD flags) {
@@ -130,10 +217,25 @@ BOOL FakeComm::PurgeComm(HANDLE handle, DWORD flags) {
     return TRUE;
 }
 
+BOOL FakeComm::ClearCommError(HANDLE handle, DWORD* errors, COMSTAT* status) {
+    *errors = 0;
+    *status = COMSTAT{};
+    Port* port = PortOf(handle);
+    if (port == nullptr || port->readFails) {
+        lastError_ = ERROR_BROKEN_PIPE;
+        return FALSE;
+    }
+    status->cbInQue = static_cast<DWORD>(port->input.size());
+    return TRUE;
+}
+
 BOOL FakeComm::CloseHandle(HANDLE handle) {
     calls.push_back("CloseHandle");
     Port* port = PortOf(handle);
     if (port == nullptr) return FALSE;
+    closedWhilePending =
+        closedWhilePending || port->pendingRead != nullptr || port->pendingWrite != nullptr;
+    port->pendingRead = port->pendingWrite = nullptr;
     port->open = false;
     handles_.erase(handle);
     return TRUE;

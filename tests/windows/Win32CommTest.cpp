@@ -27,8 +27,9 @@ TEST(Win32PortNames, DeviceNamespaceNamesForEveryPort) {
     EXPECT_EQ(DevicePathOf(-3), "");
 }
 
-TEST(Win32Timeouts, ReadWaitsOneMillisecondAndWriteIsBounded) {
-    EXPECT_EQ(test::TimeoutsText(WorkingTimeouts()), "0,0,1,0," + std::to_string(WriteLimitMs));
+// A read waits for its byte however long: it is what a wait for input watches.
+TEST(Win32Timeouts, ReadWaitsForItsByteAndWriteIsBounded) {
+    EXPECT_EQ(test::TimeoutsText(WorkingTimeouts()), "0,0,0,0," + std::to_string(WriteLimitMs));
 }
 
 // Every line setting of a sweep, through the system's own mode-string parser.

@@ -35,9 +35,10 @@ TEST_F(Win32DeviceCalls, OpenAndCloseMakeExactlyTheseCalls) {
     ASSERT_TRUE(OpenCommPort(5, "57600,e,8,1"));
     CloseCommPort();
     const Calls expected = {
-        "CreateFileA \\\\.\\COM5 access=C0000000 share=0 creation=3 flags=0",
+        "CreateFileA \\\\.\\COM5 access=C0000000 share=0 creation=3 flags=" +
+            std::to_string(FILE_FLAG_OVERLAPPED),
         "GetCommTimeouts",
-        "SetCommTimeouts 0,0,1,0,250",
+        "SetCommTimeouts 0,0,0,0,250",
         "GetCommState length=" + std::to_string(sizeof(DCB)),
         "BuildCommDCBA 57600,e,8,1",
         "SetCommState 57600,e,8,1",
@@ -51,7 +52,7 @@ TEST_F(Win32DeviceCalls, OpenAndCloseMakeExactlyTheseCalls) {
 
 TEST_F(Win32DeviceCalls, TimeoutsAreWorkingWhileOpenAndTheFoundOnesAfterClose) {
     ASSERT_TRUE(OpenCommPort(5, "9600,n,8,1"));
-    EXPECT_EQ(test::TimeoutsText(port_->timeouts), "0,0,1,0,250");
+    EXPECT_EQ(test::TimeoutsText(port_->timeouts), "0,0,0,0,250");
     CloseCommPort();
     EXPECT_EQ(test::TimeoutsText(port_->timeouts), "50,10,100,20,3000");
 }
