@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FirstSetting,
                  {"scan", "--json"},
                  0,
-                 "{\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                  FirstSetting,
                  {"scan", "--json", "--language", "chinesegb"},
                  0,
-                 "{\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
                      Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"读取模组资讯完成. (串口 : "
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
                  {"scan", "--json"},
                  0,
-                 "{\"command\":\"scan\",\"customer\":\"Q\\\"B\\\\\\u0001\\u001f\xEF\xBF\xBD" +
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"Q\\\"B\\\\\\u0001\\u001f\xEF\xBF\xBD" +
                      std::string(23, ' ') + "\",\"customer_hex\":\"" + Hex(OddPadded) +
                      "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--line", "4800,n,8,1", "--silent", "G06"},
                  {"scan", "--json"},
                  2,
-                 "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":",
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"scan", "--json"},
                  1,
-                 "{\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
                  "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
                  "\"outcome_text\":\"Module Not "
                  "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
