@@ -69,6 +69,7 @@ void PortLoop::Run(const std::function<void()>& events) {
         ResumeReady();
         if (AllDone() || parked_.empty()) break;
         WaitForAny();
+        readers_.NextStep();
         if (events) events();
     }
     // The tasks given belong to their callers, who may let them go now: a later Run on this

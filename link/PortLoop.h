@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "PortReaders.h"
 #include "PortTask.h"
 
 namespace razidoziv {
@@ -15,7 +16,9 @@ class SerialPort;
 
 // Works several ports at the same time on one thread. Each port's work is a Task that waits
 // for its input or for a pause through this loop; the loop makes one wait for all of them, up
-// to the nearest deadline of any, on the link's clock.
+// to the nearest deadline of any, on the link's clock. A procedure has one loop, which keeps
+// what it learns of other programs reading its ports (PortReaders) unless the procedure already
+// keeps that (the command line's run).
 class PortLoop {
   public:
     // The loop wakes at least this often, so that the program's own events are never held up.
@@ -84,6 +87,7 @@ class PortLoop {
     std::deque<std::coroutine_handle<>> ready_;
     std::vector<Parked> parked_;
     std::vector<std::function<bool()>> started_;
+    PortReaders readers_;
 };
 
 }  // namespace razidoziv

@@ -1,5 +1,6 @@
 // The serial device of a POSIX system: a terminal device driven through termios, locked
-// with flock and TIOCEXCL so no other program shares it while the tool has it open.
+// with flock and TIOCEXCL so no other program shares it while the tool has it open, and never
+// opened while another program reads it.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "PosixTermios.h"
+#include "ProcPortReaders.h"
 #include "SerialDevice.h"
 
 namespace razidoziv {
@@ -74,6 +76,13 @@ bool PosixSerialDevice::Open(const std::string& path) {
     if (fd_ < 0) return Fail(FailureOfOpenError(errno));
     if (tcgetattr(fd_, &savedSettings_) != 0) {
         return Fail(FailureOfTerminalQuery(errno));
+    }
+    // A program that reads the line without locking it (a terminal program, a getty, a cat)
+    // would take the module's replies away: the port is let go untouched, its output and
+    // settings the reader's.
+    if (ReadByAnotherProcess(info.st_rdev)) {
+        errno = 0;
+        return Fail(OpenFailure::Busy);
     }
     if (!TakeExclusive()) return false;
     saved_ = true;

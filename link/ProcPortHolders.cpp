@@ -1,39 +1,23 @@
 // Who holds a serial device on Linux, found as fuser finds it: every process's open files in
-// /proc/PID/fd, each compared by device number with the port's device. The files of another
-// user's process can be read only with privileges; such a process may hold the port unseen.
-#include <dirent.h>
+// /proc, each compared by device number with the port's device, and only those that read it:
+// a process that only writes to the line (the simulated module keeps its terminal so) takes
+// nothing from it. The files of another user's process can be read only with privileges; such
+// a process may hold the port unseen.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PortHolders.h"
+#include "ProcOpenFiles.h"
 
 namespace razidoziv {
 namespace {
-
-constexpr char Proc[] = "/proc";
-
-struct DirClose {
-    void operator()(DIR* folder) const { closedir(folder); }
-};
-using Folder = std::unique_ptr<DIR, DirClose>;
-
-bool IsNumber(const char* name) {
-    if (*name == '\0') return false;
-    for (const char* c = name; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
-    }
-    return true;
-}
 
 std::string FirstLine(const std::string& path) {
     std::ifstream in(path);
@@ -68,47 +52,27 @@ std::string UserName(long uid) {
     return std::to_string(uid);
 }
 
-enum class Holding { No, Yes, Unseen };
-
-// Only descriptors that lead into /dev are looked at closer: a stat of a file on a network
-// share that no longer answers could wait for ever.
-Holding HoldsDevice(const std::string& process, dev_t device) {
-    const std::string folder = process + "/fd";
-    const Folder descriptors(opendir(folder.c_str()));
-    if (!descriptors) return errno == EACCES || errno == EPERM ? Holding::Unseen : Holding::No;
-    while (const dirent* entry = readdir(descriptors.get())) {
-        if (!IsNumber(entry->d_name)) continue;
-        const std::string link = folder + "/" + entry->d_name;
-        char target[64];
-        const ssize_t length = readlink(link.c_str(), target, sizeof target);
-        if (length < 5 || std::string(target, 5) != "/dev/") continue;
-        struct stat info {};
-        if (stat(link.c_str(), &info) == 0 && S_ISCHR(info.st_mode) && info.st_rdev == device)
-            return Holding::Yes;
-    }
-    return Holding::No;
-}
-
 }  // namespace
 
 std::vector<PortHolder> FindPortHolders(const std::string& path) {
     std::vector<PortHolder> holders;
     struct stat port {};
     if (path.empty() || stat(path.c_str(), &port) != 0 || !S_ISCHR(port.st_mode)) return holders;
-    const Folder processes(opendir(Proc));
-    if (!processes) return holders;
     const long self = static_cast<long>(geteuid());
     bool unseen = false;
-    while (const dirent* entry = readdir(processes.get())) {
-        if (!IsNumber(entry->d_name)) continue;
-        const std::string process = std::string(Proc) + "/" + entry->d_name;
-        const Holding holding = HoldsDevice(process, port.st_rdev);
-        if (holding == Holding::Unseen) unseen = true;
-        if (holding != Holding::Yes) continue;
+    EachProcess(0, [&](int pid) {
+        bool reads = false;
+        const bool looked = EachOpenDevice(pid, [&](const char* descriptor, dev_t device) {
+            reads = device == port.st_rdev && DescriptorReads(pid, descriptor);
+            return !reads;
+        });
+        if (!looked) unseen = true;
+        if (!reads) return true;
+        const std::string process = "/proc/" + std::to_string(pid);
         const long uid = EffectiveUid(process);
-        holders.push_back(
-            {std::atoi(entry->d_name), FirstLine(process + "/comm"), UserName(uid), uid != self});
-    }
+        holders.push_back({pid, FirstLine(process + "/comm"), UserName(uid), uid != self});
+        return true;
+    });
     std::sort(holders.begin(), holders.end(),
               [](const PortHolder& a, const PortHolder& b) { return a.pid < b.pid; });
     if (holders.empty() && unseen) holders.push_back({0, {}, {}, true});

@@ -83,6 +83,16 @@ bool PtyModule::Start(std::string& error) {
         return false;
     }
     terminalPath_ = name;
+    // The module's own hold keeps the terminal and its settings between the tool's opens. It
+    // never reads there, so it is held write-only: no reader that would keep the tool away.
+    const int writeOnly = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (writeOnly < 0) {
+        error = std::string("open ") + name + ": " + std::strerror(errno);
+        CloseEnds();
+        return false;
+    }
+    close(terminal_);
+    terminal_ = writeOnly;
     for (const std::string& link : std::vector<std::string>(links_)) LinkAs(link);
     // Plugged in anew: nothing is held back from before.
     held_.clear();

@@ -6,6 +6,7 @@
 #include "CertificateCommand.h"
 #include "ConsoleView.h"
 #include "ExitStatus.h"
+#include "PortReaders.h"
 #include "PortSurvey.h"
 #include "RecordCommand.h"
 #include "Reports.h"
@@ -57,6 +58,8 @@ int ReportDevices(bool json) {
 int RunCommand(const CliOptions& options) {
     if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Certificate) return RunCertificate(options);
+    // One procedure from the check of the ports named to the end of the work.
+    const PortReaders run;
     if (options.command == Command::Scan && options.ports.empty() && !options.all) {
         return Report(RunWindowScan(), options.json);
     }

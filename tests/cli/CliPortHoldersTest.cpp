@@ -1,6 +1,8 @@
 // A port in use names who holds it, as fuser finds it: the holding process's id, program and
 // user, in ports (text and JSON) and in the hint of a scan that passed the port over. A process
-// of another user that the operator may not look into is still said to be there.
+// of another user that the operator may not look into is still said to be there. A program
+// that only has the port open, with no lock, holds it as well when it can read it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +79,51 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"traditional", "chinesebig5", "被佔用",
                                    "被佔用，正在使用它的程式：port-holder (行程 {P}，使用者 {U})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The port open beside the tool by another process, with no lock, or served by marlok-sim
+// (which keeps the terminal end open itself).
+struct BesideCase {
+    const char* name;
+    int flags;  // how the other process has it open; -1: marlok-sim serves it
+    bool inUse;
+};
+
+void PrintTo(const BesideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliPortOpenBesideTest : public CliPortHoldersTest,
+                              public ::testing::WithParamInterface<BesideCase> {};
+
+TEST_P(CliPortOpenBesideTest, PortsIsInUseOnlyWhereTheOtherCanRead) {
+    const BesideCase& c = GetParam();
+    PtyPair line;
+    if (c.flags < 0) {
+        StartModule(2, {"--line", "4800,n,8,1"});
+    } else {
+        line.Open();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(held_.Hold(line.terminalPath(), Holder, c.flags));
+        ports_.Link(2, line.terminalPath());
+    }
+
+    const ProgramResult result = RunCli({"ports"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(LineOf(result.out, 2),
+              PortLine(2, c.inUse ? "in use - busy; held by port-holder (pid " +
+                                        std::to_string(held_.pid()) + ", user " +
+                                        UserNameOf(geteuid()) + ")"
+                                  : std::string("usable")))
+        << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, CliPortOpenBesideTest,
+                         ::testing::Values(BesideCase{"read_only", O_RDONLY, true},
+                                           BesideCase{"read_write", O_RDWR, true},
+                                           BesideCase{"write_only", O_WRONLY, false},
+                                           BesideCase{"served_by_the_simulator", -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliPortHoldersTest, JsonListsTheHoldersAndNoneForAFreePort) {
     ASSERT_TRUE(held_.Start(Holder));

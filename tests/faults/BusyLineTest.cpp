@@ -1,6 +1,7 @@
 // Lines that never let a try rest: one whose input never runs empty (a device chattering at full
 // speed) and one whose output does not drain (stopped as by XOFF). Every try still ends within
-// its limit, the window's events keep running, and a clear ends in its failure outcome.
+// its limit, the window's events keep running, and a clear ends in its failure outcome. And a
+// line that another program reads, which would take the module's replies: it is passed over.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,8 +20,10 @@
 #include "Commands.h"
 #include "FaultFixture.h"
 #include "Frame.h"
+#include "HeldTerminal.h"
 #include "PortLink.h"
 #include "ProgramState.h"
+#include "Scan.h"
 #include "SerialPort.h"
 #include "TestLink.h"
 
@@ -194,6 +197,31 @@ TEST_F(BusyLineTest, ClearOnALineThatDoesNotDrainFails) {
     EXPECT_FALSE(CommPort.isOpen);
     ASSERT_EQ(tcflow(pty_.terminal(), TCOON), 0);
     EXPECT_TRUE(pty_.ReadFromMaster(1, 50).empty()) << "a request went out after all";
+}
+
+using ReadLineTest = FaultTest;
+
+// A terminal program left open on the module's line, with no lock: the scan sends nothing
+// there, names the program in the hint, and finds the module once the program is gone.
+TEST_F(ReadLineTest, LineAnotherProgramReadsIsPassedOverUntilItIsGone) {
+    sim::PtyModule& module = PlugModule(3);
+    HeldTerminal reader;
+    ASSERT_TRUE(reader.Hold(module.TerminalPath(), "port-reader", O_RDONLY));
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
+    EXPECT_EQ(view.Hint(), "Ports passed over:\nCOM3 (" + module.TerminalPath() +
+                               "): busy; held by port-reader (pid " + std::to_string(reader.pid()) +
+                               ", user " + UserNameOf(geteuid()) + ")");
+    EXPECT_TRUE(module.Log().empty()) << "a request went out on the line another program reads";
+
+    reader.Stop();
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
+    EXPECT_EQ(view.Hint(), "");
+    EXPECT_EQ(Payloads(module.Log()).front(), "S01");
 }
 
 }  // namespace

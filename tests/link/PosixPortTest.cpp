@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -9,11 +10,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "Frame.h"
+#include "HeldTerminal.h"
 #include "PortFolder.h"
+#include "PortLoop.h"
+#include "PortReaders.h"
+#include "PortTask.h"
 #include "ProgramStateGuard.h"
 #include "PtyPair.h"
 #include "SameSettings.h"
@@ -138,6 +146,124 @@ TEST_F(PosixPort, DeviceLockedByAnotherProcessIsBusy) {
     for (int fd : {locked[0], locked[1], release[0], release[1]}) close(fd);
     EXPECT_TRUE(OpenCommPort(Port, "19200,e,8,1"));
 }
+
+// The port open beside the tool, without a lock: a program that can read it would take the
+// module's replies, so the port is busy and left as it was, the input waiting for that reader
+// still there; one that only writes to it, or only names it, takes nothing. The tool's own
+// process is no other program.
+struct OpenBesideCase {
+    const char* name;
+    int flags;
+    bool otherProcess;  // false: this test's own process has it open so
+    bool busy;
+};
+
+void PrintTo(const OpenBesideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PortOpenBeside : public PosixPort, public ::testing::WithParamInterface<OpenBesideCase> {};
+
+TEST_P(PortOpenBeside, IsBusyOnlyWhileAnotherProcessCanReadIt) {
+    const OpenBesideCase& c = GetParam();
+    LinkPty();
+    termios raw = pty_.TerminalSettings();
+    cfmakeraw(&raw);
+    pty_.SetTerminalSettings(raw);
+    const Bytes waiting = {0x0F, 0x53, 0x30, 0x31, 0x35, 0x44, 0x0D};
+    pty_.WriteToMaster(waiting);
+    test::HeldTerminal other;
+    int own = -1;
+    if (c.otherProcess) {
+        ASSERT_TRUE(other.Hold(pty_.terminalPath(), "port-reader", c.flags));
+    } else {
+        own = open(pty_.terminalPath().c_str(), c.flags | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(own, 0);
+    }
+
+    EXPECT_EQ(OpenCommPort(Port, "19200,e,8,1"), !c.busy);
+    EXPECT_EQ(CommPort.isOpen, !c.busy);
+    EXPECT_EQ(CommPort.lastFailure, c.busy ? OpenFailure::Busy : OpenFailure::None);
+    if (c.busy) {
+        int queued = -1;
+        ASSERT_EQ(ioctl(pty_.terminal(), FIONREAD, &queued), 0);
+        EXPECT_EQ(queued, static_cast<int>(waiting.size())) << "the reader's input was taken";
+    }
+    CloseCommPort();
+
+    other.Stop();
+    if (own >= 0) close(own);
+    EXPECT_TRUE(OpenCommPort(Port, "19200,e,8,1")) << "with the other holder gone";
+    CloseCommPort();
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, PortOpenBeside,
+                         ::testing::Values(OpenBesideCase{"read_only", O_RDONLY, true, true},
+                                           OpenBesideCase{"read_write", O_RDWR, true, true},
+                                           OpenBesideCase{"write_only", O_WRONLY, true, false},
+                                           OpenBesideCase{"path_only", O_PATH, true, false},
+                                           OpenBesideCase{"read_write_by_this_process", O_RDWR,
+                                                          false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opens port first, then, after what comes between and one wait of the loop, port second.
+Task<bool> OpenAcrossAWait(PortLoop& loop, SerialPort& port, int first, int second,
+                           std::function<void()> between) {
+    if (!port.Open(first, "19200,e,8,1")) co_return false;
+    port.Close();
+    between();
+    co_await loop.Sleep(1);
+    const bool opened = port.Open(second, "19200,e,8,1");
+    port.Close();
+    co_return opened;
+}
+
+// A procedure looks for other readers once per port, at its first open, and ports that it
+// first opens after a wait of a loop are looked at anew; so does the next procedure. The
+// procedure is the window's loop, or the command line's run around the loops of its work.
+struct ProcedureCase {
+    const char* name;
+    bool run;  // a run holds the loop
+};
+
+void PrintTo(const ProcedureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProcedureLook : public PosixPort, public ::testing::WithParamInterface<ProcedureCase> {};
+
+TEST_P(ProcedureLook, ComesAtEachPortsFirstOpenAndAfterEveryWait) {
+    LinkPty();
+    test::PtyPair second;
+    second.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    folder_.Link(Port + 1, second.terminalPath());
+    test::HeldTerminal reader;
+    SerialPort port;
+    {
+        std::optional<PortReaders> run;
+        if (GetParam().run) run.emplace();
+        PortLoop loop;
+        Task<bool> opens = OpenAcrossAWait(loop, port, Port, Port + 1, [&] {
+            ASSERT_TRUE(reader.Hold(second.terminalPath(), "port-reader", O_RDONLY));
+        });
+        loop.Start(opens);
+        loop.Run();
+        EXPECT_FALSE(opens.Result()) << "the reader that came after the first look was missed";
+        EXPECT_EQ(port.lastFailure, OpenFailure::Busy);
+    }
+    reader.Stop();
+    PortLoop next;
+    Task<bool> opens = OpenAcrossAWait(next, port, Port + 1, Port, [] {});
+    next.Start(opens);
+    next.Run();
+    EXPECT_TRUE(opens.Result()) << "the last procedure's answer stood";
+}
+
+INSTANTIATE_TEST_SUITE_P(Procedures, ProcedureLook,
+                         ::testing::Values(ProcedureCase{"the_loop", false},
+                                           ProcedureCase{"a_run_around_the_loop", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PosixPort, OpenPortIsExclusiveAndReleasedAtClose) {
     LinkPty();

@@ -17,9 +17,10 @@ namespace razidoziv::test {
 namespace {
 
 // In the forked child only calls that are safe after fork in a threaded process.
-[[noreturn]] void Hold(const char* path, const char* program, std::optional<RunAs> as, int ready) {
-    const int terminal = open(path, O_RDWR | O_NOCTTY);
-    bool held = terminal >= 0 && flock(terminal, LOCK_EX | LOCK_NB) == 0;
+[[noreturn]] void HoldInChild(const char* path, const char* program, int flags, bool lock,
+                              std::optional<RunAs> as, int ready) {
+    const int terminal = open(path, flags | O_NOCTTY);
+    bool held = terminal >= 0 && (!lock || flock(terminal, LOCK_EX | LOCK_NB) == 0);
     // Nothing else of the test's process is held on to in its name.
     for (int fd = 3; fd < 1024; ++fd) {
         if (fd != terminal && fd != ready) close(fd);
@@ -38,11 +39,16 @@ namespace {
 }  // namespace
 
 HeldTerminal::~HeldTerminal() {
+    Stop();
+    if (master_ >= 0) close(master_);
+}
+
+void HeldTerminal::Stop() {
     if (child_ > 0) {
         kill(child_, SIGKILL);
         waitpid(child_, nullptr, 0);
     }
-    if (master_ >= 0) close(master_);
+    child_ = -1;
 }
 
 bool HeldTerminal::Start(const std::string& program, std::optional<RunAs> as) {
@@ -52,12 +58,22 @@ bool HeldTerminal::Start(const std::string& program, std::optional<RunAs> as) {
     if (name == nullptr) return false;
     path_ = name;
     if (chmod(path_.c_str(), 0666) != 0) return false;
+    return StartChild(program, O_RDWR, true, as);
+}
+
+bool HeldTerminal::Hold(const std::string& path, const std::string& program, int flags) {
+    path_ = path;
+    return StartChild(program, flags, false, std::nullopt);
+}
+
+bool HeldTerminal::StartChild(const std::string& program, int flags, bool lock,
+                              std::optional<RunAs> as) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     child_ = fork();
     if (child_ == 0) {
         close(ready[0]);
-        Hold(path_.c_str(), program.c_str(), as, ready[1]);
+        HoldInChild(path_.c_str(), program.c_str(), flags, lock, as, ready[1]);
     }
     close(ready[1]);
     char answer = 'n';

@@ -21,12 +21,16 @@ void PtyPair::HangUp() {
 }
 
 void PtyPair::Open() {
-    ASSERT_EQ(openpty(&master_, &terminal_, nullptr, nullptr, nullptr), 0) << "openpty failed";
+    int opened = -1;
+    ASSERT_EQ(openpty(&master_, &opened, nullptr, nullptr, nullptr), 0) << "openpty failed";
     ASSERT_EQ(fcntl(master_, F_SETFD, FD_CLOEXEC), 0);
-    ASSERT_EQ(fcntl(terminal_, F_SETFD, FD_CLOEXEC), 0);
-    const char* name = ttyname(terminal_);
+    const char* name = ttyname(opened);
     ASSERT_NE(name, nullptr);
     terminalPath_ = name;
+    // Write-only, as the simulated module holds its terminal: a reader would keep the tool away.
+    terminal_ = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    close(opened);
+    ASSERT_GE(terminal_, 0);
 }
 
 termios PtyPair::TerminalSettings() const {

@@ -8,8 +8,9 @@
 
 namespace razidoziv::test {
 
-// A bare pseudo-terminal: the test holds the master end and also keeps the terminal end open,
-// so settings made on the terminal stay while the tool opens and closes it.
+// A bare pseudo-terminal: the test holds the master end and also keeps the terminal end open
+// (write-only, so that it is no other reader of the port), so settings made on the terminal
+// stay while the tool opens and closes it.
 class PtyPair {
   public:
     PtyPair() = default;
