@@ -1,5 +1,6 @@
 #include <QString>
 #include <exception>
+#include <optional>
 
 #include "Application.h"
 #include "ClearRecord.h"
@@ -8,6 +9,7 @@
 #include "ProgramSignals.h"
 #include "Texts.h"
 #include "WindowSystem.h"
+#include "WindowSystemGuard.h"
 
 namespace {
 
@@ -30,7 +32,9 @@ int main(int argc, char** argv) {
     razidoziv::ClearRecordFace = razidoziv::ProgramFace::Window;
     razidoziv::BuildTextTable();
     razidoziv::PrepareWindowSystem();
+    std::optional<razidoziv::WindowSystemGuard> guard(std::in_place);
     razidoziv::TApplication app(argc, argv);
+    guard.reset();
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::TApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));

@@ -78,6 +78,36 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"sim_help", MARLOK_SIM, {"--help"}, "Usage: marlok-sim ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct NoDisplayCase {
+    const char* name;
+    std::vector<std::string> environment;  // added to one without a window system
+};
+
+void PrintTo(const NoDisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class NoDisplayTest : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// Over SSH with no display: one line that points to the command line, status 1, no abort.
+TEST_P(NoDisplayTest, WindowSaysInOneLineToUseTheCommandLine) {
+    ProgramRun run(RAZIDOZIV_PROGRAM, {}, EnvironmentWithoutDisplay(GetParam().environment));
+    ASSERT_TRUE(run.started());
+    const ProgramResult result = run.Wait(Generous);
+    ASSERT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.err;
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+    EXPECT_EQ(result.err.rfind("razidoziv: cannot open the window (", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("razidoziv-cli --help"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplayTest,
+                         ::testing::Values(NoDisplayCase{"none_named", {}},
+                                           NoDisplayCase{"named_but_absent",
+                                                         {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ToolHelpTest, NamesBothOptions) {
     ProgramRun run(RAZIDOZIV_PROGRAM, {"--help"}, EnvironmentWithoutDisplay());
     const ProgramResult result = run.Wait(Generous);
