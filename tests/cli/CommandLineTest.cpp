@@ -125,13 +125,15 @@ TEST(ToolHelpTest, FailsWhenTheTextCannotBeWritten) {
 }
 
 // The environment the cases above run in has no window system: without an option of its own
-// the program goes to Qt, which cannot start there.
+// the program goes to Qt, which cannot start there, and the program's one line gives Qt's
+// reason.
 TEST(QtOptionTest, WithoutOptionsQtFindsNoWindowSystem) {
     ProgramRun run(RAZIDOZIV_PROGRAM, {}, EnvironmentWithoutDisplay({"RAZIDOZIV_NO_TONE=1"}));
     const ProgramResult result = run.Wait(Generous);
     ASSERT_FALSE(result.running);
-    EXPECT_FALSE(result.exited && result.exitCode == 0);
-    EXPECT_NE(result.err.find("platform plugin"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.exited && result.exitCode == 1);
+    EXPECT_NE(result.err.find("(could not connect to display)"), std::string::npos)
+        << result.err;
 }
 
 // A platform option is Qt's: the program hands it on, and Qt fails on a platform it lacks.
