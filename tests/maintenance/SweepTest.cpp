@@ -97,6 +97,44 @@ TEST_F(SweepTest, ParityDecidesTheFoundIndex) {
     EXPECT_EQ(stored.baudRateNo, 9);
 }
 
+// The sweep's ends: the first and the last port, the first and the last line setting.
+struct SweepEnd {
+    const char* name;
+    int port;
+    int index;  // in the line settings table
+};
+
+void PrintTo(const SweepEnd& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SweepEndTest : public MaintenanceTest, public ::testing::WithParamInterface<SweepEnd> {};
+
+TEST_P(SweepEndTest, FindsTheModuleThere) {
+    const SweepEnd& c = GetParam();
+    ModuleSerialDevice& device = UseModuleDevices();
+    device.AddModule(ports.PortPath(c.port),
+                     ModuleOnLine(*ParseLineSettings(LineSettingsTable[c.index])));
+
+    ScanModule(view);
+
+    EXPECT_EQ(view.Caption(Panel::Msg),
+              "Get Module Info Ok. (COM : #" + std::to_string(c.port) + ")");
+    EXPECT_TRUE(ModuleReady);
+    EXPECT_EQ(ScannedModule.serial, "MK200417");
+    const TScanSettings stored = StoredPlace();
+    EXPECT_EQ(stored.commNo, c.port);
+    EXPECT_EQ(stored.baudRate, LineSettingsTable[c.index]);
+    EXPECT_EQ(stored.baudRateNo, c.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SweepEndTest,
+                         ::testing::Values(SweepEnd{"first_port_first_setting", 1, 0},
+                                           SweepEnd{"last_port", 16, 4},
+                                           SweepEnd{"last_setting", 7, 11},
+                                           SweepEnd{"last_port_last_setting", 16, 11}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SweepTest, StoredPortWithoutModuleIsTriedThreeTimesThenSweptAgain) {
     ModuleSerialDevice& device = UseModuleDevices();
     sim::MarlokModule& module =
