@@ -178,6 +178,22 @@ TEST_F(CliBenchTest, ScanAllShowsEveryModule) {
     EXPECT_FALSE(Has(FramesAt(7), "F06"));
 }
 
+// The bench's ends: COM1 at the first speed and COM16 at the last; both are found, and the one
+// on COM16 is cleared when named.
+TEST_F(CliBenchTest, ModulesAtTheBenchsEnds) {
+    StartModuleAt(1, SerialA, "4800,n,8,1");
+    StartModuleAt(16, SerialB, "115200,e,8,1");
+    const ProgramResult scan = RunCli({"scan", "--all"});
+    EXPECT_EQ(scan.exitCode, 0) << scan.err;
+    EXPECT_EQ(Count(scan.out, "Get Module Info Ok. (COM : #1)\nS/N : MKAAAA01\n"), 1u) << scan.out;
+    EXPECT_EQ(Count(scan.out, "Get Module Info Ok. (COM : #16)\nS/N : MKBBBB02\n"), 1u) << scan.out;
+    const ProgramResult clear = RunCli({"clear", "--serial", SerialB});
+    EXPECT_EQ(clear.exitCode, 0) << clear.out << clear.err;
+    EXPECT_NE(clear.out.find("Clear Customer Register Ok"), std::string::npos) << clear.out;
+    EXPECT_TRUE(Has(FramesAt(16), "F06"));
+    EXPECT_FALSE(Has(FramesAt(1), "F06"));
+}
+
 // The first module in the order of the ports is stored as the window's place; the next plain
 // scan goes there first.
 TEST_F(CliBenchTest, ScanAllStoresTheFirstPlace) {
