@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,10 @@ struct FieldCase {
     std::string field;
 };
 
+void PrintTo(const FieldCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ReplyFields : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(ReplyFields, CutFromPositionFiveAsFarAsTheReplyReaches) {
@@ -97,6 +102,10 @@ struct SerialLengthCase {
     int length;
     bool found;
 };
+
+void PrintTo(const SerialLengthCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SerialReplyLength : public CommandsOnModule,
                           public ::testing::WithParamInterface<SerialLengthCase> {};

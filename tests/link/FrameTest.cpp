@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct FrameExample {
     std::uint8_t checksum;
     Bytes frame;
 };
+
+void PrintTo(const FrameExample& row, std::ostream* out) {
+    *out << row.name;
+}
 
 Bytes ClearFrame() {
     Bytes frame = {0x0F, 0x46, 0x30, 0x36};
@@ -100,6 +105,10 @@ struct ReplyCase {
     std::string bytes;
     bool valid;
 };
+
+void PrintTo(const ReplyCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class VerifyReplyCases : public ::testing::TestWithParam<ReplyCase> {
   protected:

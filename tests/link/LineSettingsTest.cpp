@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "LineSettings.h"
@@ -13,6 +14,10 @@ struct GoodLine {
     const char* text;
     LineSettings expected;
 };
+
+void PrintTo(const GoodLine& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LineSettingsGood : public ::testing::TestWithParam<GoodLine> {};
 
@@ -36,6 +41,10 @@ struct BadLine {
     const char* name;
     const char* text;
 };
+
+void PrintTo(const BadLine& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class LineSettingsBad : public ::testing::TestWithParam<BadLine> {};
 

@@ -2,6 +2,7 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 
 #include "PosixTermios.h"
@@ -18,6 +19,10 @@ struct LineMapping {
     bool odd;
     bool twoStopBits;
 };
+
+void PrintTo(const LineMapping& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TermiosLineSettings : public ::testing::TestWithParam<LineMapping> {};
 
@@ -101,6 +106,10 @@ struct OpenErrorCase {
     OpenFailure failure;
 };
 
+void PrintTo(const OpenErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class OpenErrors : public ::testing::TestWithParam<OpenErrorCase> {};
 
 TEST_P(OpenErrors, MapToTheReasonShownForAPassedOverPort) {
@@ -132,6 +141,10 @@ struct DeviceNumber {
     unsigned minor;
     bool refused;
 };
+
+void PrintTo(const DeviceNumber& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RefusedTerminals : public ::testing::TestWithParam<DeviceNumber> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <ostream>
 #include <string>
 
 #include "FakeSerialDevice.h"
@@ -128,6 +129,10 @@ struct PortName {
     int port;
     const char* path;
 };
+
+void PrintTo(const PortName& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SystemPortNames : public ::testing::TestWithParam<PortName> {};
 

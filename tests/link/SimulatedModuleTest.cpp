@@ -59,6 +59,10 @@ struct ReplyCase {
     std::string reply;
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ModuleReplies : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ModuleReplies, AnswersInTheFrame) {
@@ -154,6 +158,10 @@ struct FaultCase {
     std::string reply;
     unsigned delayMs;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ModuleFaultReplies : public ::testing::TestWithParam<FaultCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 
 #include "Clock.h"
@@ -150,6 +151,10 @@ struct FloodCase {
     bool answered;
     int replyLength;
 };
+
+void PrintTo(const FloodCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TransactPtyFlood : public TransactPty, public ::testing::WithParamInterface<FloodCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,10 @@ struct SendFailure {
     int goodWrites;
     std::uint64_t elapsedMs;  // the pauses after the writes up to the failed one
 };
+
+void PrintTo(const SendFailure& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TransactSendFailure : public TransactScripted,
                             public ::testing::WithParamInterface<SendFailure> {};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ struct KindCase {
     DWORD id;
     WORD type;
 };
+
+void PrintTo(const KindCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Win32EventLogKind : public ::testing::TestWithParam<KindCase> {};
 

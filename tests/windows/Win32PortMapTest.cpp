@@ -2,6 +2,7 @@
 // or a path already there; nothing else names a port.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "LinkState.h"
@@ -16,6 +17,10 @@ struct MapValue {
     const char* value;
     const char* path;  // empty: ignored
 };
+
+void PrintTo(const MapValue& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class Win32PortMapValues : public ::testing::TestWithParam<MapValue> {};
 
