@@ -196,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowMissCase{"slow_600_ms_first_serial_missed", 600, {{"S01", {1}}}, false},
                       SlowMissCase{"slow_300_ms_first_version_missed", 300, {{"V01", {1}}}, false},
                       SlowMissCase{"slow_260_ms_first_clear_missed", 260, {{"F06", {1}}}, true},
-                      SlowMissCase{"slow_600_ms_second_serial_missed", 600, {{"S01", {2}}}, true}),
+                      SlowMissCase{"slow_600_ms_second_serial_missed", 600, {{"S01", {2}}}, true},
+                      // The first try's reply comes in the third try's time, the third's
+                      // after the first can no longer be answered: it is still waited for.
+                      SlowMissCase{"slow_750_ms", 750, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
