@@ -150,6 +150,7 @@ struct SlowMissCase {
     unsigned delayMs;
     Misses misses;
     bool clear;
+    unsigned firstSerialMs = 0;  // the first S01 answered this late instead; 0: as the others
 };
 
 void PrintTo(const SlowMissCase& c, std::ostream* out) {
@@ -171,6 +172,10 @@ TEST_P(SlowMissTest, NeverAnotherRepliesFieldsNorAFalseOk) {
     module.Configure([&c](sim::ModuleConfig& m) {
         m.faults.delayMs = c.delayMs;
         m.faults.miss = c.misses;
+        if (c.firstSerialMs > 0) {
+            m.faults.late = {{"S01", 1}};
+            m.faults.lateMs = c.firstSerialMs;
+        }
     });
 
     if (c.clear) {
@@ -199,7 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowMissCase{"slow_600_ms_second_serial_missed", 600, {{"S01", {2}}}, true},
                       // The first try's reply comes in the third try's time, the third's
                       // after the first can no longer be answered: it is still waited for.
-                      SlowMissCase{"slow_750_ms", 750, {}, false}),
+                      SlowMissCase{"slow_750_ms", 750, {}, false},
+                      // The second reply comes 100 ms later after its request than the first.
+                      SlowMissCase{"slower_by_100_ms", 400, {}, false, 300}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
