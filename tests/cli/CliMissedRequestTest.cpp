@@ -94,13 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Misses, CliMissedRequestTest, ::testing::ValuesIn(Misse
                          [](const auto& info) { return info.param.name; });
 
 // The late module's line setting and how late it answered, with the limit, in the text and in
-// the JSON; a port where nothing answers says nothing of the kind.
+// the JSON; a port where nothing answers says nothing of the kind. The sweep tries two settings
+// at another speed first: a late reply is the module's at its own line setting.
 TEST_F(CliFixture, ModuleAnsweringLateIsToldApartFromNone) {
-    StartModule(5, {"--line", "4800,n,8,1", "--delay", "300"});
+    StartModule(5, {"--line", "9600,n,8,1", "--delay", "300"});
     const ProgramResult text = RunCli({"scan", "--port", "COM5"});
     EXPECT_NE(text.exitCode, 0);
     const std::regex said(
-        "a module answered on COM5 at 4800,n,8,1, but (\\d+) ms or more after "
+        "a module answered on COM5 at 9600,n,8,1, but (\\d+) ms or more after "
         "each request; the limit is 250 ms");
     std::smatch words;
     ASSERT_TRUE(std::regex_search(text.out, words, said)) << text.out;
@@ -109,7 +110,7 @@ TEST_F(CliFixture, ModuleAnsweringLateIsToldApartFromNone) {
     const ProgramResult json = RunCli({"scan", "--json", "--port", "COM5"});
     const std::regex late(
         "\"answered_late\":\\[\\{\"after_ms\":(\\d+),\"device\":\"[^\"]*COM5\","
-        "\"limit_ms\":250,\"line\":\"4800,n,8,1\",\"port_name\":\"COM5\"");
+        "\"limit_ms\":250,\"line\":\"9600,n,8,1\",\"port_name\":\"COM5\"");
     EXPECT_TRUE(std::regex_search(json.out, late)) << json.out;
     StopModule();
 

@@ -471,6 +471,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"S01"},
                  {"V01"},
                  {}},
+        // A reply still flowing when S01 can no longer be answered (1 s after it went out,
+        // 749 ms into this step) finishes within the grace and settles it.
+        RuleCase{
+            "reply_flowing_as_the_owed_one_is_given_up",
+            {{"S01", {}, false, "previous"},
+             {"V01", {{U1.substr(0, 7), 740}, {U1.substr(7), 770}, {UV, 5, AfterSent}}, true, UV}},
+            {"S01"},
+            {},
+            {}},
         // A frame that names V01 is not the reply to S01: S01 is waited for until it can no
         // longer come.
         RuleCase{"frame_naming_another_command_settles_nothing",
