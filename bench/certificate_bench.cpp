@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const char* language : {"english", "chinesegb", "chinesebig5"}) {
         const std::string file = session + "/certificate-" + language + ".pdf";
-        std::vector<std::string> arguments = {"certificate", "--language", language, "--output",
-                                              file};
+        // Each run after the first writes over the last one's file.
+        std::vector<std::string> arguments = {"certificate", "--language", language,
+                                              "--force",     "--output",   file};
         arguments.insert(arguments.end(), serials.begin(), serials.end());
         std::vector<double> times;
         std::vector<double> peaks;

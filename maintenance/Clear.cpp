@@ -30,13 +30,15 @@ void AskForScanFirst(ModuleView& view) {
 // Nothing is kept of the register a clear destroys but its record: a clear that cannot say
 // it is starting does not start, and the hint tells the operator why.
 bool RecordStart(ModuleView& view, ClearRecord& record) {
+    // Why it did not start, or where the clear is kept when not in the machine's record.
     const bool started = record.Start();
-    view.SetMsgHint(started ? std::string() : record.Hint(LanguageIndex));
+    view.SetMsgHint(record.Hint(LanguageIndex));
     return started;
 }
 
-// On the port and line setting the scan used, with the module's word for it: the window does
-// not read the register back.
+// On the port and line setting the scan used, only to the module the scan read there, with
+// the module's word for it: the window does not read the register back. A clear whose outcome
+// the record did not take is not Ok, whatever the module did; the hint says what it did.
 bool ClearScannedModule(ModuleView& view) {
     view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
     ClearRecord record;
@@ -45,10 +47,13 @@ bool ClearScannedModule(ModuleView& view) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
     const BenchPort port{ScanSettings.commNo, DevicePathOf(ScanSettings.commNo)};
-    const bool done =
-        RunToEnd(loop, ClearOnPort(link, port, ScanSettings.baudRate, {}, false, attempt),
-                 [&view] { view.ProcessPendingEvents(); });
-    record.Finish(ResultOf(attempt));
+    const bool done = RunToEnd(
+        loop, ClearOnPort(link, port, ScanSettings.baudRate, ScannedModule.serial, false, attempt),
+        [&view] { view.ProcessPendingEvents(); });
+    if (!record.Finish(ResultOf(attempt))) {
+        view.SetMsgHint(OutcomeNotRecordedHint(done, LanguageIndex));
+        return false;
+    }
     return done;
 }
 

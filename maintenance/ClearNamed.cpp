@@ -70,6 +70,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
             clear.hint = next.record->Hint(language);
             continue;
         }
+        clear.recordHint = next.record->Hint(language);
         next.link = std::make_unique<PortLink>(loop);
         const PortFinding& where = clear.where.front();
         next.work.emplace(ClearOnPort(*next.link, where.port, where.lineSettings, where.serial,
@@ -80,7 +81,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
     for (ClearUnderWay& done : underWay) {
         if (!done.work) continue;
         const bool cleared = done.work->Result();
-        done.record->Finish(ResultOf(done.clear->attempt));
+        done.clear->outcomeRecorded = done.record->Finish(ResultOf(done.clear->attempt));
         if (cleared) done.clear->outcome = NamedClearOutcome::Cleared;
     }
     return bench;

@@ -26,7 +26,9 @@ struct NamedClear {
     NamedClearOutcome outcome = NamedClearOutcome::NoModule;
     std::vector<PortFinding> where;  // the ports it answered on
     std::string hint;                // UTF-8: why the record refused the clear, if it did
+    std::string recordHint;          // UTF-8: where the clear was kept, when not the machine's
     ClearAttempt attempt;            // how the clear on its port went, when it was tried
+    bool outcomeRecorded = true;     // false: the clear ran, but the record refused its outcome
 };
 
 struct BenchClear {
@@ -37,8 +39,8 @@ struct BenchClear {
 // Scans every port at once (ScanPorts), then clears exactly the named modules that answered
 // on one port and were read completely, all at the same time, and sends F06 to no other: each
 // clear is recorded first, checks on its port that the same module still answers S01, and
-// has the window's two tries; a confirmed clear is read back before it counts. language is the one
-// the record's hint is given in.
+// has the window's two tries; a confirmed clear is read back before it counts, and its outcome
+// is recorded after it. language is the one the record's hint is given in.
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
                              const std::vector<BenchPort>& ports, SweepProgress& progress,
                              const std::function<void()>& events, int language);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "PassedOverReason.h"
+#include "TerminalText.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -34,11 +35,14 @@ void PassedOverPorts::Note(int port, const std::string& device, OpenFailure reas
 
 std::string PassedOverPorts::Hint(int language) const {
     if (ports_.empty()) return {};
+    // One line a port: the device's path and the holders' names are shown with any control
+    // character as an escape, so that none breaks the hint's lines or reaches a terminal.
     std::string hint = Headings[LanguageRow(language)];
     for (const PassedOverPort& p : ports_) {
-        hint += p.port > 0 ? "\nCOM" + std::to_string(p.port) + " (" + p.device + "): "
-                           : "\n" + p.device + ": ";
-        hint += PassedOverReason(p, language);
+        const std::string device = ShownOnTerminal(p.device);
+        hint += p.port > 0 ? "\nCOM" + std::to_string(p.port) + " (" + device + "): "
+                           : "\n" + device + ": ";
+        hint += ShownOnTerminal(PassedOverReason(p, language));
     }
     return hint;
 }

@@ -13,6 +13,24 @@ namespace {
 
 constexpr int ClearTries = 2;
 
+// What F06 writes into the register: the asterisks that follow its command code.
+constexpr std::string_view ClearWrites = CmdClear.substr(CommandCodeLength);
+// Where the register starts in a reply (position 5; the start byte is position 1), and the
+// checksum digits and end byte that close the reply.
+constexpr std::size_t RegisterStart = 1 + CommandCodeLength;
+constexpr std::size_t ReplyClose = 3;
+
+// The words of OutcomeNotRecordedHint, a row per language: cleared, then not cleared.
+constexpr const char* NotRecordedWords[][2] = {
+    {"The register was cleared, but the record of clears could not take the clear's outcome.",
+     "The register was not cleared, and the record of clears could not take the clear's "
+     "outcome."},
+    {"注册单位已清除，但清除记录无法写入清除结果。",
+     "未清除注册单位，且清除记录无法写入清除结果。"},
+    {"註冊單位已清除，但清除記錄無法寫入清除結果。",
+     "未清除註冊單位，且清除記錄無法寫入清除結果。"},
+};
+
 void Fail(ClearAttempt& attempt, const char* reason, std::string detail) {
     attempt.cleared = false;
     attempt.reason = reason;
@@ -37,17 +55,16 @@ bool CameLate(const PortLink& link, std::string_view command) {
         });
 }
 
-// Each try checks that a module (the named one, when named) still answers before the register
-// is written.
-Task<bool> SendClear(PortLink& link, const std::string& onlySerial, ClearAttempt& attempt) {
+// Each try checks that the same module still answers before the register is written.
+Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& attempt) {
     bool answered = false;
     for (int i = 0; i < ClearTries; ++i) {
         co_await PauseBeforeCommand(link);
-        const bool serial = co_await RequestSerial(link);
-        if (!serial) continue;
+        const bool serialRead = co_await RequestSerial(link);
+        if (!serialRead) continue;
         answered = true;
         const std::string heard = SerialNumberField(link);
-        if (!onlySerial.empty() && heard != onlySerial) {
+        if (heard != serial) {
             Fail(attempt, "other_module", "another module answers on the port: " + Shown(heard));
             co_return false;
         }
@@ -75,7 +92,7 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
         Fail(attempt, "no_read_back", "not cleared: the register could not be read back");
         co_return false;
     }
-    attempt.readBackField = CustomerField(link);
+    attempt.readBackField = RegisterBytesRead(link);
     if (!ReadsBackCleared(attempt.readBackField)) {
         Fail(attempt, "read_back_different",
              "not cleared: the register reads back \"" + Shown(attempt.readBackField) + "\" (" +
@@ -107,13 +124,22 @@ ClearResult ResultOf(const ClearAttempt& attempt) {
     return result;
 }
 
-bool ReadsBackCleared(const std::string& field) {
-    return !field.empty() &&
-           std::all_of(field.begin(), field.end(), [](char c) { return c == '*'; });
+std::string RegisterBytesRead(const PortLink& link) {
+    const auto length = static_cast<std::size_t>(link.ReplyLength);
+    if (length < RegisterStart + ReplyClose) return {};
+    const std::size_t carried = std::min(length - RegisterStart - ReplyClose, ClearWrites.size());
+    const auto* first = link.ReplyBuffer.data() + RegisterStart;
+    return std::string(first, first + carried);
+}
+
+bool ReadsBackCleared(std::string_view registerBytes) {
+    return registerBytes.size() >= CustomerFieldLength &&
+           registerBytes.size() <= ClearWrites.size() &&
+           registerBytes == ClearWrites.substr(0, registerBytes.size());
 }
 
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
-                       const std::string& onlySerial, bool readBack, ClearAttempt& attempt) {
+                       const std::string& serial, bool readBack, ClearAttempt& attempt) {
     attempt = {};
     if (!link.port.OpenDevice(port.device, port.number, settings)) {
         const bool taken = link.port.lastFailure == OpenFailure::Busy;
@@ -121,7 +147,7 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
              taken ? "the port was taken by another program" : "the port would not open");
         co_return false;
     }
-    const bool confirmed = co_await SendClear(link, onlySerial, attempt);
+    const bool confirmed = co_await SendClear(link, serial, attempt);
     attempt.confirmed = confirmed;
     bool cleared = confirmed;
     if (cleared && readBack) {
@@ -131,6 +157,10 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
     link.port.Close();
     attempt.cleared = cleared;
     co_return cleared;
+}
+
+std::string OutcomeNotRecordedHint(bool cleared, int language) {
+    return NotRecordedWords[LanguageRow(language)][cleared ? 0 : 1];
 }
 
 }  // namespace razidoziv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "BenchPort.h"
 #include "ClearRecord.h"
@@ -17,21 +18,31 @@ struct ClearAttempt {
                                 // other_module, no_confirmation, late_confirmation, no_read_back,
                                 // read_back_different
     std::string detail;         // English, one line
-    std::string readBackField;  // the register as read back, exactly as received
+    std::string readBackField;  // the register's bytes the read-back reply carried, zeros too
 };
 
 // The attempt as the record keeps it: checked by the read-back where it was made, else on the
 // module's word.
 ClearResult ResultOf(const ClearAttempt& attempt);
 
-// What F06 writes, as far as a register field reads it back.
-bool ReadsBackCleared(const std::string& field);
+// The register's bytes a G06 reply in the link's reply buffer carries: from position 5 up to
+// its checksum digits, as many as the register holds at the most.
+std::string RegisterBytesRead(const PortLink& link);
+
+// The register bytes read back are, byte for byte, what F06 writes: at least the customer
+// field's 30 of them, and all 32 where the reply carries them.
+bool ReadsBackCleared(std::string_view registerBytes);
 
 // On the port and line setting where the module answered: up to 2 tries, each S01 then F06
-// after the pause before a command; with onlySerial, a module answering with another serial
-// number is not cleared. With readBack, a confirmed clear is checked on the same open port by
-// reading the register again (G06) and is cleared only when it reads back so.
+// after the pause before a command; F06 goes only to a module that answers S01 with serial,
+// the serial number the scan read there (another one is "other_module"). With readBack, a
+// confirmed clear is checked on the same open port by reading the register again (G06) and is
+// cleared only when it reads back so.
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
-                       const std::string& onlySerial, bool readBack, ClearAttempt& attempt);
+                       const std::string& serial, bool readBack, ClearAttempt& attempt);
+
+// Tells the operator that the record of clears did not take the outcome of a clear that
+// started, and whether the register was cleared, in the language (UTF-8).
+std::string OutcomeNotRecordedHint(bool cleared, int language);
 
 }  // namespace razidoziv

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSysInfo>
 #include <QUuid>
+#include <algorithm>
 #include <cstdlib>
 
 #include "PortIdentity.h"
@@ -60,6 +61,10 @@ ClearRecordEntry WithTheProgram(ClearRecordEntry entry) {
     return entry;
 }
 
+std::string RecordIn(const std::string& folder) {
+    return QDir::toNativeSeparators(QString::fromStdString(folder + RecordFile)).toStdString();
+}
+
 }  // namespace
 
 std::string ClearRecordPath(RecordScope scope) {
@@ -68,7 +73,17 @@ std::string ClearRecordPath(RecordScope scope) {
     const std::string& instead =
         scope == RecordScope::Machine ? FoldersInstead().machine : FoldersInstead().own;
     if (!instead.empty()) folder = instead;
-    return QDir::toNativeSeparators(QString::fromStdString(folder + RecordFile)).toStdString();
+    return RecordIn(folder);
+}
+
+std::vector<std::string> OperatorClearRecordPaths() {
+    if (!FoldersInstead().own.empty()) return {RecordIn(FoldersInstead().own)};
+    std::vector<std::string> paths;
+    for (const std::string& folder : OperatorClearRecordFolders()) {
+        const std::string path = RecordIn(folder);
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+    }
+    return paths;
 }
 
 void SetClearRecordFolders(const std::string& machine, const std::string& own) {
@@ -96,6 +111,7 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
     failed_.clear();
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
         path_ = ClearRecordPath(scope);
+        scope_ = scope;
         if (path_.empty()) continue;
         RecordFailure failure;
         if (Write("starting", failure)) {
@@ -134,14 +150,20 @@ std::string ClearRecord::Id() const {
     return entry_.clear;
 }
 
+// A clear is never moved to the operator's own record unsaid: the machine's record is the one
+// the administrator reads.
 std::string ClearRecord::Hint(int language) const {
-    return ClearRecordHint(failed_, language);
+    if (!path_.empty() && failed_.empty()) return {};
+    return ClearRecordHint(failed_, language, path_);
 }
 
 bool ClearRecord::Write(const std::string& event, RecordFailure& failure) {
     entry_.time = Now();
     entry_.event = event;
-    return AppendToRecord(path_, ClearRecordHeader(), ClearRecordLine(entry_), failure);
+    const bool written =
+        AppendToRecord(path_, ClearRecordHeader(), ClearRecordLine(entry_), failure, scope_);
+    entry_.record = written ? path_ : std::string();
+    return written;
 }
 
 }  // namespace razidoziv

@@ -54,6 +54,9 @@ struct ClearRecordEntry {
     std::string adapterUsb;
     std::string adapterProduct;
     std::string adapterSerial;
+    // The record the line went to, empty when none took it: not a column of the record, a
+    // field of the system's log, so a clear kept in an operator's own record is known there.
+    std::string record;
 };
 
 // The adapter's columns of a line from what the system knows of the device.
@@ -86,8 +89,10 @@ struct RecordAttempt {
 };
 
 // Tells the operator that the clear did not start because no record took its first line,
-// naming each record tried and why, in the language (UTF-8).
-std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language);
+// naming each record tried and why, in the language (UTF-8). With the record that took it
+// (kept), tells instead that the clear went to that record, and why not to those before it.
+std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language,
+                            const std::string& kept = {});
 
 // The record of one clear of the module the last scan read, at the place the scan used.
 class ClearRecord {
@@ -104,7 +109,9 @@ class ClearRecord {
     bool Finish(bool cleared);
     // The clear's id, made by Start: a UUID in lower case without braces.
     std::string Id() const;
-    // Why Start failed, naming each record tried, in the language (UTF-8).
+    // Why Start failed, naming each record tried, in the language (UTF-8); when the clear went
+    // to the operator's own record instead of the machine's, that it did and why; empty when
+    // the machine's record took it.
     std::string Hint(int language) const;
 
   private:
@@ -112,6 +119,7 @@ class ClearRecord {
 
     ClearRecordEntry entry_;
     std::string path_;  // the record that took the starting line
+    RecordScope scope_ = RecordScope::Machine;
     std::vector<RecordAttempt> failed_;
 };
 
@@ -121,5 +129,8 @@ void SetClearRecordFolders(const std::string& machine, const std::string& own);
 void ResetClearRecordState();
 // Where the record of the scope is now; empty where the scope has none for this user.
 std::string ClearRecordPath(RecordScope scope);
+// Every user's own record on this machine (OperatorClearRecordFolders), for the administrator;
+// only the test's own folder when SetClearRecordFolders named one.
+std::vector<std::string> OperatorClearRecordPaths();
 
 }  // namespace razidoziv

@@ -76,6 +76,7 @@ ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
         {"RAZIDOZIV_ADAPTER_USB", entry.adapterUsb},
         {"RAZIDOZIV_ADAPTER_PRODUCT", entry.adapterProduct},
         {"RAZIDOZIV_ADAPTER_SERIAL", entry.adapterSerial},
+        {"RAZIDOZIV_RECORD", entry.record},
     };
     return event;
 }

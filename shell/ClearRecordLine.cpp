@@ -1,7 +1,18 @@
-// A line of the record of clears, as RFC 4180 writes a CSV record. The module's fields are
-// outside input: they are quoted where a spreadsheet would split them, and one that a
-// spreadsheet would take for a formula is shown behind an apostrophe; the hex column keeps
-// the register's exact bytes.
+// A line of the record of clears, as RFC 4180 writes a CSV record. Every field is outside input
+// for a spreadsheet, and is written so that opened in one, whichever separator (comma,
+// semicolon, tab) and trimming it is opened with, it stays the text it was:
+// - A control byte (0x00-0x1F, 0x7F) is written as \xHH and a backslash as \\, so that no raw
+//   line end, tab or escape sequence is ever in the file and the text reads back exactly.
+// - A field is guarded when its first character after any spaces or tabs is = + - or @, when it
+//   holds a ; or tab followed (after spaces) by one of them, or when it is a number (digits,
+//   perhaps a decimal part and an exponent: a serial number 00001234, a register of digits and
+//   its hex), which a spreadsheet would take as one and lose its zeros. A guarded field is
+//   shown behind an apostrophe, which spreadsheets take as the mark of text; an apostrophe
+//   also goes after each such ; or tab, since a spreadsheet that splits there reads the rest
+//   as a cell of its own.
+// - A field holding a comma or a quote is quoted.
+// The hex column is the register's exact bytes, guarded as any field; the module's fields are
+// shown as the window shows them.
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -17,7 +28,7 @@ namespace {
 constexpr char LineEnd[] = "\r\n";
 
 std::string Quoted(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(field);
+    if (field.find_first_of(",\"") == std::string_view::npos) return std::string(field);
     std::string quoted = "\"";
     for (const char c : field) {
         if (c == '"') quoted += '"';
@@ -26,18 +37,88 @@ std::string Quoted(std::string_view field) {
     return quoted + "\"";
 }
 
-std::string KeptFromFormulas(std::string text) {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        text.insert(0, 1, '\'');
+std::string Escaped(std::string_view text) {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            escaped += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escaped += "\\x";
+            escaped += Digits[byte >> 4];
+            escaped += Digits[byte & 0x0F];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+bool StartsFormula(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
+// Whether a formula starts at text[at], after the characters of skipped.
+bool FormulaAt(std::string_view text, std::size_t at, std::string_view skipped) {
+    const std::size_t first = text.find_first_not_of(skipped, at);
+    return first != std::string_view::npos && StartsFormula(text[first]);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Spaces, digits, a decimal part, an exponent, spaces.
+bool NumberLike(std::string_view text) {
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string_view::npos) return false;
+    const auto digits = [&text, &at] {
+        const std::size_t first = at;
+        while (at < text.size() && IsDigit(text[at])) ++at;
+        return at > first;
+    };
+    if (!digits()) return false;
+    if (at < text.size() && (text[at] == '.' || text[at] == ',')) {
+        ++at;
+        if (!digits()) return false;
+    }
+    if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+        ++at;
+        if (!digits()) return false;
+    }
+    return text.find_first_not_of(' ', at) == std::string_view::npos;
+}
+
+// Kept from reading as a formula or a number, by the rule above; a text guarded once is left
+// as it is.
+std::string Guarded(std::string text) {
+    bool guard = NumberLike(text) || FormulaAt(text, 0, " \t");
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((text[i] == ';' || text[i] == '\t') && FormulaAt(text, i + 1, " ")) {
+            text.insert(i + 1, 1, '\'');
+            guard = true;
+        }
+    }
+    if (guard) text.insert(0, 1, '\'');
     return text;
+}
+
+std::string Field(std::string_view text) {
+    return Quoted(ClearRecordField(text));
 }
 
 // As the window shows the module's bytes: in the language's encoding, decoded to UTF-8.
 std::string Shown(const std::string& bytes, int language) {
-    return Quoted(KeptFromFormulas(DecodeText(bytes, language)));
+    return Field(DecodeText(bytes, language));
 }
 
 }  // namespace
+
+std::string ClearRecordField(std::string_view text) {
+    return Guarded(Escaped(text));
+}
 
 std::string ClearRecordHex(const std::string& bytes) {
     constexpr char Digits[] = "0123456789ABCDEF";
@@ -78,9 +159,9 @@ void SetClearRecordAdapter(ClearRecordEntry& entry, const PortIdentity& identity
     std::string product = identity.usb ? identity.manufacturer.value_or("") : std::string();
     if (identity.usb && identity.product && !identity.product->empty())
         product += (product.empty() ? "" : " ") + *identity.product;
-    entry.adapterProduct = KeptFromFormulas(product);
+    entry.adapterProduct = Guarded(product);
     entry.adapterSerial =
-        KeptFromFormulas(identity.usb ? identity.serialNumber.value_or("") : std::string());
+        Guarded(identity.usb ? identity.serialNumber.value_or("") : std::string());
 }
 
 const char* ClearRecordFaceName(ProgramFace face) {
@@ -92,34 +173,34 @@ std::string ClearRecordPort(int port) {
 }
 
 std::string ClearRecordHeader() {
-    std::string header;
+    std::string header(RecordByteOrderMark);
     for (const char* name : RecordColumnNames)
-        header += (header.empty() ? "" : ",") + std::string(name);
+        header += (header.size() == RecordByteOrderMark.size() ? "" : ",") + std::string(name);
     return header + LineEnd;
 }
 
 std::string ClearRecordLine(const ClearRecordEntry& entry) {
     const std::string fields[] = {
-        Quoted(entry.time),
-        Quoted(entry.user),
-        Quoted(entry.machine),
-        ClearRecordFaceName(entry.face),
-        ClearRecordPort(entry.port),
-        Quoted(entry.device),
-        Quoted(entry.line),
+        Field(entry.time),
+        Field(entry.user),
+        Field(entry.machine),
+        Field(ClearRecordFaceName(entry.face)),
+        Field(ClearRecordPort(entry.port)),
+        Field(entry.device),
+        Field(entry.line),
         Shown(entry.serial, entry.language),
         Shown(entry.version, entry.language),
         Shown(entry.customer, entry.language),
-        ClearRecordHex(entry.customer),
-        Quoted(entry.event),
-        ClearRecordCheckName(entry.check),
-        Quoted(entry.reason),
-        Quoted(entry.detail),
-        Quoted(entry.clear),
-        Quoted(entry.adapterLink),
-        Quoted(entry.adapterUsb),
-        Quoted(entry.adapterProduct),
-        Quoted(entry.adapterSerial),
+        Field(ClearRecordHex(entry.customer)),
+        Field(entry.event),
+        Field(ClearRecordCheckName(entry.check)),
+        Field(entry.reason),
+        Field(entry.detail),
+        Field(entry.clear),
+        Field(entry.adapterLink),
+        Field(entry.adapterUsb),
+        Field(entry.adapterProduct),
+        Field(entry.adapterSerial),
     };
     std::string line = fields[0];
     for (std::size_t i = 1; i < std::size(fields); ++i) line += ',' + fields[i];

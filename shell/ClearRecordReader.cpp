@@ -1,7 +1,12 @@
-// The record of clears read back as RFC 4180 wrote it: fields separated by commas, lines ended
-// by CRLF (a bare LF is taken too, as an editor may leave), a field in quotes holding commas,
-// doubled quotes and line breaks. A line that breaks these rules is named and passed over; the
-// reading goes on at the next line, so one damaged line never hides the others.
+// The record of clears read back as its writer writes it: fields separated by commas, a field in
+// quotes holding commas and doubled quotes, lines ended by CRLF (a bare LF is taken too, as an
+// editor may leave). The writer never puts a raw line end inside a field (it writes control
+// bytes as escapes), so every LF ends a line: a line that breaks the rules (a quote left open
+// or out of place, the wrong number of columns, bytes that are not UTF-8) is named on its own
+// line number and passed over, and the reading goes on at the next line, so one damaged line
+// never hides the next. A UTF-8 byte-order mark at the start of the file, which a new record
+// begins with so that spreadsheets take it as UTF-8, is passed over; a record without one reads
+// the same.
 #include "ClearRecordReader.h"
 
 #include <algorithm>
@@ -10,6 +15,7 @@
 #include <utility>
 
 #include "ClearRecordFileRead.h"
+#include "TerminalText.h"
 
 namespace razidoziv {
 
@@ -23,96 +29,69 @@ const char* const RecordColumnNames[RecordColumns] = {
 
 namespace {
 
-enum class LineResult { Fields, BadQuoting, Unfinished };
+enum class LineResult { Fields, BadQuoting, Unfinished, NotUtf8 };
 
 class CsvLines {
   public:
-    explicit CsvLines(const std::string& text) : text_(text) {}
+    explicit CsvLines(const std::string& text) : text_(text) {
+        if (std::string_view(text_).starts_with(RecordByteOrderMark))
+            at_ = RecordByteOrderMark.size();
+    }
 
     bool AtEnd() const { return at_ >= text_.size(); }
     std::size_t line() const { return line_; }
 
-    // Reads the line that starts where the last one ended. A line that breaks the quoting
-    // rules is passed over up to its line end.
+    // Reads the line that starts where the last one ended, up to its LF; the reading goes on
+    // after it whatever the line holds.
     LineResult Next(std::vector<std::string>& fields) {
-        fields.clear();
-        fields.emplace_back();
-        for (;;) {
-            const LineResult read =
-                text_[at_] == '"' ? Quoted(fields.back()) : Plain(fields.back());
-            if (read != LineResult::Fields) return Skipped(read);
-            if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
-            const char end = text_[at_];
-            if (end == ',') {
-                ++at_;
-                fields.emplace_back();
-                if (at_ >= text_.size()) return Skipped(LineResult::Unfinished);
-                continue;
-            }
-            if (end == '\n') {
-                ++at_;
-                ++line_;
-                return LineResult::Fields;
-            }
-            if (end == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') {
-                at_ += 2;
-                ++line_;
-                return LineResult::Fields;
-            }
-            if (end == '\r' && at_ + 1 >= text_.size()) return Skipped(LineResult::Unfinished);
-            return Skipped(LineResult::BadQuoting);
-        }
+        const std::size_t end = text_.find('\n', at_);
+        std::string_view line = std::string_view(text_).substr(
+            at_, (end == std::string::npos ? text_.size() : end) - at_);
+        at_ = end == std::string::npos ? text_.size() : end + 1;
+        ++line_;
+        if (end == std::string::npos) return LineResult::Unfinished;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!IsUtf8(line)) return LineResult::NotUtf8;
+        return Split(line, fields) ? LineResult::Fields : LineResult::BadQuoting;
     }
 
   private:
-    // Up to the next comma or line end; a quote or a lone CR there breaks the rules.
-    LineResult Plain(std::string& field) {
-        const std::size_t end = text_.find_first_of(",\r\n\"", at_);
-        const std::size_t stop = end == std::string::npos ? text_.size() : end;
-        field.assign(text_, at_, stop - at_);
-        at_ = stop;
-        if (stop < text_.size() && text_[stop] == '"') return LineResult::BadQuoting;
-        return LineResult::Fields;
-    }
-
-    // From the opening quote to the closing one, doubled quotes undone; line breaks inside
-    // count as lines of the file.
-    LineResult Quoted(std::string& field) {
-        ++at_;
+    // The line's fields, quotes undone; false when a quote is out of place or left open, or a
+    // CR stands inside the line.
+    static bool Split(std::string_view line, std::vector<std::string>& fields) {
+        fields.clear();
+        fields.emplace_back();
+        std::size_t at = 0;
         for (;;) {
-            const std::size_t quote = text_.find('"', at_);
-            const std::size_t stop = quote == std::string::npos ? text_.size() : quote;
-            line_ += static_cast<std::size_t>(
-                std::count(text_.begin() + static_cast<std::ptrdiff_t>(at_),
-                           text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
-            field.append(text_, at_, stop - at_);
-            if (quote == std::string::npos) {
-                at_ = text_.size();
-                return LineResult::Unfinished;
+            std::string& field = fields.back();
+            if (at < line.size() && line[at] == '"') {
+                ++at;
+                for (;;) {
+                    const std::size_t quote = line.find('"', at);
+                    if (quote == std::string_view::npos) return false;
+                    field.append(line.substr(at, quote - at));
+                    at = quote + 1;
+                    if (at < line.size() && line[at] == '"') {
+                        field += '"';
+                        ++at;
+                        continue;
+                    }
+                    break;
+                }
+            } else {
+                const std::size_t stop = std::min(line.find_first_of(",\"", at), line.size());
+                field.assign(line.substr(at, stop - at));
+                at = stop;
             }
-            at_ = quote + 1;
-            if (at_ < text_.size() && text_[at_] == '"') {
-                field += '"';
-                ++at_;
-                continue;
-            }
-            if (at_ < text_.size() &&
-                std::string_view(",\r\n").find(text_[at_]) == std::string_view::npos) {
-                return LineResult::BadQuoting;
-            }
-            return LineResult::Fields;
+            if (at >= line.size()) break;
+            if (line[at] != ',') return false;
+            ++at;
+            fields.emplace_back();
         }
-    }
-
-    LineResult Skipped(LineResult why) {
-        if (why == LineResult::Unfinished) {
-            at_ = text_.size();
-            return why;
+        for (const std::string& field : fields) {
+            if (field.find('\r') != std::string::npos) return false;
         }
-        const std::size_t end = text_.find('\n', at_);
-        at_ = end == std::string::npos ? text_.size() : end + 1;
-        if (end != std::string::npos) ++line_;
-        return why;
+        return true;
     }
 
     const std::string& text_;
@@ -120,12 +99,28 @@ class CsvLines {
     std::size_t line_ = 1;
 };
 
+UnreadableLine::Reason UnreadableOf(LineResult result) {
+    switch (result) {
+        case LineResult::Unfinished:
+            return UnreadableLine::Unfinished;
+        case LineResult::NotUtf8:
+            return UnreadableLine::NotUtf8;
+        case LineResult::BadQuoting:
+        case LineResult::Fields:
+            break;
+    }
+    return UnreadableLine::BadQuoting;
+}
+
 // The header of either shape: a record begun by the first keeps its header and takes lines of
-// both.
+// both. A header inside the file may have its byte-order mark, where records were put together.
 bool IsHeader(const std::vector<std::string>& fields) {
     if (fields.size() != RecordColumns && fields.size() != FirstShapeColumns) return false;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (fields[i] != RecordColumnNames[i]) return false;
+        std::string_view field = fields[i];
+        if (i == 0 && field.starts_with(RecordByteOrderMark))
+            field.remove_prefix(RecordByteOrderMark.size());
+        if (field != RecordColumnNames[i]) return false;
     }
     return true;
 }
@@ -238,11 +233,8 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
     while (!lines.AtEnd()) {
         const std::size_t line = lines.line();
         const LineResult result = lines.Next(fields);
-        if (result == LineResult::BadQuoting || result == LineResult::Unfinished) {
-            reading.unreadable.push_back({file, line,
-                                          result == LineResult::BadQuoting
-                                              ? UnreadableLine::BadQuoting
-                                              : UnreadableLine::Unfinished});
+        if (result != LineResult::Fields) {
+            reading.unreadable.push_back({file, line, UnreadableOf(result)});
             continue;
         }
         if ((fields.size() == 1 && fields.front().empty()) || IsHeader(fields)) continue;

@@ -43,8 +43,17 @@ enum RecordColumn {
     RecordColumns
 };
 
+// What a new record begins with, before its header: UTF-8's byte-order mark, by which a
+// spreadsheet knows the encoding. A record begun without one reads the same.
+inline constexpr std::string_view RecordByteOrderMark = "\xEF\xBB\xBF";
+
 // Each column's name in the record's header line.
 extern const char* const RecordColumnNames[RecordColumns];
+
+// A text as the record writes it in a column (quotes aside): control bytes and backslashes as
+// escapes, and behind an apostrophe where a spreadsheet would take it for a formula or a
+// number (ClearRecordLine.cpp tells the rule). The columns read back are in this form.
+std::string ClearRecordField(std::string_view text);
 
 // How many columns a line of the first shape has.
 inline constexpr int FirstShapeColumns = ColumnEvent + 1;
@@ -69,10 +78,11 @@ struct UnreadableLine {
     std::string file;
     std::size_t line = 0;
     enum Reason {
-        BadQuoting,   // a quote inside a field, or text after a closing quote
+        BadQuoting,   // a quote inside a field or left open, text after a closing quote, a CR
         Unfinished,   // the file ends inside the line (a write that was cut short)
         ColumnCount,  // neither the first shape's 12 columns nor today's 20
         BadTime,      // the time column is not an ISO 8601 time
+        NotUtf8,      // bytes that are not UTF-8 (an edit in another encoding)
     } reason = BadQuoting;
     std::size_t columns = 0;  // ColumnCount: how many there were
 };

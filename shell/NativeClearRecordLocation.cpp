@@ -3,6 +3,7 @@
 // TELQUIN\RaziDoziv as the settings are.
 #include <windows.h>
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QString>
 
@@ -25,6 +26,20 @@ std::string SystemClearRecordFolder(RecordScope scope) {
     if (scope == RecordScope::Machine) return KnownFolder("ProgramData");
     const QString local = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return local.isEmpty() ? KnownFolder("LOCALAPPDATA") : local.toStdString() + ProgramFolder;
+}
+
+// Each profile beside the running user's (C:\Users\*), at the place its local application data
+// folder has by default.
+std::vector<std::string> OperatorClearRecordFolders() {
+    const QString profile = qEnvironmentVariable("USERPROFILE");
+    std::vector<std::string> folders;
+    if (profile.isEmpty()) return folders;
+    QDir profiles(profile);
+    if (!profiles.cdUp()) return folders;
+    for (const QString& name : profiles.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        folders.push_back(profiles.filePath(name).toStdString() + "/AppData/Local" + ProgramFolder);
+    }
+    return folders;
 }
 
 std::string RecordUserName() {

@@ -14,6 +14,11 @@ bool LogNamesTheSender() {
     return true;
 }
 
+// Built without the journal, the programs sent no entry that could witness a clear.
+LogWitness LogWitnessHere() {
+    return LogWitness::NoLog;
+}
+
 std::string UserOfSender(const std::string& uid) {
     return uid;
 }

@@ -64,6 +64,12 @@ void ClosePortOnEndingSignals() {
     for (int signal : EndingSignals) {
         if (!Ignored(signal)) sigaction(signal, &action, nullptr);
     }
+    // A write past the file-size limit fails (EFBIG) as on a full disk, so that the record says
+    // what it could not keep, rather than ending the program in the middle of a clear.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 }  // namespace razidoziv

@@ -43,17 +43,6 @@ constexpr const char* ProgramNames[] = {"razidoziv", "razidoziv-cli"};
 // ran (a package upgrade under a running window).
 constexpr std::string_view Replaced = " (deleted)";
 
-bool ShownLikeTheModule(int column) {
-    return column == ColumnSerial || column == ColumnVersion || column == ColumnCustomer;
-}
-
-// As the record keeps a field that a spreadsheet would take for a formula.
-std::string KeptFromFormulas(const std::string& text) {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        return '\'' + text;
-    return text;
-}
-
 const std::string* Field(const JournalClearEntry& entry, const char* name) {
     const auto found = entry.fields.find(name);
     return found == entry.fields.end() ? nullptr : &found->second;
@@ -91,48 +80,10 @@ std::string EntryKey(const JournalClearEntry& entry) {
     return key;
 }
 
-std::vector<int> DifferingColumns(const RecordEvent& line, const JournalClearEntry& entry) {
-    std::vector<int> columns;
-    const int compared = std::max(line.columns, ShapeOf(entry));
-    std::string value;
-    for (int column = 0; column < compared; ++column) {
-        value.clear();
-        const bool inEntry = ColumnOfEntry(entry, column, value);
-        const bool inLine = column < line.columns;
-        if (inEntry != inLine || (inLine && line.Column(column) != value))
-            columns.push_back(column);
-    }
-    return columns;
-}
-
-bool OneOfThePrograms(const JournalClearEntry& entry, const VerificationSettings& settings) {
-    std::string_view exe = entry.exe;
-    if (exe.ends_with(Replaced)) exe.remove_suffix(Replaced.size());
-    return std::find(settings.programs.begin(), settings.programs.end(), exe) !=
-           settings.programs.end();
-}
-
-// Why the entry is not the programs' own; false when it is.
-bool Forged(const JournalClearEntry& entry, const VerificationSettings& settings,
-            VerificationFinding::Why& why) {
-    if (!LogNamesTheSender()) return false;
-    const bool named = std::find(std::begin(ProgramNames), std::end(ProgramNames), entry.comm) !=
-                       std::end(ProgramNames);
-    // A sender that ended before journald looked leaves no executable, and often no name.
-    if (entry.exe.empty() && (named || entry.comm.empty())) {
-        why = VerificationFinding::ProgramUnknown;
-        return true;
-    }
-    if (!named || !OneOfThePrograms(entry, settings)) {
-        why = VerificationFinding::NotTheProgram;
-        return true;
-    }
-    const std::string* user = Field(entry, ColumnFields[ColumnUser]);
-    if (settings.usersOfThisMachine && user != nullptr && *user != UserOfSender(entry.uid)) {
-        why = VerificationFinding::NotTheUser;
-        return true;
-    }
-    return false;
+// The last part of a path, the program's name.
+std::string_view FileName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
@@ -173,17 +124,72 @@ std::string ClearAndEvent(std::string_view clear, std::string_view event) {
 
 }  // namespace
 
+std::vector<int> DifferingColumns(const RecordEvent& line, const JournalClearEntry& entry) {
+    std::vector<int> columns;
+    const int compared = std::max(line.columns, ShapeOf(entry));
+    std::string value;
+    for (int column = 0; column < compared; ++column) {
+        value.clear();
+        const bool inEntry = ColumnOfEntry(entry, column, value);
+        const bool inLine = column < line.columns;
+        if (inEntry != inLine || (inLine && line.Column(column) != value))
+            columns.push_back(column);
+    }
+    return columns;
+}
+
+bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry) {
+    std::string value;
+    for (int column = 0; column < line.columns; ++column) {
+        value.clear();
+        if (!ColumnOfEntry(entry, column, value) || value != line.Column(column)) return false;
+    }
+    return true;
+}
+
+SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule) {
+    SenderVerdict verdict;
+    if (!LogNamesTheSender()) return verdict;
+    const bool named = std::find(std::begin(ProgramNames), std::end(ProgramNames), entry.comm) !=
+                       std::end(ProgramNames);
+    // A sender that ended before journald looked leaves no executable, and often no name.
+    if (entry.exe.empty() && (named || entry.comm.empty())) {
+        verdict.refusal = SenderVerdict::ProgramUnknown;
+        return verdict;
+    }
+    std::string_view exe = entry.exe;
+    if (exe.ends_with(Replaced)) exe.remove_suffix(Replaced.size());
+    for (const std::string& program : rule.programs) {
+        if (named && FileName(program) != entry.comm) continue;
+        if (named && program == exe) {
+            const std::string* user = Field(entry, ColumnFields[ColumnUser]);
+            if (rule.usersOfThisMachine && user != nullptr && *user != UserOfSender(entry.uid))
+                verdict.refusal = SenderVerdict::NotTheUser;
+            return verdict;
+        }
+        verdict.expected.push_back(program);
+    }
+    verdict.refusal = SenderVerdict::NotTheProgram;
+    return verdict;
+}
+
+const char* SenderRefusalName(const SenderVerdict& verdict) {
+    constexpr const char* Names[] = {"", "not_the_program", "program_unknown", "not_the_user"};
+    return Names[verdict.refusal];
+}
+
 bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& value) {
     if (column < 0 || column >= RecordColumns) return false;
     const std::string* field = Field(entry, ColumnFields[column]);
     if (field == nullptr) return false;
-    value = ShownLikeTheModule(column) ? KeptFromFormulas(*field) : *field;
+    // The record writes each field as ClearRecordField makes it; the entry has it as it was.
+    value = ClearRecordField(*field);
     return true;
 }
 
 RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
                                 const std::vector<JournalClearEntry>& entries,
-                                const VerificationSettings& settings) {
+                                const TrustRule& rule) {
     RecordVerification verification;
     verification.lines = lines.size();
 
@@ -192,9 +198,9 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
     std::vector<bool> paired(entries.size(), false);
     std::unordered_map<std::string, std::vector<std::size_t>> equal;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        VerificationFinding::Why why = VerificationFinding::NotTheProgram;
-        if (Forged(entries[i], settings, why)) {
-            forged[i] = {VerificationFinding::Forged, nullptr, &entries[i], {}, why};
+        SenderVerdict sender = JudgeSender(entries[i], rule);
+        if (sender.refusal != SenderVerdict::Trusted) {
+            forged[i] = {VerificationFinding::Forged, nullptr, &entries[i], {}, std::move(sender)};
             paired[i] = true;  // never a line's entry
             continue;
         }
@@ -249,11 +255,15 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (entryOfLine[i] == None) {
-            verification.findings.push_back({VerificationFinding::Added, &lines[i], nullptr, {}});
+            verification.findings.push_back(
+                {VerificationFinding::Added, &lines[i], nullptr, {}, {}});
         } else if (changed[i]) {
             const JournalClearEntry* entry = &entries[entryOfLine[i]];
-            verification.findings.push_back({VerificationFinding::Changed, &lines[i], entry,
-                                             DifferingColumns(lines[i], *entry)});
+            verification.findings.push_back({VerificationFinding::Changed,
+                                             &lines[i],
+                                             entry,
+                                             DifferingColumns(lines[i], *entry),
+                                             {}});
         }
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -261,7 +271,7 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
             verification.findings.push_back(forged[i]);
         } else if (!paired[i]) {
             verification.findings.push_back(
-                {VerificationFinding::Removed, nullptr, &entries[i], {}});
+                {VerificationFinding::Removed, nullptr, &entries[i], {}, {}});
         }
     }
     return verification;

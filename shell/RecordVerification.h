@@ -13,21 +13,48 @@ namespace razidoziv {
 // to the journal as an entry with the same columns as fields, and the journal's files cannot
 // be changed by the operators who may append to the record. So each line must have its entry,
 // equal column by column, and each of the programs' entries its line.
-//
-// Only an entry the journal itself marks as sent by one of the programs counts: its _COMM is
-// razidoziv or razidoziv-cli and its _EXE one of the programs' paths; in the machine's own
-// journal the user it names is also the user journald saw (_UID). Any other entry under one of
-// the programs' MESSAGE_IDs is a forgery, and so is one without _EXE: any program can be named
-// razidoziv-cli, and journald records no _EXE for a sender that ended before it was read.
 
-struct VerificationSettings {
-    // The programs' paths (_EXE) whose entries count: the installed programs, and any other
-    // build of them the administrator names.
+// Whose entries are the tool's own: one rule for record --verify and for the certificates.
+// journald itself records who sent an entry (_COMM, _EXE, _UID, which no sender can set), so
+// an entry counts only when its _COMM is razidoziv or razidoziv-cli, its _EXE is the program of
+// that name where the tool is installed, and, in the machine's own journal, the user it names
+// is the one journald saw. Any program can be named razidoziv-cli, and journald records no
+// _EXE for a sender that ended before it was read, so the name alone never suffices.
+struct TrustRule {
+    // The programs' paths (_EXE) whose entries count: the tool's own where it runs
+    // (ToolProgramsHere), and any other build of them the administrator names.
     std::vector<std::string> programs;
     // Whether the user an entry names is held against _UID through this machine's user
     // database (the machine's own journal; a collector's entries come from other machines).
     bool usersOfThisMachine = true;
 };
+
+struct SenderVerdict {
+    enum Refusal {
+        Trusted,
+        NotTheProgram,   // another program sent it, or one named like the tool from elsewhere
+        ProgramUnknown,  // journald could not see the program (it had ended before)
+        NotTheUser,      // the user it names is not the one journald saw
+    } refusal = Trusted;
+    // NotTheProgram: the paths the rule expected the entry from (those of the program it was
+    // sent under, or every program of the tool when its name is none of theirs).
+    std::vector<std::string> expected;
+};
+
+// The rule applied to one entry. Where the log does not name the sender (Windows' event log),
+// every entry is trusted.
+SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule);
+
+// The refusal's key in JSON: not_the_program, program_unknown, not_the_user; empty when trusted.
+const char* SenderRefusalName(const SenderVerdict& verdict);
+
+// The tool's programs as journald records them, where this program runs: its own file (as
+// /proc/self/exe names it) and razidoziv and razidoziv-cli beside it and in the tool's libexec
+// folder relative to it, so that an installation anywhere trusts its own programs.
+std::vector<std::string> ToolProgramsHere();
+
+// The same for a program at the path, for the tests.
+std::vector<std::string> ToolProgramsBeside(const std::string& program);
 
 // What does not match.
 struct VerificationFinding {
@@ -43,10 +70,8 @@ struct VerificationFinding {
     const JournalClearEntry* entry = nullptr;
     // Changed: the columns that differ (RecordColumn), in order.
     std::vector<int> columns;
-    // Forged: why it is not the programs' own: another program sent it; or one named like
-    // them that journald could not see (it had ended before journald read its program, as a
-    // forger's program may); or the user it names is not the one journald saw.
-    enum Why { NotTheProgram, ProgramUnknown, NotTheUser } why = NotTheProgram;
+    // Forged: why the rule refused it.
+    SenderVerdict sender;
 };
 
 struct RecordVerification {
@@ -67,6 +92,18 @@ bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& valu
 // not, and there every entry of the programs' source counts).
 bool LogNamesTheSender();
 
+// Whether the system's log can witness the clears on this machine: a journal runs (or keeps
+// its files) here; none does (a container, a program built without libsystemd); or the log
+// names no sender (Windows' event log), so an entry of another program cannot be told.
+enum class LogWitness { Journal, NoLog, NamesNoSender };
+LogWitness LogWitnessHere();
+
+// Whether the line and the entry agree in every column of the line.
+bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry);
+
+// The columns (RecordColumn) in which the line and the entry differ, in order.
+std::vector<int> DifferingColumns(const RecordEvent& line, const JournalClearEntry& entry);
+
 // The user's name as the programs write it in their lines, for the user id the log recorded
 // (_UID) on this machine: the name in the user database, else the number.
 std::string UserOfSender(const std::string& uid);
@@ -75,6 +112,6 @@ std::string UserOfSender(const std::string& uid);
 // findings point into lines and entries.
 RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
                                 const std::vector<JournalClearEntry>& entries,
-                                const VerificationSettings& settings);
+                                const TrustRule& rule);
 
 }  // namespace razidoziv

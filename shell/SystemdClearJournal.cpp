@@ -170,6 +170,18 @@ bool LogNamesTheSender() {
     return true;
 }
 
+// journald runs where its socket is, and has run where it kept the machine's journal; both are
+// root's, out of an operator's reach.
+LogWitness LogWitnessHere() {
+    struct stat info {};
+    if (stat("/run/systemd/journal/socket", &info) == 0) return LogWitness::Journal;
+    const std::string id = MachineId();
+    for (const char* folder : {"/var/log/journal/", "/run/log/journal/"}) {
+        if (!id.empty() && stat((folder + id).c_str(), &info) == 0) return LogWitness::Journal;
+    }
+    return LogWitness::NoLog;
+}
+
 std::string UserOfSender(const std::string& uid) {
     char* end = nullptr;
     errno = 0;

@@ -102,6 +102,10 @@ bool LogNamesTheSender() {
     return false;
 }
 
+LogWitness LogWitnessHere() {
+    return LogWitness::NamesNoSender;
+}
+
 std::string UserOfSender(const std::string& uid) {
     return uid;
 }

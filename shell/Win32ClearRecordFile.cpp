@@ -1,9 +1,11 @@
 // The record of clears on Windows. Lines are only ever appended (the handle has append rights
 // only), each in one write under a lock of the whole file, so records written by two programs
 // at once never mix; only a file on disk is written, never a folder or through a link, and the
-// lock is waited for a second at most.
+// lock is waited for RecordLockWait at most. Who may read the records is the installer's ACL
+// (the machine's) and the profile's (the operator's own, in their local application data).
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -15,8 +17,8 @@ namespace razidoziv {
 
 namespace {
 
-constexpr auto LockWait = std::chrono::seconds(1);
-constexpr auto LockRetry = std::chrono::milliseconds(10);
+constexpr auto FirstLockRetry = std::chrono::milliseconds(5);
+constexpr auto LongestLockRetry = std::chrono::milliseconds(50);
 
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
@@ -78,9 +80,11 @@ HANDLE OpenRegularFile(const std::wstring& path, RecordFailure& failure) {
         failure = {RecordFailure::NotAFile, {}};
         return INVALID_HANDLE_VALUE;
     }
-    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // Read too, to see whether the record ends with a line end.
+    const HANDLE file =
+        CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_DATA | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         failure = FailureOf(GetLastError());
         return INVALID_HANDLE_VALUE;
@@ -96,39 +100,88 @@ HANDLE OpenRegularFile(const std::wstring& path, RecordFailure& failure) {
 }
 
 bool Lock(HANDLE file, OVERLAPPED& whole) {
-    const auto end = std::chrono::steady_clock::now() + LockWait;
+    const auto end = std::chrono::steady_clock::now() + RecordLockWait;
+    auto retry = FirstLockRetry;
     for (;;) {
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
                        MAXDWORD, &whole)) {
             return true;
         }
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(LockRetry);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= end) return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(retry, end - now));
+        retry = std::min<std::chrono::milliseconds>(retry * 2, LongestLockRetry);
     }
 }
 
+// What completes CRLF after a line cut short; nothing when the record ends with a line end.
+bool LineEndWanted(HANDLE file, LONGLONG size, std::string& wanted, RecordFailure& failure) {
+    wanted.clear();
+    if (size == 0) return true;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((size - 1) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((size - 1) >> 32);
+    char last = 0;
+    DWORD got = 0;
+    if (!ReadFile(file, &last, 1, &got, &at) || got != 1) {
+        failure = FailureOf(GetLastError());
+        return false;
+    }
+    if (last == '\r') wanted = "\n";
+    if (last != '\r' && last != '\n') wanted = "\r\n";
+    return true;
+}
+
+// A handle of append rights cannot shorten the file: one with write rights is asked for, which
+// the installer's ACL gives administrators only, so an operator's line cut short stays, and the
+// next line's line end mends it.
+bool TakeBack(const std::wstring& path, LONGLONG keep) {
+    const HANDLE file =
+        CreateFileW(path.c_str(), FILE_WRITE_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile.QuadPart = keep;
+    const bool shortened = SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end);
+    CloseHandle(file);
+    return shortened;
+}
+
 // Under the lock, so that of two programs starting a record only one writes the header.
-bool WriteAtEnd(HANDLE file, const std::string& header, const std::string& text,
-                RecordFailure& failure) {
+bool WriteAtEnd(HANDLE file, const std::wstring& path, const std::string& header,
+                const std::string& text, RecordFailure& failure) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
         failure = FailureOf(GetLastError());
         return false;
     }
-    const std::string bytes = size.QuadPart == 0 ? header + text : text;
-    DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size() || !FlushFileBuffers(file)) {
-        failure = FailureOf(GetLastError());
-        return false;
+    std::string lineEnd;
+    if (!LineEndWanted(file, size.QuadPart, lineEnd, failure)) return false;
+    const std::string bytes = size.QuadPart == 0 ? header + text : lineEnd + text;
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + sent, static_cast<DWORD>(bytes.size() - sent), &written,
+                       nullptr) ||
+            written == 0) {
+            break;
+        }
+        sent += written;
     }
-    return true;
+    if (sent == bytes.size() && FlushFileBuffers(file)) return true;
+    const DWORD error = GetLastError();
+    failure = error == ERROR_SUCCESS ? RecordFailure{RecordFailure::NotWritten, "disk full"}
+                                     : FailureOf(error);
+    const LONGLONG mended = sent >= lineEnd.size() ? static_cast<LONGLONG>(lineEnd.size()) : 0;
+    if (!TakeBack(path, size.QuadPart + mended)) failure.systemText += "; what went out stays";
+    return false;
 }
 
 }  // namespace
 
 bool AppendToRecord(const std::string& path, const std::string& header, const std::string& text,
-                    RecordFailure& failure) {
+                    RecordFailure& failure, RecordScope) {
     failure = {};
     const std::wstring wide = WideOfUtf8(path);
     if (!MakeFolders(wide, failure)) return false;
@@ -139,7 +192,7 @@ bool AppendToRecord(const std::string& path, const std::string& header, const st
     if (!Lock(file, whole)) {
         failure = {RecordFailure::Locked, {}};
     } else {
-        appended = WriteAtEnd(file, header, text, failure);
+        appended = WriteAtEnd(file, wide, header, text, failure);
         UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
     }
     CloseHandle(file);

@@ -201,6 +201,7 @@ std::optional<std::string> MarlokModule::ReplyFields(const std::string& payload)
     if (payload.size() == 3 + RegisterLength && CommandOf(payload) == "F06") {
         const std::size_t kept = std::min(config_.faults.clearKeeps, RegisterLength);
         register_ = register_.substr(0, kept) + payload.substr(3 + kept);
+        if (config_.faults.clearLeaves) register_ = *config_.faults.clearLeaves;
         return std::string("OK");
     }
     return std::nullopt;

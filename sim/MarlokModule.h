@@ -43,6 +43,9 @@ struct ModuleFaults {
     // F06 is confirmed but the register keeps this many of its first characters (32: all of it),
     // as a module whose write did not take.
     std::size_t clearKeeps = 0;
+    // F06 is confirmed but the register then holds these bytes, of any length, as a module
+    // whose write went wrong; G06 answers with them.
+    std::optional<std::string> clearLeaves;
     bool lowerCaseDigits = false;
     ReplyEcho echo = ReplyEcho::Upper;
     int serialReplyLength = 15;  // 14 or 16 give a checked but wrong-sized S01 reply

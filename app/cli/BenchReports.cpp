@@ -76,6 +76,17 @@ const PortFinding* FirstFound(const std::vector<PortFinding>& findings) {
     return found != findings.end() ? &*found : nullptr;
 }
 
+// A clear that ran but whose outcome the record did not take is never Ok: its outcome line is
+// the window's error, and the reason and the hint say what the module did.
+void ReportNotRecorded(ModuleReport& report, const NamedClear& clear, bool cleared) {
+    constexpr char NotRecorded[] = "the record of clears did not take the clear's outcome";
+    report.outcomeRecorded = false;
+    report.clearReason = "record_failed";
+    report.clearDetail = cleared ? std::string("the register was cleared, but ") + NotRecorded
+                                 : std::string(NotRecorded) + "; " + clear.attempt.detail;
+    report.hint = OutcomeNotRecordedHint(cleared, LanguageIndex);
+}
+
 ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFinding>& findings) {
     ModuleReport report;
     const PortFinding* shown = !clear.where.empty() ? &clear.where.front() : FirstFound(findings);
@@ -84,9 +95,15 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
     report.requestedSerial = clear.serial;
     switch (clear.outcome) {
         case NamedClearOutcome::Cleared:
-            Conclude(report, Outcome::Cleared, Shown(Text(TextId::txtClearOk, LanguageIndex)));
             report.check = "read back";
-            report.hint.clear();
+            report.hint = clear.recordHint;
+            if (!clear.outcomeRecorded) {
+                Conclude(report, Outcome::Cleared,
+                         Shown(Text(TextId::txtClearError, LanguageIndex)));
+                ReportNotRecorded(report, clear, true);
+                break;
+            }
+            Conclude(report, Outcome::Cleared, Shown(Text(TextId::txtClearOk, LanguageIndex)));
             break;
         case NamedClearOutcome::ClearFailed:
             report.clearReason = clear.attempt.reason;
@@ -105,6 +122,10 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
                 report.clearReason = "record_refused";
                 report.clearDetail = "the record of clears did not take the clear's first line";
                 report.hint = clear.hint;
+            } else if (!clear.outcomeRecorded) {
+                ReportNotRecorded(report, clear, false);
+            } else if (!clear.recordHint.empty()) {
+                report.hint = clear.recordHint;
             }
             break;
         case NamedClearOutcome::OtherModules:
@@ -175,7 +196,7 @@ ModuleReport ReportOfClear(const BenchClear& bench) {
     for (const NamedClear& clear : bench.clears)
         modules.push_back(ReportOfNamed(clear, bench.findings));
     const auto first = std::find_if(modules.begin(), modules.end(), [](const ModuleReport& r) {
-        return r.outcome != Outcome::Cleared;
+        return r.outcome != Outcome::Cleared || !r.outcomeRecorded;
     });
     ModuleReport report = first != modules.end() ? *first : modules.front();
     report.modules = std::move(modules);

@@ -22,28 +22,25 @@ QJsonValue TextOrNull(const std::string* text) {
     return text == nullptr ? QJsonValue() : QJsonValue(Utf8(*text));
 }
 
-bool FieldIs(const JournalClearEntry& entry, const char* name, std::string_view value) {
+const std::string* FieldOf(const JournalClearEntry& entry, const char* name) {
     const auto found = entry.fields.find(name);
-    return found != entry.fields.end() && found->second == value;
+    return found == entry.fields.end() ? nullptr : &found->second;
 }
 
-// The log's own word on who sent the entry: one of the tool's programs, by name and path (as
-// record --verify holds it; a program replaced while it ran shows " (deleted)" after its path).
-bool SentByTheTool(const JournalClearEntry& entry, const std::vector<std::string>& programs) {
-    if (!LogNamesTheSender()) return true;
-    std::string_view exe = entry.exe;
-    constexpr std::string_view Replaced = " (deleted)";
-    if (exe.ends_with(Replaced)) exe.remove_suffix(Replaced.size());
-    return (entry.comm == "razidoziv" || entry.comm == "razidoziv-cli") &&
-           std::find(programs.begin(), programs.end(), exe) != programs.end();
+std::string KeyPart(std::string_view value) {
+    std::string part(value);
+    part += '\0';
+    return part;
 }
 
-bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry) {
-    for (int column = 0; column < line.columns; ++column) {
-        std::string value;
-        if (!ColumnOfEntry(entry, column, value) || value != line.Column(column)) return false;
-    }
-    return true;
+// By the clear's id and event; for a line of the first shape, which has no id, by its time,
+// machine and event.
+std::string KeyById(std::string_view id, std::string_view event) {
+    return "I" + KeyPart(id) + KeyPart(event);
+}
+
+std::string KeyByTime(std::string_view time, std::string_view machine, std::string_view event) {
+    return "T" + KeyPart(time) + KeyPart(machine) + KeyPart(event);
 }
 
 const char* ProgramOfFace(std::string_view face) {
@@ -68,8 +65,7 @@ void AddTime(QJsonObject& object, const QString& name, const RecordEvent* line) 
 
 // Every field of one clear; its page is filled in once the pages are counted.
 QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>& lines,
-                        const std::vector<JournalClearEntry>& journal,
-                        const std::vector<std::string>& programs) {
+                        const JournalWitnesses& journal, const CertificateRequest& request) {
     const RecordEvent& first = FirstLineOf(clear, lines);
     const RecordEvent* starting =
         clear.starting == RecordClear::None ? nullptr : &lines[clear.starting];
@@ -77,8 +73,27 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     const RecordClear::Outcome result = OutcomeOf(clear, lines);
     const auto column = [&first](int c) { return Utf8(first.Column(c)); };
 
+    // The first of its lines the journal does not witness, if any.
+    const bool alone = RestsOnTheRecordAlone(request.witness);
+    const RecordEvent* unwitnessed = nullptr;
+    LineWitness witness{LineWitness::Witnessed, nullptr, {}, {}};
+    LineWitness outcomeWitness;
+    if (request.witness == CertificateWitness::Journal) {
+        for (const RecordEvent* line : {starting, outcome}) {
+            if (line == nullptr) continue;
+            LineWitness of = journal.Of(*line, request.trust);
+            if (line == outcome) outcomeWitness = of;
+            if (unwitnessed == nullptr && of.state != LineWitness::Witnessed) {
+                unwitnessed = line;
+                witness = std::move(of);
+            }
+        }
+    }
+    const bool witnessed =
+        alone || (request.witness == CertificateWitness::Journal && unwitnessed == nullptr);
+
     QJsonObject object;
-    object[QStringLiteral("certificate")] = result == RecordClear::Outcome::Cleared;
+    object[QStringLiteral("certificate")] = result == RecordClear::Outcome::Cleared && witnessed;
     object[QStringLiteral("page")] = QJsonValue();
     object[QStringLiteral("clear")] = column(ColumnClear);
     object[QStringLiteral("outcome")] = Utf8(OutcomeName(result));
@@ -114,12 +129,43 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("adapter_usb")] = column(ColumnAdapterUsb);
     object[QStringLiteral("adapter_product")] = column(ColumnAdapterProduct);
     object[QStringLiteral("adapter_serial")] = column(ColumnAdapterSerial);
-    const JournalClearEntry* witness =
-        outcome == nullptr ? nullptr : WitnessOf(*outcome, journal, programs);
+    // What witnesses it: the journal's entries for every line; the record alone; or why
+    // nothing does.
+    QString state;
+    if (alone) {
+        state = QStringLiteral("record_alone");
+    } else if (request.witness == CertificateWitness::JournalUnread) {
+        state = QString::fromLatin1(CertificateWitnessName(request.witness));
+    } else {
+        state = QString::fromLatin1(LineWitnessName(witness.state));
+    }
+    object[QStringLiteral("witness")] = state;
+    object[QStringLiteral("witness_line")] =
+        unwitnessed == nullptr ? QJsonValue() : QJsonValue(static_cast<qint64>(unwitnessed->line));
+    QJsonArray columns;
+    for (const int differing : witness.columns)
+        columns.append(QString::fromLatin1(RecordColumnNames[differing]));
+    object[QStringLiteral("witness_columns")] = columns;
+    if (unwitnessed != nullptr && witness.state == LineWitness::NotTheTool) {
+        QJsonArray expected;
+        for (const std::string& program : witness.sender.expected) expected.append(Utf8(program));
+        object[QStringLiteral("witness_sender")] = QJsonObject{
+            {QStringLiteral("comm"), Utf8(witness.entry->comm)},
+            {QStringLiteral("exe"), Utf8(witness.entry->exe)},
+            {QStringLiteral("uid"), Utf8(witness.entry->uid)},
+            {QStringLiteral("why"), QString::fromLatin1(SenderRefusalName(witness.sender))},
+            {QStringLiteral("expected"), expected}};
+    } else {
+        object[QStringLiteral("witness_sender")] = QJsonValue();
+    }
+    const JournalClearEntry* entry =
+        outcomeWitness.state == LineWitness::Witnessed ? outcomeWitness.entry : nullptr;
     object[QStringLiteral("journal_cursor")] =
-        TextOrNull(witness == nullptr ? nullptr : &witness->cursor);
+        TextOrNull(entry == nullptr ? nullptr : &entry->cursor);
     object[QStringLiteral("journal_boot_id")] =
-        TextOrNull(witness == nullptr ? nullptr : &witness->bootId);
+        TextOrNull(entry == nullptr ? nullptr : &entry->bootId);
+    object[QStringLiteral("journal_program")] =
+        TextOrNull(entry == nullptr ? nullptr : &entry->exe);
     object[QStringLiteral("record")] =
         first.scope == RecordScope::Machine ? QStringLiteral("machine") : QStringLiteral("own");
     object[QStringLiteral("file")] = Utf8(*first.file);
@@ -146,19 +192,56 @@ std::string LocalText(std::int64_t ms) {
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
 }
 
-const JournalClearEntry* WitnessOf(const RecordEvent& line,
-                                   const std::vector<JournalClearEntry>& journal,
-                                   const std::vector<std::string>& programs) {
-    const std::string_view id = line.Column(ColumnClear);
+const char* CertificateWitnessName(CertificateWitness witness) {
+    constexpr const char* Names[] = {"journal", "journal_unread", "no_journal", "no_system_log",
+                                     "event_log"};
+    return Names[static_cast<int>(witness)];
+}
+
+bool RestsOnTheRecordAlone(CertificateWitness witness) {
+    return witness == CertificateWitness::NoJournal || witness == CertificateWitness::NoSystemLog ||
+           witness == CertificateWitness::EventLog;
+}
+
+const char* LineWitnessName(LineWitness::State state) {
+    constexpr const char* Names[] = {"journal", "no_entry", "not_the_tool", "differs"};
+    return Names[state];
+}
+
+JournalWitnesses::JournalWitnesses(const std::vector<JournalClearEntry>& journal) {
     for (const JournalClearEntry& entry : journal) {
-        if (!FieldIs(entry, "RAZIDOZIV_EVENT", line.Column(ColumnEvent))) continue;
-        const bool same = id.empty()
-                              ? FieldIs(entry, "RAZIDOZIV_TIME", line.Column(ColumnTime)) &&
-                                    FieldIs(entry, "RAZIDOZIV_MACHINE", line.Column(ColumnMachine))
-                              : FieldIs(entry, "RAZIDOZIV_CLEAR_ID", id);
-        if (same && SentByTheTool(entry, programs) && EveryColumnEqual(line, entry)) return &entry;
+        const std::string* event = FieldOf(entry, "RAZIDOZIV_EVENT");
+        if (event == nullptr) continue;
+        const std::string* id = FieldOf(entry, "RAZIDOZIV_CLEAR_ID");
+        if (id != nullptr && !id->empty()) byLine_[KeyById(*id, *event)].push_back(&entry);
+        const std::string* time = FieldOf(entry, "RAZIDOZIV_TIME");
+        const std::string* machine = FieldOf(entry, "RAZIDOZIV_MACHINE");
+        if (time != nullptr && machine != nullptr)
+            byLine_[KeyByTime(*time, *machine, *event)].push_back(&entry);
     }
-    return nullptr;
+}
+
+LineWitness JournalWitnesses::Of(const RecordEvent& line, const TrustRule& rule) const {
+    const std::string_view id = line.columns > ColumnClear ? line.Column(ColumnClear) : "";
+    const std::string key = id.empty()
+                                ? KeyByTime(line.Column(ColumnTime), line.Column(ColumnMachine),
+                                            line.Column(ColumnEvent))
+                                : KeyById(id, line.Column(ColumnEvent));
+    LineWitness witness;
+    const auto found = byLine_.find(key);
+    if (found == byLine_.end()) return witness;
+    LineWitness refused;
+    for (const JournalClearEntry* entry : found->second) {
+        SenderVerdict sender = JudgeSender(*entry, rule);
+        if (sender.refusal != SenderVerdict::Trusted) {
+            if (refused.entry == nullptr) refused = {LineWitness::NotTheTool, entry, sender, {}};
+            continue;
+        }
+        if (EveryColumnEqual(line, *entry)) return {LineWitness::Witnessed, entry, {}, {}};
+        if (witness.entry == nullptr)
+            witness = {LineWitness::Differs, entry, {}, DifferingColumns(line, *entry)};
+    }
+    return witness.entry != nullptr ? witness : refused;
 }
 
 // The summary comes first, when there is more than one clear or a clear without a
@@ -168,6 +251,7 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
                                 const std::vector<JournalClearEntry>& journal,
                                 const CertificateRequest& request) {
     CertificateSet set;
+    const JournalWitnesses witnesses(journal);
     std::vector<QJsonObject> found;
     std::vector<int> certificatesOf(request.serials.size(), 0);
     std::vector<int> clearsOf(request.serials.size(), 0);
@@ -178,7 +262,7 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
         const auto named = std::find(request.serials.begin(), request.serials.end(), serial);
         if (named == request.serials.end()) continue;
         const auto index = static_cast<std::size_t>(named - request.serials.begin());
-        found.push_back(ClearObject(clear, lines, journal, request.programs));
+        found.push_back(ClearObject(clear, lines, witnesses, request));
         ++clearsOf[index];
         if (found.back()[QStringLiteral("certificate")].toBool()) {
             ++certificatesOf[index];
@@ -209,12 +293,17 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
     }
 
     QJsonObject& document = set.document;
+    document[QStringLiteral("schema")] = QString::fromLatin1(CertificateSchema);
+    document[QStringLiteral("schema_version")] = CertificateSchemaVersion;
+    document[QStringLiteral("witness")] =
+        QString::fromLatin1(CertificateWitnessName(request.witness));
     document[QStringLiteral("language")] = Utf8(LanguageNames[LanguageRow(request.language)]);
     document[QStringLiteral("organisation")] = Utf8(request.organisation);
     document[QStringLiteral("issued_utc")] = Utf8(UtcText(request.issuedMs));
     document[QStringLiteral("issued_local")] = Utf8(LocalText(request.issuedMs));
     document[QStringLiteral("issued_by")] = Utf8(request.program + " " + request.version);
-    document[QStringLiteral("output")] = Utf8(request.output);
+    document[QStringLiteral("output")] =
+        request.output.empty() ? QJsonValue() : QJsonValue(Utf8(request.output));
     document[QStringLiteral("summary")] = summary;
     document[QStringLiteral("pages")] = set.pages;
     document[QStringLiteral("serials")] = serials;

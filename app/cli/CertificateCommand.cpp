@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "ClearRecordReader.h"
 #include "ExitStatus.h"
 #include "RecordReport.h"
+#include "RecordVerification.h"
 #include "Settings.h"
 
 namespace razidoziv::cli {
@@ -39,25 +42,42 @@ std::vector<RecordEvent> RecordLines() {
     return MergedByTime(readings);
 }
 
-// The tool's entries in the system's log. A trial (the tests) leaves the machine's journal
-// alone, as it keeps its clears out of it.
-std::vector<JournalClearEntry> JournalEntries() {
-    if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return {};
+namespace fs = std::filesystem;
+
+// What can witness the clears here, and the tool's entries in the system's log when it is the
+// journal. A trial (the tests) leaves the machine's journal alone, as it keeps its clears out
+// of it.
+CertificateWitness ReadWitness(std::vector<JournalClearEntry>& entries) {
+    if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return CertificateWitness::NoSystemLog;
+    switch (LogWitnessHere()) {
+        case LogWitness::NoLog:
+            return CertificateWitness::NoJournal;
+        case LogWitness::NamesNoSender:
+            return CertificateWitness::EventLog;
+        case LogWitness::Journal:
+            break;
+    }
     JournalReading reading = ReadClearJournal({});
     if (!reading.opened) {
-        std::fprintf(stderr, "razidoziv-cli: the system journal cannot be read (%s)\n",
+        std::fprintf(stderr,
+                     "razidoziv-cli: the system journal cannot be read (%s); no clear is "
+                     "certified without it\n",
                      reading.error.c_str());
+        return CertificateWitness::JournalUnread;
     }
-    return std::move(reading.entries);
+    entries = std::move(reading.entries);
+    return CertificateWitness::Journal;
 }
 
-// The programs whose entries witness a clear: the installed ones, and this razidoziv-cli with
-// the window beside it, wherever they are.
-std::vector<std::string> WitnessPrograms() {
-    const QDir here(QCoreApplication::applicationDirPath());
-    return {RAZIDOZIV_INSTALLED_BINDIR "/razidoziv", RAZIDOZIV_INSTALLED_BINDIR "/razidoziv-cli",
-            QCoreApplication::applicationFilePath().toStdString(),
-            here.filePath(QStringLiteral("razidoziv")).toStdString()};
+// Whether the file at output is the record, or would be made where it belongs: compared by
+// the file itself (device and inode), whatever the path's spelling.
+bool IsTheRecord(const fs::path& output, const std::string& record) {
+    if (record.empty()) return false;
+    std::error_code error;
+    if (fs::exists(output, error)) return fs::equivalent(output, record, error) && !error;
+    const fs::path place(record);
+    return output.filename() == place.filename() &&
+           fs::equivalent(output.parent_path(), place.parent_path(), error) && !error;
 }
 
 // The drawing program: beside razidoziv-cli (the build, Windows), else where the package puts
@@ -71,10 +91,12 @@ QString RendererPath() {
     return found.isEmpty() ? name : found;
 }
 
-bool Draw(const QJsonObject& document, const QString& output) {
+bool Draw(const QJsonObject& document, const QString& output, bool force) {
     QProcess drawing;
     drawing.setProcessChannelMode(QProcess::ForwardedChannels);
-    drawing.start(RendererPath(), {output});
+    QStringList arguments;
+    if (force) arguments << QStringLiteral("--force");
+    drawing.start(RendererPath(), arguments << output);
     if (!drawing.waitForStarted(-1)) {
         std::fprintf(stderr, "razidoziv-cli: %s cannot be started (%s)\n",
                      RendererPath().toLocal8Bit().constData(),
@@ -94,8 +116,13 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
         const QJsonObject clear = value.toObject();
         QString time = clear[QStringLiteral("started_utc")].toString();
         if (time.isEmpty()) time = clear[QStringLiteral("ended_utc")].toString();
-        std::string line =
-            clear[QStringLiteral("certificate")].toBool() ? words.certified : words.notCertified;
+        const bool refused =
+            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared") &&
+            !clear[QStringLiteral("certificate")].toBool();
+        std::string line = clear[QStringLiteral("certificate")].toBool() ? words.certified
+                           : refused
+                               ? WithValue(words.notWitnessed, "WHY", NotWitnessedWhy(clear, words))
+                               : words.notCertified;
         line = WithValue(line, "SERIAL", clear[QStringLiteral("serial")].toString().toStdString());
         line = WithValue(line, "TIME", time.toStdString());
         line = WithValue(line, "N", std::to_string(clear[QStringLiteral("page")].toInt()));
@@ -125,14 +152,35 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
 }  // namespace
 
 bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
-    if (options.output.empty()) {
-        error = "certificate needs --output with the PDF file to write";
+    if (options.output.empty() && !options.json) {
+        error = "certificate needs --output with the PDF file to write, or --json";
         return false;
     }
-    if (options.since.empty() || IsoTimeMs(options.since)) return true;
-    error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
-            options.since + "'";
-    return false;
+    if (options.force && options.output.empty()) {
+        error = "--force belongs to certificate --output";
+        return false;
+    }
+    if (!options.since.empty() && !IsoTimeMs(options.since)) {
+        error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
+                options.since + "'";
+        return false;
+    }
+    if (options.output.empty()) return true;
+    const fs::path output = fs::absolute(fs::path(options.output));
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        if (IsTheRecord(output, ClearRecordPath(scope))) {
+            error = "--output " + options.output + " is the record of clears (" +
+                    ClearRecordPath(scope) + "), which a certificate never replaces";
+            return false;
+        }
+    }
+    std::error_code status;
+    if (!options.force && fs::symlink_status(output, status).type() != fs::file_type::not_found &&
+        !status) {
+        error = "--output " + options.output + " exists; --force replaces it";
+        return false;
+    }
+    return true;
 }
 
 int RunCertificate(const CliOptions& options) {
@@ -147,20 +195,25 @@ int RunCertificate(const CliOptions& options) {
     request.program = "razidoziv-cli";
     request.version = RAZIDOZIV_VERSION;
     request.issuedMs = QDateTime::currentMSecsSinceEpoch();
-    const QString output = QFileInfo(QString::fromLocal8Bit(options.output)).absoluteFilePath();
+    const bool drawn = !options.output.empty();
+    const QString output =
+        drawn ? QFileInfo(QString::fromLocal8Bit(options.output)).absoluteFilePath() : QString();
     request.output = output.toStdString();
-    request.programs = WitnessPrograms();
-    CertificateSet set = MakeCertificates(lines, clears, JournalEntries(), request);
+    request.trust.programs = ToolProgramsHere();
+    std::vector<JournalClearEntry> journal;
+    request.witness = ReadWitness(journal);
+    CertificateSet set = MakeCertificates(lines, clears, journal, request);
 
     // A file with nothing in it is not written: no clear of any named module was found.
-    const bool written = set.pages > 0 && Draw(set.document, output);
+    const bool written = drawn && set.pages > 0 && Draw(set.document, output, options.force);
     if (options.json) {
         set.document[QStringLiteral("written")] = written;
         std::printf("%s\n", QJsonDocument(set.document).toJson(QJsonDocument::Compact).constData());
     } else {
         PrintText(set, written, options.output);
     }
-    return written && set.everySerialCertified ? ExitDone : ExitNoCertificate;
+    const bool whole = drawn ? written : set.pages > 0;
+    return whole && set.everySerialCertified ? ExitDone : ExitNoCertificate;
 }
 
 }  // namespace razidoziv::cli

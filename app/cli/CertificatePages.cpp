@@ -4,12 +4,14 @@
 // It is a program of its own so that razidoziv-cli itself stays with Qt Core: only this one
 // loads Qt Gui, always on the offscreen platform, never a display.
 //
-//   razidoziv-certificate FILE.pdf < certificate.json
+//   razidoziv-certificate [--force] FILE.pdf < certificate.json
 //
+// An existing file is replaced only with --force.
 // Exit status 0 when the file was written, 1 otherwise (the reason on standard error).
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cstdio>
@@ -191,8 +194,10 @@ void CodeField(Page& page, const char* label, const QJsonValue& value,
 QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
                         const CertificateWords& words) {
     Page page;
+    const bool alone =
+        clear[QStringLiteral("witness")].toString() == QStringLiteral("record_alone");
     page.Title(words.title);
-    page.Text(Q(words.intro), "intro");
+    page.Text(Q(alone ? words.introRecordAlone : words.intro), "intro");
     page.BeginFields();
     page.Section(words.sectionWho);
     page.Field(words.organisation, ShownOrNone(document[QStringLiteral("organisation")], words));
@@ -243,11 +248,15 @@ QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
     page.Field(words.adapterProduct, ShownOrNone(clear[QStringLiteral("adapter_product")], words));
     page.Field(words.adapterSerial, ShownOrNone(clear[QStringLiteral("adapter_serial")], words));
     page.Section(words.sectionEvidence);
-    if (clear[QStringLiteral("journal_cursor")].isNull()) {
-        page.Field(words.journal, QStringLiteral("<i>%1</i>").arg(Q(words.journalMissing)));
+    // A page is drawn only for a clear the journal witnessed, or where nothing could.
+    if (alone) {
+        page.Field(
+            words.journal,
+            QStringLiteral("<i>%1</i>").arg(Q(razidoziv::cli::WitnessWords(document, words))));
     } else {
         CodeField(page, words.journalCursor, clear[QStringLiteral("journal_cursor")], words);
         CodeField(page, words.journalBoot, clear[QStringLiteral("journal_boot_id")], words);
+        CodeField(page, words.journalProgram, clear[QStringLiteral("journal_program")], words);
     }
     CodeField(page, words.clearId, clear[QStringLiteral("clear")], words);
     QStringList lines;
@@ -274,11 +283,17 @@ std::vector<QString> SummaryRows(const QJsonObject& document, const CertificateW
         if (started.isEmpty()) started = clear[QStringLiteral("ended_utc")].toString();
         started.replace(u'T', u' ');
         const bool certified = clear[QStringLiteral("certificate")].toBool();
-        const QString certificate =
+        QString certificate =
             certified ? Q(WithValue(words.summaryOnPage, "N",
                                     std::to_string(clear[QStringLiteral("page")].toInt())))
                             .toHtmlEscaped()
                       : QStringLiteral("<b>%1</b>").arg(Q(words.summaryNoCertificate));
+        // Cleared, as the record says, but not as the journal does.
+        if (!certified &&
+            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared")) {
+            certificate +=
+                QStringLiteral("<br>") + Shown(Q(razidoziv::cli::NotWitnessedWhy(clear, words)));
+        }
         rows.push_back(
             QStringLiteral(
                 "<tr><td class='row'>%1</td><td class='row'>%2</td><td class='row'>%3</td>"
@@ -322,6 +337,8 @@ QString SummaryPage(const QJsonObject& document, const std::vector<QString>& row
                                  .arg(issued.chopped(1).toHtmlEscaped(), Q(words.utc),
                                       local.toHtmlEscaped(), Q(words.local)));
     page.Field(words.tool, Shown(document[QStringLiteral("issued_by")].toString()));
+    page.Field(words.sectionEvidence,
+               Q(razidoziv::cli::WitnessWords(document, words)).toHtmlEscaped());
     page.EndFields();
     page.Raw(QStringLiteral("<p></p><table width='100%' cellspacing='0' cellpadding='4' "
                             "border='0'><tr><th>%1</th><th>%2</th><th>%3</th><th>%4</th>"
@@ -386,7 +403,58 @@ void DrawPage(QPainter& painter, QPdfWriter& writer, const QString& html, const 
     painter.restore();
 }
 
-bool Write(const QJsonObject& document, const QString& path, std::string& error) {
+// The file is written whole or not at all: into a file of its own beside the path, then put in
+// its place, over a file already there only when replace is asked for.
+class Output {
+  public:
+    Output(const QString& path, bool replace)
+        : path_(path),
+          replace_(replace),
+          saved_(path),
+          fresh_(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
+                 QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")) {}
+
+    QIODevice* Open(std::string& error) {
+        QFileDevice& file = replace_ ? static_cast<QFileDevice&>(saved_) : fresh_;
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString().toStdString();
+            return nullptr;
+        }
+        if (!replace_) {
+            fresh_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        return &file;
+    }
+
+    void Cancel() {
+        if (replace_) saved_.cancelWriting();
+    }
+
+    bool Commit(std::string& error) {
+        if (replace_) {
+            if (saved_.commit()) return true;
+            error = saved_.errorString().toStdString();
+            return false;
+        }
+        // Never over a file that came there meanwhile.
+        if (fresh_.flush() && fresh_.rename(path_)) {
+            fresh_.setAutoRemove(false);
+            return true;
+        }
+        error = QFileInfo::exists(path_) ? std::string("the file exists")
+                                         : fresh_.errorString().toStdString();
+        return false;
+    }
+
+  private:
+    QString path_;
+    bool replace_;
+    QSaveFile saved_;
+    QTemporaryFile fresh_;
+};
+
+bool Write(const QJsonObject& document, const QString& path, bool replace, std::string& error) {
     const std::string language = document[QStringLiteral("language")].toString().toStdString();
     const int languageIndex = razidoziv::LanguageIndexOf(language);
     const CertificateWords& words = razidoziv::cli::CertificateWordsOf(languageIndex);
@@ -410,13 +478,11 @@ bool Write(const QJsonObject& document, const QString& path, std::string& error)
         return false;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString().toStdString();
-        return false;
-    }
+    Output output(path, replace);
+    QIODevice* file = output.Open(error);
+    if (file == nullptr) return false;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(file);
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setResolution(600);
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -426,7 +492,7 @@ bool Write(const QJsonObject& document, const QString& path, std::string& error)
         QPainter painter;
         if (!painter.begin(&writer)) {
             error = "the PDF could not be started";
-            file.cancelWriting();
+            output.Cancel();
             return false;
         }
         const QFont font = PageFont(language);
@@ -439,11 +505,7 @@ bool Write(const QJsonObject& document, const QString& path, std::string& error)
         }
         painter.end();
     }
-    if (!file.commit()) {
-        error = file.errorString().toStdString();
-        return false;
-    }
-    return true;
+    return output.Commit(error);
 }
 
 // Qt's words about the environment (no runtime folder for a program without a session) are no
@@ -457,11 +519,13 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("Usage: razidoziv-certificate FILE.pdf < certificate.json\n", stderr);
+    const bool replace = argc == 3 && std::string(argv[1]) == "--force";
+    if (argc != 2 && !replace) {
+        std::fputs("Usage: razidoziv-certificate [--force] FILE.pdf < certificate.json\n", stderr);
         return 1;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const char* named = argv[argc - 1];
+    const QString path = QString::fromLocal8Bit(named);
     // Never a display: the pages are drawn off screen whatever the environment says.
     int qtArgc = 3;
     char platform[] = "-platform";
@@ -483,8 +547,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!Write(json.object(), path, error)) {
-        std::fprintf(stderr, "razidoziv-certificate: %s: %s\n", argv[1], error.c_str());
+    if (!Write(json.object(), path, replace, error)) {
+        std::fprintf(stderr, "razidoziv-certificate: %s: %s\n", named, error.c_str());
         return 1;
     }
     return 0;

@@ -1,5 +1,8 @@
 #include "CertificateWords.h"
 
+#include <QJsonArray>
+#include <QString>
+
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -11,6 +14,8 @@ constexpr CertificateWords Table[] = {
         "Summary of Clearing",
         "The customer register of the module below was cleared, as the record of clears and the "
         "system journal show.",
+        "The customer register of the module below was cleared, as the record of clears shows. "
+        "No system journal witnessed it: this certificate rests on the record alone.",
         "Organisation",
         "Station",
         "Operator",
@@ -64,7 +69,20 @@ constexpr CertificateWords Table[] = {
         "Journal entry",
         "Journal entry: cursor",
         "Journal entry: boot id",
-        "no entry of the tool for this clear in the system journal",
+        "Journal entry: sent by",
+        "none: no system journal runs on this machine, so this certificate rests on the record "
+        "of clears alone",
+        "none: the system journal was left out (RAZIDOZIV_NO_SYSTEM_LOG), so this certificate "
+        "rests on the record of clears alone",
+        "none: Windows' event log does not name the program that wrote an event, so this "
+        "certificate rests on the record of clears alone",
+        "the record of clears; each certified clear's lines held against the entries the tool "
+        "sent to the system journal",
+        "line {LINE} of the record has no entry of the tool in the system journal",
+        "the journal entry for line {LINE} of the record was not sent by the tool's programs "
+        "(sent by {SENDER})",
+        "line {LINE} of the record differs from its journal entry in: {COLUMNS}",
+        "the system journal could not be read",
         "Clear id",
         "Record of clears",
         "Signatures",
@@ -85,11 +103,14 @@ constexpr CertificateWords Table[] = {
         "No certificate of clearing written to {FILE}",
         "{SERIAL}  {TIME}  certificate of clearing, page {N}",
         "{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing",
+        "{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing: {WHY}",
     },
     {
         "清除证明",
         "清除汇总",
         "兹证明下列模组的注册单位已被清除，如清除记录及系统日志所示。",
+        "兹证明下列模组的注册单位已被清除，如清除记录所示。没有系统日志为此作证：本证明仅以清除记录"
+        "为据。",
         "机构",
         "工作站",
         "操作员",
@@ -142,7 +163,15 @@ constexpr CertificateWords Table[] = {
         "系统日志条目",
         "系统日志条目：游标",
         "系统日志条目：启动 ID",
-        "系统日志中没有本工具为此清除写入的条目",
+        "系统日志条目：发送程序",
+        "无：本机没有运行系统日志，本证明仅以清除记录为据",
+        "无：未使用系统日志 (RAZIDOZIV_NO_SYSTEM_LOG)，本证明仅以清除记录为据",
+        "无：Windows 事件日志不记录事件由哪个程序写入，本证明仅以清除记录为据",
+        "清除记录；每个获证明的清除，其记录行均与本工具写入系统日志的条目核对一致",
+        "记录第 {LINE} 行在系统日志中没有本工具的条目",
+        "记录第 {LINE} 行的系统日志条目不是本工具的程序发送的 (发送者 {SENDER})",
+        "记录第 {LINE} 行与其系统日志条目不同的列：{COLUMNS}",
+        "无法读取系统日志",
         "清除 ID",
         "清除记录",
         "签名",
@@ -163,11 +192,14 @@ constexpr CertificateWords Table[] = {
         "未写入清除证明 {FILE}",
         "{SERIAL}  {TIME}  清除证明，第 {N} 页",
         "{SERIAL}  {TIME}  {OUTCOME}：无清除证明",
+        "{SERIAL}  {TIME}  {OUTCOME}：无清除证明：{WHY}",
     },
     {
         "清除證明",
         "清除彙總",
         "茲證明下列模組的註冊單位已被清除，如清除記錄及系統日誌所示。",
+        "茲證明下列模組的註冊單位已被清除，如清除記錄所示。沒有系統日誌為此作證：本證明僅以清除記錄"
+        "為據。",
         "機構",
         "工作站",
         "操作員",
@@ -220,7 +252,15 @@ constexpr CertificateWords Table[] = {
         "系統日誌項目",
         "系統日誌項目：游標",
         "系統日誌項目：開機 ID",
-        "系統日誌中沒有本工具為此清除寫入的項目",
+        "系統日誌項目：傳送程式",
+        "無：本機沒有執行系統日誌，本證明僅以清除記錄為據",
+        "無：未使用系統日誌 (RAZIDOZIV_NO_SYSTEM_LOG)，本證明僅以清除記錄為據",
+        "無：Windows 事件記錄不記錄事件由哪個程式寫入，本證明僅以清除記錄為據",
+        "清除記錄；每個獲證明的清除，其記錄行均與本工具寫入系統日誌的項目核對一致",
+        "記錄第 {LINE} 行在系統日誌中沒有本工具的項目",
+        "記錄第 {LINE} 行的系統日誌項目不是本工具的程式傳送的 (傳送者 {SENDER})",
+        "記錄第 {LINE} 行與其系統日誌項目不同的欄：{COLUMNS}",
+        "無法讀取系統日誌",
         "清除 ID",
         "清除記錄",
         "簽名",
@@ -241,6 +281,7 @@ constexpr CertificateWords Table[] = {
         "未寫入清除證明 {FILE}",
         "{SERIAL}  {TIME}  清除證明，第 {N} 頁",
         "{SERIAL}  {TIME}  {OUTCOME}：無清除證明",
+        "{SERIAL}  {TIME}  {OUTCOME}：無清除證明：{WHY}",
     },
 };
 
@@ -271,6 +312,37 @@ const char* CertificateCheckShortWord(std::string_view check, const CertificateW
 
 const char* CertificateFaceWord(std::string_view face, const CertificateWords& words) {
     return face == "window" ? words.faceWindow : words.faceCommandLine;
+}
+
+std::string NotWitnessedWhy(const QJsonObject& clear, const CertificateWords& words) {
+    const QString witness = clear[QStringLiteral("witness")].toString();
+    const std::string line = std::to_string(clear[QStringLiteral("witness_line")].toInt());
+    if (witness == QStringLiteral("no_entry")) return WithValue(words.whyNoEntry, "LINE", line);
+    if (witness == QStringLiteral("not_the_tool")) {
+        const QJsonObject sender = clear[QStringLiteral("witness_sender")].toObject();
+        QString who = sender[QStringLiteral("exe")].toString();
+        if (who.isEmpty()) who = sender[QStringLiteral("comm")].toString();
+        if (who.isEmpty()) who = QStringLiteral("?");
+        who += QStringLiteral(", uid ") + sender[QStringLiteral("uid")].toString();
+        return WithValue(WithValue(words.whyNotTheTool, "LINE", line), "SENDER", who.toStdString());
+    }
+    if (witness == QStringLiteral("differs")) {
+        QStringList columns;
+        for (const QJsonValue column : clear[QStringLiteral("witness_columns")].toArray())
+            columns << column.toString();
+        return WithValue(WithValue(words.whyDiffers, "LINE", line), "COLUMNS",
+                         columns.join(QStringLiteral(", ")).toStdString());
+    }
+    return words.whyJournalUnread;
+}
+
+const char* WitnessWords(const QJsonObject& document, const CertificateWords& words) {
+    const QString witness = document[QStringLiteral("witness")].toString();
+    if (witness == QStringLiteral("no_journal")) return words.recordAloneNoJournal;
+    if (witness == QStringLiteral("no_system_log")) return words.recordAloneNoSystemLog;
+    if (witness == QStringLiteral("event_log")) return words.recordAloneEventLog;
+    if (witness == QStringLiteral("journal")) return words.witnessJournal;
+    return words.whyJournalUnread;
 }
 
 std::string WithValue(std::string text, std::string_view name, std::string_view value) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <string>
 #include <string_view>
 
@@ -11,7 +12,8 @@ namespace razidoziv::cli {
 struct CertificateWords {
     const char* title;
     const char* summaryTitle;
-    const char* intro;  // one sentence under the title
+    const char* intro;             // under the title, when the journal witnessed the clear
+    const char* introRecordAlone;  // when nothing could witness it
     const char* organisation;
     const char* station;
     const char* operatorName;
@@ -64,7 +66,18 @@ struct CertificateWords {
     const char* journal;
     const char* journalCursor;
     const char* journalBoot;
-    const char* journalMissing;
+    const char* journalProgram;  // the program journald saw send the entry
+    // Why nothing witnesses the clears, where a certificate rests on the record alone.
+    const char* recordAloneNoJournal;
+    const char* recordAloneNoSystemLog;
+    const char* recordAloneEventLog;
+    const char* witnessJournal;  // the summary's evidence, when the journal witnessed
+    // Why a clear cleared has no certificate: {LINE} the record's line, {SENDER} who sent its
+    // entry, {COLUMNS} the columns that differ.
+    const char* whyNoEntry;
+    const char* whyNotTheTool;
+    const char* whyDiffers;
+    const char* whyJournalUnread;
     const char* clearId;
     const char* record;  // the record's file and line numbers
     const char* signatures;
@@ -85,6 +98,7 @@ struct CertificateWords {
     const char* notWritten;      // {FILE}
     const char* certified;       // {SERIAL} {TIME}: a certificate on page {N}
     const char* notCertified;    // {SERIAL} {TIME} {OUTCOME}: none
+    const char* notWitnessed;    // {SERIAL} {TIME} {OUTCOME} {WHY}: cleared, but not witnessed
 };
 
 const CertificateWords& CertificateWordsOf(int language);
@@ -99,6 +113,14 @@ const char* CertificateOutcomeWord(std::string_view outcome, const CertificateWo
 const char* CertificateCheckWord(std::string_view check, const CertificateWords& words);
 const char* CertificateCheckShortWord(std::string_view check, const CertificateWords& words);
 const char* CertificateFaceWord(std::string_view face, const CertificateWords& words);
+
+// Why the clear (a clear of the certificate's JSON), cleared, has no certificate: what the
+// journal said of it.
+std::string NotWitnessedWhy(const QJsonObject& clear, const CertificateWords& words);
+
+// The page's words on what witnesses its clears (the document's "witness"): the record alone
+// and why, or the journal.
+const char* WitnessWords(const QJsonObject& document, const CertificateWords& words);
 
 // The text with each {NAME} in it replaced by value.
 std::string WithValue(std::string text, std::string_view name, std::string_view value);

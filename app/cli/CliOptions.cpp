@@ -39,9 +39,10 @@ Commands:
                        have the entry the program sent for it, and every entry its line
   certificate --serial S/N --output FILE.pdf
                        a PDF with a certificate of clearing for each clear of the module
-                       that the record says was made (--serial may be repeated; --since
-                       DATE keeps the later clears), and a summary page naming every clear
-                       found, those that failed or have no outcome too
+                       that the record says was made and the journal witnessed (--serial
+                       may be repeated; --since DATE keeps the later clears), and a summary
+                       page naming every clear found, those without a certificate too, and
+                       why; --json alone prints the certificate's JSON and draws no PDF
 
 Options:
   --serial S/N         a module to clear (clear; repeatable), whose record to show, or
@@ -53,14 +54,18 @@ Options:
                        2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
   --lines              record: each line of the record (starting, outcome) by time
                        instead of each clear
-  --output FILE        certificate: the PDF file to write
+  --own-records        record: every user's own record of clears too, beside the
+                       machine's (for root, who may read them)
+  --output FILE        certificate: the PDF file to write; never an existing file
+                       unless --force is given, never the record of clears
+  --force              certificate: --output may replace an existing file
   --verify             record: check the record against the journal (see above)
   --journal-dir DIR    record --verify: the journal files a collector keeps in DIR
                        (systemd-journal-remote) instead of this machine's journal
   --trusted-program PATH
                        record --verify: entries sent by the program at PATH count as
-                       the tool's too (besides the installed razidoziv and razidoziv-cli);
-                       repeatable
+                       the tool's too (besides razidoziv and razidoziv-cli where this
+                       program is installed); repeatable
   --language NAME      english, chinesegb or chinesebig5 for this run; by default the
                        language the window stored
   --json               print JSON instead of text (record: one object with the clears and
@@ -72,7 +77,8 @@ Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
 information or the clear failed, 3 a module other than the one named was found, or the
 named one answered on two ports, 4 record --verify: the record and the journal differ,
 5 record --verify: the record or the journal could not be read, 6 certificate: a named
-module has no certificate of clearing in the file, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+module has no certificate of clearing in the file, 7 clear: the record did not take a
+clear's outcome, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
 razidoziv-cli(1) tells more.
 )";
 
@@ -113,7 +119,9 @@ struct Parser {
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
     QCommandLineOption lines{QStringLiteral("lines")};
+    QCommandLineOption ownRecords{QStringLiteral("own-records")};
     QCommandLineOption output{QStringLiteral("output"), {}, QStringLiteral("FILE")};
+    QCommandLineOption force{QStringLiteral("force")};
     QCommandLineOption verify{QStringLiteral("verify")};
     QCommandLineOption journalDir{QStringLiteral("journal-dir"), {}, QStringLiteral("DIR")};
     QCommandLineOption trustedProgram{
@@ -123,6 +131,8 @@ struct Parser {
         qt.addOptions(
             {json, all, serial, port, since, language, lines, verify, journalDir, trustedProgram});
         qt.addOption(output);
+        qt.addOption(force);
+        qt.addOption(ownRecords);
     }
 };
 
@@ -210,8 +220,16 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--output belongs to certificate";
         return false;
     }
+    if (options.force && command != Command::Certificate) {
+        error = "--force belongs to certificate --output";
+        return false;
+    }
     if (options.lines && command != Command::Record) {
         error = "--lines belongs to record";
+        return false;
+    }
+    if (options.ownRecords && (command != Command::Record || options.verify)) {
+        error = "--own-records belongs to record (not --verify)";
         return false;
     }
     if (options.verify && command != Command::Record) {
@@ -286,6 +304,8 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     options.json = parser.qt.isSet(parser.json);
     options.all = parser.qt.isSet(parser.all);
     options.lines = parser.qt.isSet(parser.lines);
+    options.force = parser.qt.isSet(parser.force);
+    options.ownRecords = parser.qt.isSet(parser.ownRecords);
     options.serials = EachOnce(parser.qt.values(parser.serial));
     options.ports = EachOnce(parser.qt.values(parser.port));
     if (parser.qt.isSet(parser.since)) {

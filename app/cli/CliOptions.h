@@ -19,7 +19,9 @@ struct CliOptions {
     bool all = false;                // scan: every module on every port; ports: every device
     std::string since;               // record: the earliest time shown, ISO 8601 as given
     bool lines = false;              // record: each line of the record instead of each clear
+    bool ownRecords = false;         // record: every user's own record too (for root)
     std::string output;              // certificate: the PDF file, as given
+    bool force = false;              // certificate: --output may replace an existing file
     // record --verify: the machine's record held against the journal, or against the journal
     // files of a collector in journalDir; entries of the programs at trustedPrograms count
     // beside those of the installed programs.

@@ -15,5 +15,7 @@ inline constexpr int ExitRecordDiffers = 4;
 inline constexpr int ExitNotVerified = 5;
 // certificate: a named module has no certificate of clearing in the file, or no file was written.
 inline constexpr int ExitNoCertificate = 6;
+// clear: a clear ran, but the record of clears did not take its outcome.
+inline constexpr int ExitNotRecorded = 7;
 
 }  // namespace razidoziv::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "ClearRecord.h"
@@ -20,6 +21,26 @@ bool RecordOptionsValid(const CliOptions& options, std::string& error) {
     return false;
 }
 
+namespace {
+
+// With --own-records, every user's own record beside the machine's and the running user's, so
+// that the administrator sees the clears an operator could not write to the machine's record;
+// a user without one is passed over without a word.
+void ReadOwnRecords(const RecordFilter& filter, std::vector<RecordReading>& readings,
+                    std::vector<std::string>& paths) {
+    for (const std::string& path : OperatorClearRecordPaths()) {
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+        RecordReading reading = ReadClearRecord(path, RecordScope::Operator, filter);
+        PrintNotRead(path, reading, LanguageIndex);
+        PrintUnreadable(reading.unreadable, LanguageIndex);
+        if (reading.state == RecordReading::Missing) continue;
+        paths.push_back(path);
+        readings.push_back(std::move(reading));
+    }
+}
+
+}  // namespace
+
 // The machine's record first, so of two lines of the same millisecond its line comes first.
 // A clear takes seconds, so the lines of a day before --since are read too, and a clear that
 // started after it is whole: --since then keeps the clears that started at or after it, and
@@ -35,6 +56,7 @@ int RunRecord(const CliOptions& options) {
 
     std::vector<std::string> paths;
     std::vector<RecordReading> readings = ReadRecords(filter, LanguageIndex, paths);
+    if (options.ownRecords) ReadOwnRecords(filter, readings, paths);
     const std::vector<RecordEvent> lines = MergedByTime(readings);
     std::vector<RecordClear> clears = ClearsOfLines(lines);
     std::size_t firstLine = 0;

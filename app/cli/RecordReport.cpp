@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ClearRecord.h"
+#include "TerminalText.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -28,11 +29,12 @@ struct RecordWords {
     const char* customer;
     const char* own;
     const char* none;
-    const char* unreadable;  // {REASON} stands for one of the four below
+    const char* unreadable;  // {REASON} stands for one of the five below
     const char* badQuoting;
     const char* unfinished;
     const char* columns;  // {N} stands for the number of columns
     const char* badTime;
+    const char* notUtf8;
     const char* refused;
     const char* failedToRead;
     const char* notCleared;
@@ -58,6 +60,7 @@ constexpr RecordWords Table[] = {
      "the file ends inside it",
      "{N} columns instead of 12 or 20",
      "its time is not an ISO 8601 time",
+     "bytes that are not UTF-8",
      "not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, "
      "or too large)",
      "could not be read",
@@ -81,6 +84,7 @@ constexpr RecordWords Table[] = {
      "文件在此行中结束",
      "{N} 列而不是 12 或 20 列",
      "时间不是 ISO 8601 时间",
+     "含有非 UTF-8 字节",
      "未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)",
      "无法读取",
      "未清除",
@@ -103,6 +107,7 @@ constexpr RecordWords Table[] = {
      "檔案在此行中結束",
      "{N} 欄而不是 12 或 20 欄",
      "時間不是 ISO 8601 時間",
+     "含有非 UTF-8 位元組",
      "未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)",
      "無法讀取",
      "未清除",
@@ -304,23 +309,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
 }  // namespace
 
 void AppendOneLine(std::string& out, std::string_view field) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    for (const char c : field) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            out += Digits[byte >> 4];
-            out += Digits[byte & 0x0F];
-        } else {
-            out += c;
-        }
-    }
+    AppendShownOnTerminal(out, field);
 }
 
 std::string DurationText(std::int64_t ms) {
@@ -441,9 +430,12 @@ void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language) {
             case UnreadableLine::BadTime:
                 reason = words.badTime;
                 break;
+            case UnreadableLine::NotUtf8:
+                reason = words.notUtf8;
+                break;
         }
-        out += "razidoziv-cli: " + line.file + ":" + std::to_string(line.line) + ": " +
-               Replaced(words.unreadable, "{REASON}", reason) + "\n";
+        out += "razidoziv-cli: " + ShownOnTerminal(line.file) + ":" + std::to_string(line.line) +
+               ": " + Replaced(words.unreadable, "{REASON}", reason) + "\n";
         if (out.size() >= FlushAt) Flush(out, stderr);
     }
     Flush(out, stderr);
@@ -452,10 +444,11 @@ void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language) {
 void PrintNotRead(const std::string& file, const RecordReading& reading, int language) {
     const RecordWords& words = Table[LanguageRow(language)];
     if (reading.state == RecordReading::Refused) {
-        std::fprintf(stderr, "razidoziv-cli: %s: %s\n", file.c_str(), words.refused);
+        std::fprintf(stderr, "razidoziv-cli: %s: %s\n", ShownOnTerminal(file).c_str(),
+                     words.refused);
     } else if (reading.state == RecordReading::Failed) {
-        std::fprintf(stderr, "razidoziv-cli: %s: %s (%s)\n", file.c_str(), words.failedToRead,
-                     reading.systemText.c_str());
+        std::fprintf(stderr, "razidoziv-cli: %s: %s (%s)\n", ShownOnTerminal(file).c_str(),
+                     words.failedToRead, ShownOnTerminal(reading.systemText).c_str());
     }
 }
 

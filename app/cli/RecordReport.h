@@ -34,8 +34,9 @@ std::vector<RecordReading> ReadRecords(const RecordFilter& filter, int language,
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language);
 void PrintNotRead(const std::string& file, const RecordReading& reading, int language);
 
-// A field on one line: a line feed shows as \n, a carriage return as \r, a tab as \t, any other
-// control character as \xHH.
+// A field on one line, as a terminal may be given it (ShownOnTerminal): a line feed shows as \n,
+// a carriage return as \r, a tab as \t, any other control character (C0, DEL, C1) and a byte
+// that is not UTF-8 as \xHH.
 void AppendOneLine(std::string& out, std::string_view field);
 
 // A clear's time taken as the record shows it: seconds with three decimals, "1.500".

@@ -5,8 +5,9 @@
 
 namespace razidoziv::cli {
 
-int ExitStatusOf(Outcome outcome) {
-    switch (outcome) {
+int ExitStatusOf(const ModuleReport& report) {
+    if (!report.outcomeRecorded) return ExitNotRecorded;
+    switch (report.outcome) {
         case Outcome::Found:
         case Outcome::Cleared:
             return ExitDone;

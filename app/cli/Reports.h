@@ -52,9 +52,11 @@ struct ModuleReport {
     std::vector<PassedOverReport> passedOver;  // every port passed over on the way
     // Where a module answered, but only after its tries had given up (no module found there).
     std::vector<LateAnswer> answeredLate;
-    std::string clearReason;  // clear: why it did not clear, as the record keys it
-    std::string clearDetail;  // clear: the same in words (English)
-    std::string check;        // clear: how the clear was checked ("read back")
+    std::string clearReason;      // clear: why it did not clear, as the record keys it; or
+                                  // record_failed: the record did not take its outcome
+    std::string clearDetail;      // clear: the same in words (English)
+    std::string check;            // clear: how the clear was checked ("read back")
+    bool outcomeRecorded = true;  // clear: false when the record did not take its outcome
     // Work on several ports: one report per module found (scan --all) or named (clear).
     std::vector<ModuleReport> modules;
 };
@@ -77,7 +79,9 @@ struct DeviceReport {
     std::vector<int> ports;
 };
 
-int ExitStatusOf(Outcome outcome);
+// A clear whose outcome the record did not take has a status of its own, whatever the module
+// did.
+int ExitStatusOf(const ModuleReport& report);
 // The ports passed over, each with its reason in the language.
 std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language);
 const char* OutcomeWord(Outcome outcome);

@@ -21,7 +21,7 @@ int Report(const ModuleReport& report, bool json) {
     } else {
         PrintText(report);
     }
-    return ExitStatusOf(report.outcome);
+    return ExitStatusOf(report);
 }
 
 // The window's own scan, unless ports are named or every module is asked for.

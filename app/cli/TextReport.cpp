@@ -1,16 +1,31 @@
-// The reports as an operator reads them: the window's lines, one per line, in UTF-8.
+// The reports as an operator reads them: the window's lines, one per line, in UTF-8. A line
+// holds the module's bytes and other programs' and devices' words, so it reaches the terminal
+// with its control characters shown as escapes.
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "Reports.h"
 #include "Settings.h"
+#include "TerminalText.h"
 
 namespace razidoziv::cli {
 namespace {
 
-void PrintLine(const std::string& line) {
-    std::fputs(line.c_str(), stdout);
+void PrintLine(std::string_view line) {
+    const std::string shown = ShownOnTerminal(line);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+// A hint's lines are its own; what each line tells is shown as PrintLine shows it.
+void PrintLines(std::string_view text) {
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\n', at);
+        PrintLine(text.substr(at, end == std::string_view::npos ? end : end - at));
+        if (end == std::string_view::npos) return;
+        at = end + 1;
+    }
 }
 
 std::string PortName(const PortReport& port) {
@@ -60,7 +75,7 @@ void PrintIdentity(const PortIdentity& identity, const std::vector<PortGrab>& gr
 
 void PrintBlock(const ModuleReport& report) {
     for (const std::string& line : report.lines) PrintLine(line);
-    if (!report.hint.empty()) PrintLine(report.hint);
+    if (!report.hint.empty()) PrintLines(report.hint);
 }
 
 }  // namespace

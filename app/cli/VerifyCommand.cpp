@@ -16,10 +16,6 @@
 namespace razidoziv::cli {
 namespace {
 
-// The installed programs, whose entries count.
-const std::vector<std::string> InstalledPrograms = {RAZIDOZIV_INSTALLED_BINDIR "/razidoziv",
-                                                    RAZIDOZIV_INSTALLED_BINDIR "/razidoziv-cli"};
-
 // The entries of the lines the options ask for: one module's, at or after a time.
 bool Kept(const JournalClearEntry& entry, const RecordFilter& filter) {
     const auto field = [&entry](const char* name) {
@@ -67,12 +63,12 @@ int RunRecordVerify(const CliOptions& options) {
     }
     journal.entries.clear();
 
-    VerificationSettings settings;
-    settings.programs = InstalledPrograms;
-    settings.programs.insert(settings.programs.end(), options.trustedPrograms.begin(),
-                             options.trustedPrograms.end());
-    settings.usersOfThisMachine = options.journalDir.empty();
-    const RecordVerification verification = VerifyRecord(lines, entries, settings);
+    TrustRule rule;
+    rule.programs = ToolProgramsHere();
+    rule.programs.insert(rule.programs.end(), options.trustedPrograms.begin(),
+                         options.trustedPrograms.end());
+    rule.usersOfThisMachine = options.journalDir.empty();
+    const RecordVerification verification = VerifyRecord(lines, entries, rule);
 
     VerifyReport report;
     report.records = read;

@@ -25,8 +25,8 @@ struct VerifyWords {
     const char* noEntry;
     const char* differs;  // {COLUMNS}
     const char* noLine;
-    const char* notTheProgram;
-    const char* notTheUser;  // {USER} {UID}
+    const char* notTheProgram;  // {EXPECTED}
+    const char* notTheUser;     // {USER} {UID}
     const char* programUnknown;
     const char* record;
     const char* journal;
@@ -43,7 +43,7 @@ constexpr VerifyWords Table[] = {
     {"added", "changed", "removed", "forged",
      "no entry in the journal (added to the record, or written while no journal ran)",
      "differs from its journal entry in: {COLUMNS}", "no line in the record (removed from it)",
-     "not sent by razidoziv or razidoziv-cli (forged)",
+     "not sent by the tool's programs (expected {EXPECTED}) (forged)",
      "names the user {USER}, but journald saw user {UID} send it (forged)",
      "journald did not record which program sent it (the sender had ended): not counted as "
      "razidoziv's (forged)",
@@ -58,7 +58,7 @@ constexpr VerifyWords Table[] = {
      "wrote under the programs' source cannot be told from theirs"},
     {"新增", "已更改", "已删除", "伪造",
      "日志中没有对应的条目 (添加到记录中，或写入时没有运行日志)", "与其日志条目不同的列：{COLUMNS}",
-     "记录中没有对应的行 (已从记录中删除)", "不是 razidoziv 或 razidoziv-cli 发送的 (伪造)",
+     "记录中没有对应的行 (已从记录中删除)", "不是本工具的程序发送的 (应为 {EXPECTED}) (伪造)",
      "条目写的用户是 {USER}，但 journald 记录的发送者是用户 {UID} (伪造)",
      "journald 未记录发送此条目的程序 (发送者已结束)：不算作 razidoziv 的条目 (伪造)", "记录",
      "日志", "发送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "条目 {CURSOR}，启动 {BOOT}",
@@ -69,7 +69,7 @@ constexpr VerifyWords Table[] = {
      "此系统的日志不记录事件由哪个程序写入：无法区分其他程序以本程序来源写入的事件"},
     {"新增", "已變更", "已刪除", "偽造",
      "日誌中沒有對應的條目 (新增到記錄中，或寫入時沒有執行日誌)", "與其日誌條目不同的欄：{COLUMNS}",
-     "記錄中沒有對應的行 (已從記錄中刪除)", "不是 razidoziv 或 razidoziv-cli 傳送的 (偽造)",
+     "記錄中沒有對應的行 (已從記錄中刪除)", "不是本工具的程式傳送的 (應為 {EXPECTED}) (偽造)",
      "條目寫的使用者是 {USER}，但 journald 記錄的傳送者是使用者 {UID} (偽造)",
      "journald 未記錄傳送此條目的程式 (傳送者已結束)：不算作 razidoziv 的條目 (偽造)", "記錄",
      "日誌", "傳送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "條目 {CURSOR}，開機 {BOOT}",
@@ -128,6 +128,15 @@ std::string Sender(const JournalClearEntry& entry, const VerifyWords& words) {
     return Replaced(text, "{UID}", Known(entry.uid));
 }
 
+std::string ExpectedPrograms(const SenderVerdict& sender) {
+    std::string list;
+    for (const std::string& program : sender.expected) {
+        if (!list.empty()) list += ", ";
+        list += OneLine(program);
+    }
+    return list.empty() ? "?" : list;
+}
+
 std::string ColumnList(const std::vector<int>& columns) {
     std::string list;
     for (const int column : columns) {
@@ -178,14 +187,14 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
     out += std::string(words.journal) + ": " + kind + ": " + EntrySummary(entry) + ": ";
     if (finding.kind == VerificationFinding::Removed) {
         out += words.noLine;
-    } else if (finding.why == VerificationFinding::ProgramUnknown) {
+    } else if (finding.sender.refusal == SenderVerdict::ProgramUnknown) {
         out += words.programUnknown;
-    } else if (finding.why == VerificationFinding::NotTheUser) {
+    } else if (finding.sender.refusal == SenderVerdict::NotTheUser) {
         out +=
             Replaced(Replaced(words.notTheUser, "{USER}", Known(FieldOf(entry, "RAZIDOZIV_USER"))),
                      "{UID}", Known(entry.uid));
     } else {
-        out += words.notTheProgram;
+        out += Replaced(words.notTheProgram, "{EXPECTED}", ExpectedPrograms(finding.sender));
     }
     out += "\n    ";
     if (finding.kind == VerificationFinding::Forged) out += Sender(entry, words) + "; ";
@@ -229,8 +238,11 @@ QJsonObject FindingJson(const VerificationFinding& finding) {
         object[QStringLiteral("columns")] = columns;
     }
     if (finding.kind == VerificationFinding::Forged) {
-        constexpr const char* Whys[] = {"not_the_program", "program_unknown", "not_the_user"};
-        object[QStringLiteral("why")] = QString::fromLatin1(Whys[finding.why]);
+        object[QStringLiteral("why")] = QString::fromLatin1(SenderRefusalName(finding.sender));
+        QJsonArray expected;
+        for (const std::string& program : finding.sender.expected)
+            expected.append(QString::fromStdString(program));
+        object[QStringLiteral("expected")] = expected;
     }
     if (finding.entry != nullptr) object[QStringLiteral("entry")] = EntryJson(*finding.entry);
     return object;

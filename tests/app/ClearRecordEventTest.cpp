@@ -31,6 +31,7 @@ ClearRecordEntry Outcome(const std::string& event) {
     entry.adapterUsb = "0403:6001";
     entry.adapterProduct = "FTDI FT232R USB UART";
     entry.adapterSerial = "A10K3ZQ1";
+    entry.record = "/home/ann/.local/share/razidoziv/clears.csv";
     if (event != "starting") entry.check = ClearCheck::ReadBack;
     if (event == "failed") {
         entry.reason = "no_confirmation";
@@ -113,7 +114,9 @@ TEST_P(ClearRecordEventTest, EveryColumnIsAFieldOfTheSameValue) {
     EXPECT_EQ(fields["RAZIDOZIV_SERIAL"], "=MK20041");
     EXPECT_EQ(fields["RAZIDOZIV_SERIAL_HEX"], "3D4D4B3230303431");
     EXPECT_EQ(fields["RAZIDOZIV_VERSION_HEX"], "30332E32302D3031");
-    EXPECT_EQ(fields.size(), sameAsColumn.size() + 3);
+    // Which record took the line is the log's alone.
+    EXPECT_EQ(fields["RAZIDOZIV_RECORD"], "/home/ann/.local/share/razidoziv/clears.csv");
+    EXPECT_EQ(fields.size(), sameAsColumn.size() + 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Events, ClearRecordEventTest, ::testing::ValuesIn(EventCases),

@@ -51,9 +51,9 @@ const LineCase LineCases[] = {
     {"comma_in_customer", [](ClearRecordEntry& e) { e.customer = "ACME, Ltd"; },
      Head + "MK200417,03.20-01,\"ACME, Ltd\",41434D452C204C7464,starting,,,,,,,,\r\n"},
     {"quotes_in_customer", [](ClearRecordEntry& e) { e.customer = "Say \"hi\""; },
-     Head + "MK200417,03.20-01,\"Say \"\"hi\"\"\",5361792022686922,starting,,,,,,,,\r\n"},
+     Head + "MK200417,03.20-01,\"Say \"\"hi\"\"\",'5361792022686922,starting,,,,,,,,\r\n"},
     {"line_break_in_customer", [](ClearRecordEntry& e) { e.customer = "a\r\nb"; },
-     Head + "MK200417,03.20-01,\"a\r\nb\",610D0A62,starting,,,,,,,,\r\n"},
+     Head + "MK200417,03.20-01,a\\x0D\\x0Ab,610D0A62,starting,,,,,,,,\r\n"},
     {"formula_in_customer", [](ClearRecordEntry& e) { e.customer = "=HYPERLINK(\"x\")"; },
      Head + "MK200417,03.20-01,\"'=HYPERLINK(\"\"x\"\")\",3D48595045524C494E4B28227822" +
          "29,starting,,,,,,,,\r\n"},
@@ -63,10 +63,12 @@ const LineCase LineCases[] = {
      Head + "MK200417,'-2+3,ACME,41434D45,starting,,,,,,,,\r\n"},
     {"at_sign_in_customer", [](ClearRecordEntry& e) { e.customer = "@SUM(A1)"; },
      Head + "MK200417,03.20-01,'@SUM(A1),4053554D28413129,starting,,,,,,,,\r\n"},
+    // A tab or a carriage return is never in the file: each is shown as an escape, and its hex
+    // is kept from reading as a number.
     {"tab_first_in_customer", [](ClearRecordEntry& e) { e.customer = "\tX"; },
-     Head + "MK200417,03.20-01,'\tX,0958,starting,,,,,,,,\r\n"},
+     Head + "MK200417,03.20-01,\\x09X,'0958,starting,,,,,,,,\r\n"},
     {"carriage_return_first_in_customer", [](ClearRecordEntry& e) { e.customer = "\rX"; },
-     Head + "MK200417,03.20-01,\"'\rX\",0D58,starting,,,,,,,,\r\n"},
+     Head + "MK200417,03.20-01,\\x0DX,0D58,starting,,,,,,,,\r\n"},
     {"minus_inside_is_no_formula", [](ClearRecordEntry& e) { e.customer = "A-1"; },
      Head + "MK200417,03.20-01,A-1,412D31,starting,,,,,,,,\r\n"},
     {"simplified_chinese_customer",
@@ -82,7 +84,7 @@ const LineCase LineCases[] = {
      },
      Head + "MK200417,03.20-01,\xE4\xB8\xAD\xE6\x96\x87,A4A4A4E5,starting,,,,,,,,\r\n"},
     {"english_reads_the_western_code_page", [](ClearRecordEntry& e) { e.customer = "Caf\xE9"; },
-     Head + "MK200417,03.20-01,Caf\xC3\xA9,436166E9,starting,,,,,,,,\r\n"},
+     Head + "MK200417,03.20-01,Caf\xC3\xA9,'436166E9,starting,,,,,,,,\r\n"},
     {"undecodable_byte_shows_replacement",
      [](ClearRecordEntry& e) {
          e.language = LanguageChineseGB;
@@ -145,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, ClearRecordLineTest, ::testing::ValuesIn(LineCa
 
 TEST(ClearRecordHeaderTest, NamesTheColumnsOfEveryLine) {
     EXPECT_EQ(ClearRecordHeader(),
-              "time,user,machine,face,port,device,line setting,serial number,version,customer,"
+              "\xEF\xBB\xBFtime,user,machine,face,port,device,line setting,serial "
+              "number,version,customer,"
               "customer hex,event,check,reason,detail,clear,adapter link,adapter usb,"
               "adapter product,adapter serial\r\n");
 }

@@ -103,9 +103,11 @@ const ParseCase ParseCases[] = {
     {"blank_lines_and_a_second_header_passed_over",
      Header + "\r\n" + Line(T1, "MK1", "starting") + Header + "\r\n" + Line(T2, "MK1", "cleared"),
      "3:MK1:starting 6:MK1:cleared "},
-    {"line_break_inside_quotes_counts_as_a_line",
+    // The writer never puts a raw line end in a field: one in quotes ends the line there, and
+    // both halves are named while the next line is read.
+    {"line_break_inside_quotes_ends_the_line",
      Header + Head + "MK1,03.20-01,\"a\r\nb\",610D0A62,starting\r\n" + Line(T2, "MK1", "cleared"),
-     "2:MK1:starting 4:MK1:cleared "},
+     "4:MK1:cleared !2:0 !3:0 "},
     {"half_written_last_line", Header + Line(T1, "MK1", "starting") + Head + "MK2,03.20-01,AC",
      "2:MK1:starting !3:1 "},
     {"last_line_without_its_line_end",
@@ -119,8 +121,9 @@ const ParseCase ParseCases[] = {
     {"last_line_cut_after_a_comma", Header + Line(T1, "MK1", "starting") + Head,
      "2:MK1:starting !3:1 "},
     {"quote_never_closed_hides_only_itself",
-     Header + Line(T1, "MK1", "starting") + Head + "MK2,03.20-01,\"ACME\r\n",
-     "2:MK1:starting !3:1 "},
+     Header + Line(T1, "MK1", "starting") + Head + "MK2,03.20-01,\"ACME\r\n" +
+         Line(T2, "MK1", "cleared"),
+     "2:MK1:starting 4:MK1:cleared !3:0 "},
     {"quote_inside_a_plain_field",
      Header + Head + "MK1,03.20-01,AC\"ME,41,starting\r\n" + Line(T2, "MK2", "cleared"),
      "3:MK2:cleared !2:0 "},
@@ -189,7 +192,7 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
                                                              "4800,n,8,1",
                                                              "'+1234567",
                                                              "03.20-01",
-                                                             "'=SUM(A1)\r\n\"x\", y",
+                                                             "'=SUM(A1)\\x0D\\x0A\"x\", y",
                                                              "3D53554D284131290D0A2278222C2079",
                                                              "not cleared",
                                                              "read back",
@@ -205,7 +208,7 @@ TEST(RecordRoundTripTest, ColumnsComeBackAsWritten) {
     EXPECT_EQ(Columns(reading.events[0]), expected);
     EXPECT_EQ(reading.events[0].columns, RecordColumns);
     EXPECT_EQ(reading.events[0].line, 2u);
-    EXPECT_EQ(reading.events[1].line, 4u);
+    EXPECT_EQ(reading.events[1].line, 3u);
 }
 
 // A record cut anywhere, as a write cut short or a copy stopped early leaves it: the lines

@@ -164,13 +164,13 @@ class MachineRecordTest : public ::testing::Test {
 TEST_F(MachineRecordTest, PackageSharesTheFolderWithDialout) {
     ASSERT_EQ(ConfigurePackage(folder.machine()), 0);
 
-    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, Dialout, 03775}));
-    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0664}));
+    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, Dialout, 03770}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0660}));
     EXPECT_EQ(test::ReadFile(folder.machineFile()), "");
     // Again, as an upgrade runs it: nothing changes.
     ASSERT_EQ(ConfigurePackage(folder.machine()), 0);
-    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, Dialout, 03775}));
-    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0664}));
+    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, Dialout, 03770}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0660}));
 }
 
 TEST_F(MachineRecordTest, PackageSharesARecordRootWroteBefore) {
@@ -199,7 +199,7 @@ TEST_F(MachineRecordTest, OperatorsOfDialoutAndRootWriteOneRecord) {
                   Second.name + " cleared;root starting;root cleared;" + First.name + " starting;" +
                   First.name + " cleared;");
     EXPECT_EQ(Headers(folder.machineFile()), 1u);
-    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0664}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, Dialout, 0660}));
     EXPECT_FALSE(fs::exists(folder.ownFile()));
 }
 
@@ -209,7 +209,7 @@ TEST_F(MachineRecordTest, RecordAnOperatorMakesIsTheGroups) {
     fs::remove(folder.machineFile());
 
     EXPECT_EQ(As(Second), "11");
-    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{Second.as.uid, Dialout, 0664}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{Second.as.uid, Dialout, 0660}));
     EXPECT_EQ(As(First), "11");
 
     EXPECT_EQ(UsersAndEvents(folder.machineFile()), Second.name + " starting;" + Second.name +
@@ -218,8 +218,8 @@ TEST_F(MachineRecordTest, RecordAnOperatorMakesIsTheGroups) {
     EXPECT_EQ(Headers(folder.machineFile()), 1u);
 }
 
-// Without the package, root's program makes the folder and the record as before: root's alone,
-// as the umask leaves them.
+// Without the package, root's program makes the folder and the record root's alone, and its
+// group's (root's), whatever the umask: no one else may read them.
 TEST_F(MachineRecordTest, FolderRootMakesStaysRoots) {
     const test::ChildOutcome outcome = test::RunInChild(
         [] {
@@ -230,8 +230,8 @@ TEST_F(MachineRecordTest, FolderRootMakesStaysRoots) {
         std::chrono::seconds(10));
 
     EXPECT_EQ(outcome.output, "1");
-    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, 0, 0755}));
-    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, 0, 0644}));
+    EXPECT_EQ(OwnerOf(folder.machine()), (Owner{0, 0, 0770}));
+    EXPECT_EQ(OwnerOf(folder.machineFile()), (Owner{0, 0, 0660}));
     // An operator of dialout cannot add to it, and keeps a record of their own.
     EXPECT_EQ(As(First), "11");
     EXPECT_EQ(UsersAndEvents(folder.ownFile()),

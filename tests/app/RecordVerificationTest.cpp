@@ -93,8 +93,8 @@ std::vector<std::string> Named(const RecordVerification& verification) {
                 text += (i ? "," : "") + std::to_string(finding.columns[i]);
         }
         if (finding.kind == VerificationFinding::Forged) {
-            constexpr const char* Whys[] = {" program", " unknown", " user"};
-            text += Whys[finding.why];
+            constexpr const char* Whys[] = {"", " program", " unknown", " user"};
+            text += Whys[finding.sender.refusal];
         }
         named.push_back(text);
     }
@@ -271,6 +271,109 @@ TEST(RecordVerification, OfTwoEntriesOfOneTimeTheCloserIsTheLines) {
               std::vector<std::string>{"changed 3 " + Customer + "," + CustomerHex});
     ASSERT_EQ(verification.findings.size(), 1u);
     EXPECT_EQ(verification.findings[0].entry->cursor, "s=0;i=2");
+}
+
+// The trust rule, sender by sender: journald's own fields (_COMM, _EXE, _UID) against the
+// tool's programs where it is installed, here under /opt/rz/bin, and the user the entry names.
+struct SenderCase {
+    const char* name;
+    std::string comm;
+    std::string exe;
+    std::string uid;
+    SenderVerdict::Refusal refusal;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const SenderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<std::string> Installed = {"/opt/rz/bin/razidoziv-cli", "/opt/rz/bin/razidoziv"};
+
+class TrustRuleTest : public ::testing::TestWithParam<SenderCase> {};
+
+TEST_P(TrustRuleTest, AnEntryIsTheToolsByNameProgramAndUser) {
+    const SenderCase& c = GetParam();
+    JournalClearEntry entry = EntryOf(Clears()[0], 1);  // names the user root
+    entry.comm = c.comm;
+    entry.exe = c.exe;
+    entry.uid = c.uid;
+    const SenderVerdict verdict = JudgeSender(entry, {Installed, true});
+    EXPECT_EQ(verdict.refusal, c.refusal);
+    EXPECT_EQ(verdict.expected, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, TrustRuleTest,
+    ::testing::Values(
+        SenderCase{"the_tools_program",
+                   "razidoziv-cli",
+                   "/opt/rz/bin/razidoziv-cli",
+                   "0",
+                   SenderVerdict::Trusted,
+                   {}},
+        SenderCase{
+            "the_window", "razidoziv", "/opt/rz/bin/razidoziv", "0", SenderVerdict::Trusted, {}},
+        SenderCase{"replaced_while_it_ran",
+                   "razidoziv-cli",
+                   "/opt/rz/bin/razidoziv-cli (deleted)",
+                   "0",
+                   SenderVerdict::Trusted,
+                   {}},
+        // A copy of the tool elsewhere, or any program given its name: the path it expected is
+        // the named program's where the tool is installed.
+        SenderCase{"a_copy_elsewhere",
+                   "razidoziv-cli",
+                   "/home/op/bin/razidoziv-cli",
+                   "0",
+                   SenderVerdict::NotTheProgram,
+                   {"/opt/rz/bin/razidoziv-cli"}},
+        SenderCase{"the_windows_name_on_the_cli",
+                   "razidoziv",
+                   "/opt/rz/bin/razidoziv-cli",
+                   "0",
+                   SenderVerdict::NotTheProgram,
+                   {"/opt/rz/bin/razidoziv"}},
+        SenderCase{"another_program", "logger", "/usr/bin/logger", "0",
+                   SenderVerdict::NotTheProgram, Installed},
+        SenderCase{"the_tools_path_under_another_name", "logger", "/opt/rz/bin/razidoziv-cli", "0",
+                   SenderVerdict::NotTheProgram, Installed},
+        SenderCase{"named_like_the_tool_unseen",
+                   "razidoziv-cli",
+                   "",
+                   "0",
+                   SenderVerdict::ProgramUnknown,
+                   {}},
+        SenderCase{"nothing_seen", "", "", "0", SenderVerdict::ProgramUnknown, {}},
+        SenderCase{"another_user",
+                   "razidoziv-cli",
+                   "/opt/rz/bin/razidoziv-cli",
+                   "4242",
+                   SenderVerdict::NotTheUser,
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A collector's entries come from other machines: their users are not this machine's.
+TEST(TrustRule, ACollectorsEntriesAreNotHeldToThisMachinesUsers) {
+    JournalClearEntry entry = EntryOf(Clears()[0], 1);
+    entry.exe = Installed[0];
+    entry.uid = "4242";
+    EXPECT_EQ(JudgeSender(entry, {Installed, false}).refusal, SenderVerdict::Trusted);
+}
+
+// The programs trusted are found beside the running one: razidoziv and razidoziv-cli in its
+// folder and in the tool's libexec folder relative to it, wherever it is installed.
+TEST(TrustRule, TheProgramsBesideTheRunningOne) {
+    EXPECT_EQ(
+        ToolProgramsBeside("/srv/prefix/bin/razidoziv-cli"),
+        (std::vector<std::string>{"/srv/prefix/bin/razidoziv-cli", "/srv/prefix/bin/razidoziv",
+                                  "/srv/prefix/libexec/razidoziv/razidoziv-cli",
+                                  "/srv/prefix/libexec/razidoziv/razidoziv"}));
+    EXPECT_TRUE(ToolProgramsBeside("").empty());
+    // This test's own program is the one running.
+    const std::vector<std::string> here = ToolProgramsHere();
+    ASSERT_FALSE(here.empty());
+    EXPECT_TRUE(here[0].ends_with("/app_tests")) << here[0];
 }
 
 }  // namespace

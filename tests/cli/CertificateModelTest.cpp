@@ -1,6 +1,7 @@
 // What a certificate is made of, before any page is drawn: the clears of the named modules
-// found in the record, which of them get a certificate and on which page, and the journal entry
-// that witnesses each: only the entry one of the tool's programs sent for that very line.
+// found in the record, which of them get a certificate and on which page, and the journal
+// entries that witness each: only the entries one of the tool's programs sent for its very
+// lines. A clear that no trusted entry witnesses gets no certificate, and says why.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Certificate.h"
+#include "CertificateWords.h"
 #include "ClearJournal.h"
 #include "ClearRecord.h"
 #include "ClearRecordClears.h"
@@ -79,10 +81,15 @@ Record Read(const std::vector<ClearRecordEntry>& entries) {
 const ClearRecordEntry Starting = Entry("2026-12-15T08:00:00.250Z", "MK1", "starting", "a");
 const ClearRecordEntry Cleared = Entry("2026-12-15T08:00:01.750Z", "MK1", "cleared", "a");
 
+// The user check is the trust rule's own (tests/app/RecordVerificationTest.cpp); here the
+// users are left out, as for a collector's entries, so that this machine's users play no part.
+const TrustRule Trust = {{"/usr/bin/razidoziv", Program}, false};
+
 struct WitnessCase {
     const char* name;
     std::vector<JournalClearEntry> journal;
-    std::string cursor;  // of the witness; empty: none
+    LineWitness::State state;
+    std::string cursor;  // of the entry named; empty: none
 };
 
 void PrintTo(const WitnessCase& c, std::ostream* out) {
@@ -95,35 +102,54 @@ ClearRecordEntry With(ClearRecordEntry entry, void (*change)(ClearRecordEntry&))
 }
 
 const WitnessCase WitnessCases[] = {
-    {"its_entry", {Sent(Starting, "s"), Sent(Cleared, "c")}, "c"},
+    {"its_entry", {Sent(Starting, "s"), Sent(Cleared, "c")}, LineWitness::Witnessed, "c"},
     {"a_program_replaced_while_it_ran",
      {Sent(Cleared, "c", "razidoziv-cli", Program + " (deleted)")},
+     LineWitness::Witnessed,
      "c"},
     {"another_program_of_that_name",
      {Sent(Cleared, "c", "razidoziv-cli", "/tmp/razidoziv-cli")},
+     LineWitness::NotTheTool,
+     "c"},
+    {"the_programs_path_under_another_name",
+     {Sent(Cleared, "c", "logger", Program)},
+     LineWitness::NotTheTool,
+     "c"},
+    {"no_path_known", {Sent(Cleared, "c", "razidoziv-cli", "")}, LineWitness::NotTheTool, "c"},
+    // A forger's entry beside the tool's own does not hide it.
+    {"a_forgery_before_the_tools_entry",
+     {Sent(Cleared, "f", "logger", "/usr/bin/logger"), Sent(Cleared, "c")},
+     LineWitness::Witnessed,
+     "c"},
+    {"the_starting_entry_is_no_outcome", {Sent(Starting, "s")}, LineWitness::NoEntry, ""},
+    {"another_clear",
+     {Sent(With(Cleared, [](ClearRecordEntry& e) { e.clear = "b"; }), "c")},
+     LineWitness::NoEntry,
      ""},
-    {"the_programs_path_under_another_name", {Sent(Cleared, "c", "logger", Program)}, ""},
-    {"no_path_known", {Sent(Cleared, "c", "razidoziv-cli", "")}, ""},
-    {"the_starting_entry_is_no_outcome", {Sent(Starting, "s")}, ""},
-    {"another_clear", {Sent(With(Cleared, [](ClearRecordEntry& e) { e.clear = "b"; }), "c")}, ""},
     // The record says cleared where the journal says failed: nothing witnesses it.
     {"the_journal_says_failed",
      {Sent(With(Cleared, [](ClearRecordEntry& e) { e.event = "failed"; }), "c")},
+     LineWitness::NoEntry,
      ""},
     // The record's customer was changed afterwards: the entry does not witness that line.
     {"a_column_changed_since",
      {Sent(With(Cleared, [](ClearRecordEntry& e) { e.customer = "OTHER"; }), "c")},
-     ""},
-    {"the_first_of_two_with_every_column", {Sent(Cleared, "c1"), Sent(Cleared, "c2")}, "c1"},
+     LineWitness::Differs,
+     "c"},
+    {"the_first_of_two_with_every_column",
+     {Sent(Cleared, "c1"), Sent(Cleared, "c2")},
+     LineWitness::Witnessed,
+     "c1"},
 };
 
 class CertificateWitnessTest : public ::testing::TestWithParam<WitnessCase> {};
 
 TEST_P(CertificateWitnessTest, OnlyTheProgramsEntryForThatLine) {
     const Record record = Read({Starting, Cleared});
-    const JournalClearEntry* witness =
-        WitnessOf(record.lines[1], GetParam().journal, {"/usr/bin/razidoziv", Program});
-    EXPECT_EQ(witness == nullptr ? std::string() : witness->cursor, GetParam().cursor);
+    const JournalWitnesses journal(GetParam().journal);
+    const LineWitness witness = journal.Of(record.lines[1], Trust);
+    EXPECT_EQ(witness.state, GetParam().state);
+    EXPECT_EQ(witness.entry == nullptr ? std::string() : witness.entry->cursor, GetParam().cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, CertificateWitnessTest, ::testing::ValuesIn(WitnessCases),
@@ -155,28 +181,31 @@ TEST(CertificateWitnessTest, AFirstShapeLineByItsTimeAndMachine) {
     later.cursor = "later";
     later.fields["RAZIDOZIV_TIME"] = "2026-12-15T08:00:09.000Z";
     const std::vector<JournalClearEntry> entries{later, entry};
-    const JournalClearEntry* witness = WitnessOf(reading.events[0], entries, {Program});
-    ASSERT_NE(witness, nullptr);
-    EXPECT_EQ(witness->cursor, "c");
-    EXPECT_EQ(WitnessOf(reading.events[0], {later}, {Program}), nullptr);
+    const LineWitness witness = JournalWitnesses(entries).Of(reading.events[0], Trust);
+    ASSERT_EQ(witness.state, LineWitness::Witnessed);
+    EXPECT_EQ(witness.entry->cursor, "c");
+    const std::vector<JournalClearEntry> laterOnly{later};
+    EXPECT_EQ(JournalWitnesses(laterOnly).Of(reading.events[0], Trust).state, LineWitness::NoEntry);
 }
 
-CertificateRequest Request(std::vector<std::string> serials) {
+CertificateRequest Request(std::vector<std::string> serials,
+                           CertificateWitness witness = CertificateWitness::Journal) {
     CertificateRequest request;
+    request.witness = witness;
     request.serials = std::move(serials);
     request.organisation = "ACME Recycling";
     request.program = "razidoziv-cli";
     request.version = "9.9.9";
     request.issuedMs = 1797292800000;  // 2026-12-15T00:00:00Z
     request.output = "/tmp/c.pdf";
-    request.programs = {Program};
+    request.trust = Trust;
     return request;
 }
 
 // Every clear of the named modules is in the document; the cleared ones get a page each after
 // the summary, the others none.
 TEST(CertificateSetTest, EachClearClearedGetsAPageAfterTheSummary) {
-    const Record record = Read({
+    const std::vector<ClearRecordEntry> lines = {
         Starting,
         Entry("2026-12-15T08:00:00.500Z", "+1234567", "starting", "b"),
         Cleared,
@@ -188,8 +217,12 @@ TEST(CertificateSetTest, EachClearClearedGetsAPageAfterTheSummary) {
         Entry("2026-12-15T11:00:01.000Z", "MK3", "not cleared", "e"),
         Entry("2026-12-15T12:00:00.000Z", "MK4", "starting", "f"),
         Entry("2026-12-15T12:00:01.000Z", "MK4", "cleared", "f"),
-    });
-    const std::vector<JournalClearEntry> journal = {Sent(Cleared, "witness")};
+    };
+    const Record record = Read(lines);
+    // Every line has its entry; the first clear's outcome is named by its cursor.
+    std::vector<JournalClearEntry> journal;
+    for (const ClearRecordEntry& line : lines)
+        journal.push_back(Sent(line, &line == &lines[2] ? "witness" : line.time));
 
     const CertificateSet set = MakeCertificates(record.lines, record.clears, journal,
                                                 Request({"MK1", "+1234567", "MK2", "MK3", "MK9"}));
@@ -220,7 +253,12 @@ TEST(CertificateSetTest, EachClearClearedGetsAPageAfterTheSummary) {
     EXPECT_EQ(first["duration_ms"].toInt(), 1500);
     EXPECT_EQ(first["check"].toString(), "read back");
     EXPECT_EQ(first["lines"].toArray(), (QJsonArray{2, 4}));
-    EXPECT_TRUE(clears[3].toObject()["journal_cursor"].isNull());
+    EXPECT_EQ(first["journal_program"].toString().toStdString(), Program);
+    EXPECT_EQ(first["witness"].toString(), "journal");
+    EXPECT_EQ(clears[3].toObject()["journal_cursor"].toString(), "2026-12-15T10:00:01.000Z");
+    EXPECT_EQ(set.document["schema"].toString(), "razidoziv-certificate");
+    EXPECT_EQ(set.document["schema_version"].toInt(), 1);
+    EXPECT_EQ(set.document["witness"].toString(), "journal");
     EXPECT_TRUE(clears[2].toObject()["ended_utc"].isNull());
 
     QJsonArray expectedSerials;
@@ -269,7 +307,7 @@ TEST_P(CertificatePagesTest, ASummaryWhenOneCertificateWouldNotSayAll) {
               Entry("2026-12-15T08:30:01.000Z", "MK2", "failed", "b"),
               Entry("2026-12-15T10:00:00.000Z", "MK1", "starting", "d"),
               Entry("2026-12-15T10:00:01.000Z", "MK1", "cleared", "d")});
-    CertificateRequest request = Request(c.serials);
+    CertificateRequest request = Request(c.serials, CertificateWitness::NoSystemLog);
     request.sinceMs = c.sinceMs;
     const CertificateSet set = MakeCertificates(record.lines, record.clears, {}, request);
     EXPECT_EQ(set.certificates, c.certificates);
@@ -292,11 +330,109 @@ TEST(CertificateSetTest, ALongSummaryPushesTheCertificatesOn) {
         entries.push_back(Entry(time, "MK1", i == 0 ? "cleared" : "failed", id));
     }
     const Record record = Read(entries);
-    const CertificateSet set = MakeCertificates(record.lines, record.clears, {}, Request({"MK1"}));
+    const CertificateSet set = MakeCertificates(record.lines, record.clears, {},
+                                                Request({"MK1"}, CertificateWitness::NoJournal));
     EXPECT_EQ(set.certificates, 1);
     EXPECT_EQ(set.pages, 4);  // 70 clears, 30 on a page of the summary
     EXPECT_EQ(set.document["clears"].toArray()[0].toObject()["page"].toInt(), 4);
 }
+
+// A clear the record says was cleared is certified only as far as the journal witnesses each
+// of its lines; else it is named with why. Where nothing can witness, the record alone.
+struct ForgedCase {
+    const char* name;
+    CertificateWitness witness;
+    std::vector<JournalClearEntry> journal;
+    bool certificate;
+    std::string state;  // the clear's "witness"
+    int line;           // the line not witnessed; 0: none
+    std::string why;    // as the operator reads it; empty: certified
+};
+
+void PrintTo(const ForgedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+JournalClearEntry Changed(const ClearRecordEntry& line, const std::string& cursor) {
+    ClearRecordEntry changed = line;
+    changed.customer = "OTHER";
+    return Sent(changed, cursor);
+}
+
+const ForgedCase ForgedCases[] = {
+    {"both_lines_witnessed",
+     CertificateWitness::Journal,
+     {Sent(Starting, "s"), Sent(Cleared, "c")},
+     true,
+     "journal",
+     0,
+     ""},
+    // Two lines typed into the record: no entry for either.
+    {"lines_typed_into_the_record",
+     CertificateWitness::Journal,
+     {},
+     false,
+     "no_entry",
+     2,
+     "line 2 of the record has no entry of the tool in the system journal"},
+    {"the_starting_line_without_its_entry",
+     CertificateWitness::Journal,
+     {Sent(Cleared, "c")},
+     false,
+     "no_entry",
+     2,
+     "line 2 of the record has no entry of the tool in the system journal"},
+    {"entries_another_program_sent",
+     CertificateWitness::Journal,
+     {Sent(Starting, "s", "logger", "/usr/bin/logger"),
+      Sent(Cleared, "c", "logger", "/usr/bin/logger")},
+     false,
+     "not_the_tool",
+     2,
+     "the journal entry for line 2 of the record was not sent by the tool's programs (sent by "
+     "/usr/bin/logger, uid 1000)"},
+    {"the_outcome_differs",
+     CertificateWitness::Journal,
+     {Sent(Starting, "s"), Changed(Cleared, "c")},
+     false,
+     "differs",
+     3,
+     "line 3 of the record differs from its journal entry in: customer, customer hex"},
+    {"the_journal_unread",
+     CertificateWitness::JournalUnread,
+     {},
+     false,
+     "journal_unread",
+     0,
+     "the system journal could not be read"},
+    {"no_journal_here", CertificateWitness::NoJournal, {}, true, "record_alone", 0, ""},
+    {"the_system_log_left_out", CertificateWitness::NoSystemLog, {}, true, "record_alone", 0, ""},
+    {"windows_event_log", CertificateWitness::EventLog, {}, true, "record_alone", 0, ""},
+};
+
+class CertificateForgedTest : public ::testing::TestWithParam<ForgedCase> {};
+
+TEST_P(CertificateForgedTest, NoCertificateWithoutTheJournalsWord) {
+    const ForgedCase& c = GetParam();
+    const Record record = Read({Starting, Cleared});
+    const CertificateSet set =
+        MakeCertificates(record.lines, record.clears, c.journal, Request({"MK1"}, c.witness));
+    const QJsonObject clear = set.document["clears"].toArray()[0].toObject();
+    EXPECT_EQ(clear["certificate"].toBool(), c.certificate);
+    EXPECT_EQ(set.everySerialCertified, c.certificate);
+    EXPECT_EQ(clear["witness"].toString().toStdString(), c.state);
+    EXPECT_EQ(clear["witness_line"].toInt(), c.line);
+    // Not certified: the summary names it.
+    EXPECT_EQ(set.document["summary"].toBool(), !c.certificate);
+    EXPECT_EQ(set.pages, 1);
+    if (!c.certificate) {
+        EXPECT_EQ(NotWitnessedWhy(clear, CertificateWordsOf(0)), c.why);
+    }
+    EXPECT_EQ(set.document["witness"].toString().toStdString(), CertificateWitnessName(c.witness));
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, CertificateForgedTest, ::testing::ValuesIn(ForgedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv::cli

@@ -3,12 +3,14 @@
 // summary that names the clears that failed or have no outcome, which get no certificate; the
 // same fields as JSON; the exit status says whether every named module has its certificate.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -161,7 +163,10 @@ const LanguageCase LanguageCases[] = {
       "By-id link",
       "USB vendor:product",
       "Adapter serial number",
-      "no entry of the tool for this clear in the system journal",
+      "as the record of clears shows. No system journal witnessed it: this certificate rests on "
+      "the record alone.",
+      "none: the system journal was left out (RAZIDOZIV_NO_SYSTEM_LOG), so this certificate "
+      "rests on the record of clears alone",
       "Clear id",
       "Cleared by",
       "Checked by",
@@ -196,7 +201,8 @@ const LanguageCase LanguageCases[] = {
       "by-id 链接",
       "USB 厂商:产品",
       "适配器序号",
-      "系统日志中没有本工具为此清除写入的条目",
+      "如清除记录所示。没有系统日志为此作证：本证明仅以清除记录为据。",
+      "无：未使用系统日志 (RAZIDOZIV_NO_SYSTEM_LOG)，本证明仅以清除记录为据",
       "清除 ID",
       "清除人",
       "核对人",
@@ -230,7 +236,8 @@ const LanguageCase LanguageCases[] = {
       "by-id 連結",
       "USB 廠商:產品",
       "轉接器序號",
-      "系統日誌中沒有本工具為此清除寫入的項目",
+      "如清除記錄所示。沒有系統日誌為此作證：本證明僅以清除記錄為據。",
+      "無：未使用系統日誌 (RAZIDOZIV_NO_SYSTEM_LOG)，本證明僅以清除記錄為據",
       "清除 ID",
       "清除人",
       "核對人",
@@ -288,6 +295,9 @@ TEST_P(CliCertificateLanguageTest, EveryFieldOfTheClearInTheLanguage) {
     for (const std::string& word : c.words) {
         EXPECT_NE(page.find(Squeezed(word)), std::string::npos) << word << "\nin\n" << page;
     }
+    // No witness it did not hold.
+    for (const char* claim : {"and the system journal show", "及系统日志所示", "及系統日誌所示"})
+        EXPECT_EQ(page.find(Squeezed(claim)), std::string::npos) << claim << "\nin\n" << page;
     const std::vector<std::string> fonts = Fonts();
     ASSERT_FALSE(fonts.empty());
     for (const std::string& font : fonts) {
@@ -406,6 +416,9 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error).object();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
     EXPECT_TRUE(document["written"].toBool());
+    EXPECT_EQ(document["schema"].toString(), "razidoziv-certificate");
+    EXPECT_EQ(document["schema_version"].toInt(), 1);
+    EXPECT_EQ(document["witness"].toString(), "no_system_log");
     EXPECT_EQ(document["organisation"].toString(), "ACME Recycling, Bench 3");
     EXPECT_EQ(document["language"].toString(), "English");
     EXPECT_EQ(document["output"].toString(), QString::fromStdString(Pdf().string()));
@@ -451,14 +464,123 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
         {"adapter_usb", "0403:6001"},
         {"adapter_product", "FTDI FT232R USB UART"},
         {"adapter_serial", "A10K3ZQ1"},
+        {"witness", "record_alone"},
+        {"witness_line", QJsonValue()},
+        {"witness_columns", QJsonArray()},
+        {"witness_sender", QJsonValue()},
         {"journal_cursor", QJsonValue()},
         {"journal_boot_id", QJsonValue()},
+        {"journal_program", QJsonValue()},
         {"record", "machine"},
         {"file", QString::fromStdString(record_.machineFile().string())},
         {"lines", QJsonArray{9, 10}},
     };
     EXPECT_EQ(cleared, expected) << result.out;
     EXPECT_EQ(Pages(), 2);
+}
+
+// --json alone: the certificate's JSON, and no PDF drawn anywhere.
+TEST_F(CliCertificateTest, JsonAloneDrawsNoFile) {
+    const ProgramResult result = Certificate({"--serial", "MK200417", "--json"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const QJsonObject document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+    EXPECT_EQ(document["schema"].toString(), "razidoziv-certificate") << result.out;
+    EXPECT_EQ(document["schema_version"].toInt(), 1);
+    EXPECT_FALSE(document["written"].toBool());
+    EXPECT_TRUE(document["output"].isNull());
+    EXPECT_EQ(document["pages"].toInt(), 3);
+    EXPECT_EQ(document["clears"].toArray().size(), 2);
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(record_.path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                            [](const std::string& name) { return name.ends_with(".pdf"); }),
+              0);
+}
+
+// --output never replaces a file without --force, and never the record of clears, however its
+// path is spelt: that is a usage error, and the file is left as it was.
+struct OutputCase {
+    const char* name;
+    std::string output;  // under the test's record folder; {MACHINE}: the machine's record's
+    bool force;
+    bool existing;  // a file stands there before
+    int status;
+    std::string error;  // the first line on standard error, {PATH} the output as given
+};
+
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliCertificateOutputTest : public CliCertificateTest,
+                                 public ::testing::WithParamInterface<OutputCase> {};
+
+TEST_P(CliCertificateOutputTest, NeverOverAFileUnlessForcedNeverOverTheRecord) {
+    const OutputCase& c = GetParam();
+    fs::create_directories(record_.path() / "elsewhere");
+    fs::create_symlink(record_.machineFile(), record_.path() / "elsewhere" / "link.pdf");
+    std::string output = c.output;
+    if (output.starts_with("{MACHINE}"))
+        output = record_.machine().string() + output.substr(std::strlen("{MACHINE}"));
+    if (!fs::path(output).is_absolute()) output = (record_.path() / output).string();
+    const std::string before = "not a certificate\n";
+    if (c.existing) WriteFile(output, before);
+    const std::string machine = ReadFile(record_.machineFile());
+
+    std::vector<std::string> arguments = {"--serial", "MK200417", "--output", output};
+    if (c.force) arguments.push_back("--force");
+    const ProgramResult result = Certificate(arguments);
+
+    EXPECT_EQ(result.exitCode, c.status) << result.out << result.err;
+    std::string error = c.error;
+    if (const std::size_t at = error.find("{PATH}"); at != std::string::npos)
+        error.replace(at, 6, output);
+    if (const std::size_t at = error.find("{RECORD}"); at != std::string::npos)
+        error.replace(at, 8, record_.machineFile().string());
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')), error) << result.err;
+    EXPECT_EQ(ReadFile(record_.machineFile()), machine);
+    if (c.status == 0) {
+        EXPECT_TRUE(ReadFile(output).starts_with("%PDF-")) << output;
+    } else if (c.existing) {
+        EXPECT_EQ(ReadFile(output), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, CliCertificateOutputTest,
+    ::testing::Values(
+        OutputCase{"a_new_file", "new.pdf", false, false, 0, ""},
+        OutputCase{"an_existing_file", "old.pdf", false, true, 64,
+                   "razidoziv-cli: --output {PATH} exists; --force replaces it"},
+        OutputCase{"an_existing_file_forced", "old.pdf", true, true, 0, ""},
+        OutputCase{"the_machines_record", "{MACHINE}/clears.csv", true, false, 64,
+                   "razidoziv-cli: --output {PATH} is the record of clears ({RECORD}), which a "
+                   "certificate never replaces"},
+        OutputCase{"the_machines_record_spelt_otherwise", "{MACHINE}/./../machine/clears.csv", true,
+                   false, 64,
+                   "razidoziv-cli: --output {PATH} is the record of clears ({RECORD}), which a "
+                   "certificate never replaces"},
+        OutputCase{"a_link_to_the_record", "elsewhere/link.pdf", true, false, 64,
+                   "razidoziv-cli: --output {PATH} is the record of clears ({RECORD}), which a "
+                   "certificate never replaces"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An operator's own record (root has none) is no more a certificate's file than the machine's.
+TEST_F(CliCertificateTest, NeverOverTheOperatorsOwnRecord) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run as an operator of the test's own";
+    const fs::path own = record_.path() / "razidoziv" / "clears.csv";
+    fs::create_directories(own.parent_path());
+    WriteFile(own, ClearRecordHeader());
+    const ProgramResult result = RunCliAsOperator(
+        {"certificate", "--serial", "MK200417", "--force", "--output", own.string()});
+    EXPECT_EQ(result.exitCode, 64) << result.out << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "razidoziv-cli: --output " + own.string() + " is the record of clears (" +
+                  own.string() + "), which a certificate never replaces");
+    EXPECT_EQ(ReadFile(own), ClearRecordHeader());
 }
 
 struct UsageCase {
@@ -484,9 +606,16 @@ TEST_P(CliCertificateUsageTest, WrongUsageIs64) {
 INSTANTIATE_TEST_SUITE_P(
     Usage, CliCertificateUsageTest,
     ::testing::Values(
-        UsageCase{"no_output",
-                  {"certificate", "--serial", "MK200417"},
-                  "razidoziv-cli: certificate needs --output with the PDF file to write"},
+        UsageCase{
+            "no_output",
+            {"certificate", "--serial", "MK200417"},
+            "razidoziv-cli: certificate needs --output with the PDF file to write, or --json"},
+        UsageCase{"force_without_output",
+                  {"certificate", "--serial", "MK200417", "--json", "--force"},
+                  "razidoziv-cli: --force belongs to certificate --output"},
+        UsageCase{"force_with_record",
+                  {"record", "--force"},
+                  "razidoziv-cli: --force belongs to certificate --output"},
         UsageCase{"no_serial",
                   {"certificate", "--output", "c.pdf"},
                   "razidoziv-cli: certificate needs --serial with the serial number of a module "

@@ -1,10 +1,12 @@
 // razidoziv-cli clear: a complete scan, then the clear, only of the module the command names.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
 
 #include "CliFixture.h"
+#include "CsvFields.h"
 #include "FileText.h"
 #include "HeldTerminal.h"
 
@@ -71,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "MK200417",
                   2,
                   ScanLines +
-                      "not cleared: the register reads back \"TELQUIN DEMO CUSTOMER 00000001\" "
-                      "(54454C5155494E2044454D4F20435553544F4D4552203030303030303031)\n",
+                      "not cleared: the register reads back \"TELQUIN DEMO CUSTOMER 00000001  \" "
+                      "(54454C5155494E2044454D4F20435553544F4D45522030303030303030312020)\n",
                   {"S01", "V01", "G06", "S01", "F06", "G06"}},
         ClearCase{"confirmed_but_half_kept",
                   {"--clear-keeps", "16"},
                   "MK200417",
                   2,
                   ScanLines +
-                      "not cleared: the register reads back \"TELQUIN DEMO CUS**************\" "
-                      "(54454C5155494E2044454D4F204355532A2A2A2A2A2A2A2A2A2A2A2A2A2A)\n",
+                      "not cleared: the register reads back \"TELQUIN DEMO CUS****************\" "
+                      "(54454C5155494E2044454D4F204355532A2A2A2A2A2A2A2A2A2A2A2A2A2A2A2A)\n",
                   {"S01", "V01", "G06", "S01", "F06", "G06"}},
         ClearCase{"module_without_customer",
                   {"--silent", "G06"},
@@ -90,6 +92,120 @@ INSTANTIATE_TEST_SUITE_P(
                   "Customer : ******************************\n",
                   {"S01", "V01", "G06"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The record takes a clear's starting line and then no more, as on a disk that fills up: the
+// program runs under a file-size limit at what the record holds once that line is in. The
+// module is cleared all the same, but the clear is not Ok, and it says so.
+class CliUnrecordedTest : public CliFixture {
+  protected:
+    ProgramResult RunCliWithFileLimit(const std::vector<std::string>& arguments,
+                                      std::size_t limit) {
+        std::vector<std::string> command = {"--fsize=" + std::to_string(limit), "--",
+                                            RAZIDOZIV_CLI};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        // A write past the limit then fails as on a full disk instead of ending the program.
+        struct sigaction ignore {};
+        struct sigaction before {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &before);
+        ProgramRun run(
+            "/usr/bin/prlimit", command,
+            EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                       "XDG_DATA_HOME=" + record_.path().string()}));
+        sigaction(SIGXFSZ, &before, nullptr);
+        EXPECT_TRUE(run.started());
+        ProgramResult result = run.Wait(Generous);
+        EXPECT_TRUE(result.exited) << "signal " << result.signal;
+        return result;
+    }
+
+    std::string Record() const { return ReadFile(record_.machineFile()); }
+
+    // The length of the record's first starting line, after its header: the next clear of the
+    // same module at the same place writes one as long.
+    std::size_t StartingLength() const {
+        const std::string record = Record();
+        const std::size_t header = record.find("\r\n") + 2;
+        return record.find("\r\n", header) + 2 - header;
+    }
+};
+
+// The frames of three clears of the module, each with its scan and read-back.
+std::vector<std::string> ThreeClears() {
+    const std::vector<std::string> clear = {"S01", "V01", "G06", "S01", "F06", "G06"};
+    std::vector<std::string> frames;
+    for (int i = 0; i < 3; ++i) frames.insert(frames.end(), clear.begin(), clear.end());
+    return frames;
+}
+
+TEST_F(CliUnrecordedTest, ClearWhoseOutcomeIsNotRecordedIsNeverOk) {
+    StartModule(1, {"--line", "4800,n,8,1"});
+    ASSERT_EQ(RunCli({"clear", "--serial", "MK200417"}).exitCode, 0);
+    const std::string before = Record();
+    const std::size_t startingLength = StartingLength();
+
+    const std::size_t limit = before.size() + startingLength;
+    const ProgramResult text = RunCliWithFileLimit({"clear", "--serial", "MK200417"}, limit);
+
+    EXPECT_EQ(text.exitCode, 7) << text.err;
+    EXPECT_EQ(text.out,
+              "Get Module Info Ok. (COM : #1)\nS/N : MK200417\nVER : 03.20-01\n"
+              "Customer : ******************************\n"
+              "Clear Customer Register Error\n"
+              "The register was cleared, but the record of clears could not take the clear's "
+              "outcome.\n");
+    const std::string after = Record();
+    ASSERT_EQ(after.size(), limit) << after;
+    std::string starting = after.substr(before.size());
+    starting.resize(starting.size() - 2);
+    EXPECT_EQ(SplitCsv(starting).at(11), "starting");
+
+    const ProgramResult json =
+        RunCliWithFileLimit({"clear", "--json", "--serial", "MK200417"}, limit + startingLength);
+
+    EXPECT_EQ(json.exitCode, 7) << json.err;
+    EXPECT_NE(json.out.find("\"check\":\"read back\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"outcome\":\"cleared\",\"outcome_text\":\"Clear Customer Register "
+                            "Error\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"reason\":\"record_failed\",\"reason_text\":\"the register was "
+                            "cleared, but the record of clears did not take the clear's outcome\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(Record().size(), limit + startingLength);
+    EXPECT_EQ(StopModule(), ThreeClears());
+}
+
+TEST_F(CliUnrecordedTest, NotClearedAndNotRecordedSaysBoth) {
+    StartModule(1, {"--line", "4800,n,8,1", "--clear-keeps", "32"});
+    ASSERT_EQ(RunCli({"clear", "--serial", "MK200417"}).exitCode, 2);
+    const std::size_t limit = Record().size() + StartingLength();
+    const std::string readBack =
+        "not cleared: the register reads back \"TELQUIN DEMO CUSTOMER 00000001  \" "
+        "(54454C5155494E2044454D4F20435553544F4D45522030303030303030312020)";
+
+    const ProgramResult text = RunCliWithFileLimit({"clear", "--serial", "MK200417"}, limit);
+
+    EXPECT_EQ(text.exitCode, 7) << text.err;
+    EXPECT_EQ(text.out, ScanLines + readBack +
+                            "\nThe register was not cleared, and the record of clears could not "
+                            "take the clear's outcome.\n");
+    EXPECT_EQ(Record().size(), limit);
+
+    const ProgramResult json =
+        RunCliWithFileLimit({"clear", "--json", "--serial", "MK200417"}, limit + StartingLength());
+
+    EXPECT_EQ(json.exitCode, 7) << json.err;
+    EXPECT_NE(json.out.find("\"outcome\":\"not_cleared\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"reason\":\"record_failed\",\"reason_text\":\"the record of "
+                            "clears did not take the clear's outcome; not cleared: the register "
+                            "reads back \\\"TELQUIN DEMO CUSTOMER 00000001  \\\" "
+                            "(54454C5155494E2044454D4F20435553544F4D45522030303030303030312020)\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(StopModule(), ThreeClears());
+}
 
 // A module whose every reply leaves it 10 ms after the limit, and that goes on receiving
 // meanwhile, answers each request during the next one's wait. It is never shown with another

@@ -1,7 +1,8 @@
 // razidoziv-cli record --lines: the machine's record and the operator's own merged by time,
 // filtered, as text or JSON; damaged lines and records that are not files named on standard
-// error while the rest is shown; the exit status says whether a line matched. Root has no record of
-// its own, so a test run as root reads the records as an operator of the test's own.
+// error while the rest is shown, control characters never raw on the terminal; the exit status says
+// whether a line matched. Root has no record of its own, so a test run as root reads the records as
+// an operator of the test's own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -33,7 +34,7 @@ std::string Line(const std::string& time, const std::string& user, const std::st
 const std::string MachineRecord =
     Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "ACME", "starting") +
     Line("2026-12-15T08:00:01.500Z", "ann", "MK1", "ACME", "cleared") +
-    Line("2026-12-16T09:00:00.000Z", "bob", "MK3", "\"x, \"\"y\"\"\r\nz\"", "failed");
+    Line("2026-12-16T09:00:00.000Z", "bob", "MK3", "\"x, \"\"y\"\"\\x0D\\x0Az\"", "failed");
 
 const std::string OwnRecord =
     Header + Line("2026-12-15T16:30:00+08:00", "cy", "MK2", "'=1+1", "starting");
@@ -49,7 +50,7 @@ const std::string Cy =
     "2026-12-15T16:30:00+08:00  starting  MK2  version 03.20-01  customer \"'=1+1\"  cy@bench  "
     "command line  COM3 /dev/ttyS2 19200,e,8,1  (own record)\n";
 const std::string Bob =
-    "2026-12-16T09:00:00.000Z  failed  MK3  version 03.20-01  customer \"x, \"y\"\\r\\nz\"  "
+    "2026-12-16T09:00:00.000Z  failed  MK3  version 03.20-01  customer \"x, \"y\"\\x0D\\x0Az\"  "
     "bob@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n";
 
 const std::string NoLine = "No line of the record of clears matches.\n";
@@ -173,54 +174,94 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
     };
     EXPECT_EQ(own, expected) << result.out;
     EXPECT_EQ(lines[0].toObject()["record"].toString(), "machine");
-    EXPECT_EQ(lines[2].toObject()["customer"].toString(), "x, \"y\"\r\nz");
+    EXPECT_EQ(lines[2].toObject()["customer"].toString(), "x, \"y\"\\x0D\\x0Az");
     EXPECT_EQ(lines[2].toObject()["line"].toInt(), 4);
 }
 
-// A record edited in another encoding, or with a control character typed in: the text stays on
-// one line and the JSON stays valid UTF-8.
-TEST_F(CliRecordReadTest, ForeignBytesKeepTextOnOneLineAndJsonValid) {
+// A record with a control character typed in: the text stays on one line and reaches the
+// terminal with no raw control character, the JSON keeps the character, escaped as JSON.
+TEST_F(CliRecordReadTest, ControlCharactersReachNoTerminal) {
     WriteFile(record_.machineFile(),
-              Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "caf\xE9\x01\t", "cleared"));
+              Header + Line("2026-12-15T08:00:00.000Z", "ann\x1B]0;owned\x07", "MK1",
+                            "caf\xC3\xA9\x01\t\x1B[2J\xC2\x9B", "cleared"));
 
     const ProgramResult text = Record({"--lines"});
     const ProgramResult json = Record({"--json"});
 
-    EXPECT_EQ(
-        text.out,
-        "2026-12-15T08:00:00.000Z  cleared  MK1  version 03.20-01  customer \"caf\xE9\\x01\\t\"  "
-        "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
+    EXPECT_EQ(text.out,
+              "2026-12-15T08:00:00.000Z  cleared  MK1  version 03.20-01  customer "
+              "\"caf\xC3\xA9\\x01\\t\\x1B[2J\\x9B\"  ann\\x1B]0;owned\\x07@bench  command line  "
+              "COM3 /dev/ttyS2 19200,e,8,1\n");
+    EXPECT_EQ(text.err, "");
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
     EXPECT_EQ(document.object()["lines"].toArray()[0].toObject()["customer"].toString(),
-              QString::fromUtf8("caf\xEF\xBF\xBD\x01\t"));
+              QString::fromUtf8("caf\xC3\xA9\x01\t\x1B[2J\xC2\x9B"));
 }
 
 TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
     WriteFile(record_.machineFile(),
               Header + Line("2026-12-15T08:00:00.000Z", "ann", "MK1", "ACME", "starting") +
                   "2026-12-15T08:00:01.000Z,ann,bench,AC\"ME\r\n" +
+                  "2026-12-15T08:00:01.200Z,ann,bench,\"ACME\r\n" +
                   Line("2026-12-15T08:00:01.500Z", "ann", "MK1", "ACME", "cleared") +
                   "2026-12-15T08:00:02.000Z,ann,bench,window,COM3");
-    WriteFile(OwnFile(), OwnRecord + "not,a,line\r\n");
+    WriteFile(OwnFile(), OwnRecord + "not,a,line\r\n" +
+                             Line("2026-12-15T16:31:00+08:00", "cy", "MK2", "caf\xE9", "failed"));
 
     const ProgramResult result = Record({"--lines"});
 
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy);
     const std::string machine = record_.machineFile().string();
-    EXPECT_EQ(
-        result.err,
-        "razidoziv-cli: " + machine +
-            ":3: this line cannot be read (a quote out of place) and is passed over\n"
-            "razidoziv-cli: " +
-            machine +
-            ":5: this line cannot be read (the file ends inside it) and is passed over\n"
-            "razidoziv-cli: " +
-            OwnFile().string() +
-            ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed over\n");
+    const std::string own = OwnFile().string();
+    EXPECT_EQ(result.err,
+              "razidoziv-cli: " + machine +
+                  ":3: this line cannot be read (a quote out of place) and is passed over\n"
+                  "razidoziv-cli: " +
+                  machine +
+                  ":4: this line cannot be read (a quote out of place) and is passed over\n"
+                  "razidoziv-cli: " +
+                  machine +
+                  ":6: this line cannot be read (the file ends inside it) and is passed over\n"
+                  "razidoziv-cli: " +
+                  own +
+                  ":3: this line cannot be read (3 columns instead of 12 or 20) and is passed "
+                  "over\n"
+                  "razidoziv-cli: " +
+                  own +
+                  ":4: this line cannot be read (bytes that are not UTF-8) and is passed over\n");
+}
+
+// A record begun by an earlier version has no byte-order mark; one begun now has it. Both read
+// the same.
+TEST_F(CliRecordReadTest, ReadsRecordsWithAndWithoutTheByteOrderMark) {
+    ASSERT_EQ(Header.substr(0, 3), "\xEF\xBB\xBF");
+    WriteFile(record_.machineFile(), Header.substr(3) + Line("2026-12-15T08:00:00.000Z", "ann",
+                                                             "MK1", "ACME", "starting"));
+    WriteFile(OwnFile(), OwnRecord);
+
+    const ProgramResult result = Record({"--lines"});
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, Ann1 + Cy);
+    EXPECT_EQ(result.err, "");
+}
+
+// A serial number of digits is written behind the apostrophe that keeps its zeros in a
+// spreadsheet; the operator types it without.
+TEST_F(CliRecordReadTest, ASerialNumberOfDigitsIsFoundAsTyped) {
+    WriteFile(record_.machineFile(),
+              Header + Line("2026-12-15T08:00:00.000Z", "ann", "'00001234", "ACME", "cleared"));
+
+    const ProgramResult result = Record({"--lines", "--serial", "00001234"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "2026-12-15T08:00:00.000Z  cleared  '00001234  version 03.20-01  customer \"ACME\"  "
+              "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
 }
 
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {

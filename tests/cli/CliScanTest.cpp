@@ -1,5 +1,5 @@
 // razidoziv-cli scan: what the window would show, in each language and as JSON, and the exit
-// statuses a script reads.
+// statuses a script reads; the module's control bytes never raw on the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  FirstSetting,
                  {"scan", "--json"},
                  0,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
-                     Hex(Customer) + "\",\"device\":",
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer +
+                     "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
@@ -135,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
                  FirstSetting,
                  {"scan", "--json", "--language", "chinesegb"},
                  0,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer + "\",\"customer_hex\":\"" +
-                     Hex(Customer) + "\",\"device\":",
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer +
+                     "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"读取模组资讯完成. (串口 : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
@@ -145,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
                  {"scan", "--json"},
                  0,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"Q\\\"B\\\\\\u0001\\u001f\xEF\xBF\xBD" +
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":"
+                 "\"Q\\\"B\\\\\\u0001\\u001f\xEF\xBF\xBD" +
                      std::string(23, ' ') + "\",\"customer_hex\":\"" + Hex(OddPadded) +
                      "\",\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--line", "4800,n,8,1", "--silent", "G06"},
                  {"scan", "--json"},
                  2,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":",
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":"
+                 "null,\"device\":",
                  ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
@@ -165,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"scan", "--json"},
                  1,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":null,\"device\":null,"
+                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":"
+                 "null,\"device\":null,"
                  "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
                  "\"outcome_text\":\"Module Not "
                  "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
@@ -237,6 +240,22 @@ TEST_F(CliFixture, NothingFoundNamesThePortsPassedOver) {
               "Module Not Find\nS/N : ________\nVER : __.__-__\n"
               "Customer : ******************************\n"
               "Ports passed over:\nCOM2 (/dev/null): not a serial device\n");
+}
+
+// A module whose serial number and register hold escape sequences and line ends: the terminal
+// is shown them as escapes, nothing retitles or wipes it and no line is forged.
+TEST_F(CliFixture, ScanShowsTheModulesControlBytesEscaped) {
+    StartModule(1, {"--line", "4800,n,8,1", "--serial", "\x1B]0;pwn\x07", "--customer",
+                    "\x1B[2J\x1B[31mRED\x7F"});
+
+    const ProgramResult result = RunCli({"scan"});
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "Get Module Info Ok. (COM : #1)\nS/N : \\x1B]0;pwn\\x07\n"
+              "VER : 03.20-01\nCustomer : \\x1B[2J\\x1B[31mRED\\x7F" +
+                  std::string(17, ' ') + "\n");
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

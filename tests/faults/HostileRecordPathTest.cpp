@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -60,7 +61,7 @@ const PathCase PathCases[] = {
     {"missing_folder_is_made", [](const RecordFolder&) { return true; }, RecordFailure::None,
      [](const RecordFolder& f) {
          return ReadFile(f.machineFile()) == Header + Line &&
-                (fs::status(f.machine()).permissions() & fs::perms::all) == fs::perms(0755);
+                (fs::status(f.machine()).permissions() & fs::perms::all) == fs::perms(0770);
      }},
     {"empty_file_gets_the_header",
      [](const RecordFolder& f) {
@@ -148,7 +149,7 @@ TEST_P(HostileRecordPathTest, AppendsToARegularFileOnlyAndNeverBlocks) {
 INSTANTIATE_TEST_SUITE_P(Objects, HostileRecordPathTest, ::testing::ValuesIn(PathCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A program that keeps the record locked holds a clear up for a second at most.
+// A program that keeps the record locked holds a clear up for RecordLockWait at most.
 TEST(RecordLockTest, ALockHeldElsewhereFailsTheLineWithinTheWait) {
     RecordFolder folder;
     ASSERT_FALSE(folder.path().empty());
@@ -164,6 +165,107 @@ TEST(RecordLockTest, ALockHeldElsewhereFailsTheLineWithinTheWait) {
     ASSERT_TRUE(outcome.finished) << "the append waited for the lock without end";
     EXPECT_EQ(outcome.output, "0 " + std::to_string(RecordFailure::Locked));
     EXPECT_EQ(ReadFile(folder.machineFile()), Earlier);
+}
+
+// Who may read a record the program makes or writes to, whatever the umask: the machine's its
+// owner and group, the operator's own the operator alone. Each case runs in a child, so its
+// umask stays there.
+struct RightsCase {
+    const char* name;
+    RecordScope scope;
+    mode_t umask;
+    // The record's path in the test's folder, and what stands there before.
+    fs::path (*plant)(const RecordFolder&);
+    const char* rights;  // "file MODE folder MODE" after the line went in
+};
+
+void PrintTo(const RightsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string RightsOf(const fs::path& file) {
+    struct stat record {};
+    struct stat folder {};
+    if (stat(file.c_str(), &record) != 0 || stat(file.parent_path().c_str(), &folder) != 0)
+        return "none";
+    char text[64];
+    std::snprintf(text, sizeof text, "file %04o folder %04o", record.st_mode & 07777,
+                  folder.st_mode & 07777);
+    return text;
+}
+
+fs::path Existing(const fs::path& file, mode_t fileMode, mode_t folderMode) {
+    WriteFile(file, Earlier);
+    fs::permissions(file, fs::perms(fileMode));
+    fs::permissions(file.parent_path(), fs::perms(folderMode));
+    return file;
+}
+
+const RightsCase RightsCases[] = {
+    {"new_machine_record_open_umask", RecordScope::Machine, 0,
+     [](const RecordFolder& f) { return f.machineFile(); }, "file 0660 folder 0770"},
+    {"new_machine_record_closed_umask", RecordScope::Machine, 077,
+     [](const RecordFolder& f) { return f.machineFile(); }, "file 0660 folder 0770"},
+    {"new_own_record_and_its_folders", RecordScope::Operator, 0,
+     [](const RecordFolder& f) { return f.own() / "share" / "razidoziv" / "clears.csv"; },
+     "file 0600 folder 0700"},
+    {"machine_record_readable_by_all_is_narrowed", RecordScope::Machine, 0,
+     [](const RecordFolder& f) { return Existing(f.machineFile(), 0664, 0755); },
+     "file 0660 folder 0755"},
+    {"own_record_readable_by_all_is_narrowed", RecordScope::Operator, 0,
+     [](const RecordFolder& f) { return Existing(f.ownFile(), 0644, 0755); },
+     "file 0600 folder 0700"},
+    {"machine_record_of_the_group_alone_stays", RecordScope::Machine, 0,
+     [](const RecordFolder& f) { return Existing(f.machineFile(), 0640, 0750); },
+     "file 0640 folder 0750"},
+};
+
+class RecordRightsTest : public ::testing::TestWithParam<RightsCase> {
+  protected:
+    RecordFolder folder;
+};
+
+TEST_P(RecordRightsTest, NoOneElseMayReadTheRecord) {
+    const RightsCase& c = GetParam();
+    ASSERT_FALSE(folder.path().empty());
+    const fs::path file = c.plant(folder);
+    const std::string path = file.string();
+
+    const ChildOutcome outcome = RunInChild(
+        [&c, &path] {
+            umask(c.umask);
+            RecordFailure failure;
+            return std::to_string(AppendToRecord(path, Header, Line, failure, c.scope));
+        },
+        std::chrono::seconds(5));
+
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "1");
+    EXPECT_EQ(RightsOf(file), c.rights);
+    // Folders made on the way to an operator's record are theirs alone too.
+    if (c.scope == RecordScope::Operator && !fs::exists(folder.ownFile())) {
+        EXPECT_EQ(RightsOf(file.parent_path()), "file 0700 folder 0700");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scopes, RecordRightsTest, ::testing::ValuesIn(RightsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record another user owns is theirs to narrow: the program adds its line and leaves the
+// rights alone.
+TEST(RecordRightsTest, AnotherUsersRecordKeepsItsRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to give the record to another user";
+    RecordFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    Existing(folder.machineFile(), 0664, 0755);
+    const RunAs other = UnprivilegedUser();
+    ASSERT_EQ(chown(folder.machineFile().c_str(), other.uid, other.gid), 0);
+
+    RecordFailure failure;
+    EXPECT_TRUE(AppendToRecord(folder.machineFile().string(), Header, Line, failure));
+
+    EXPECT_EQ(RightsOf(folder.machineFile()), "file 0664 folder 0755");
+    EXPECT_EQ(ReadFile(folder.machineFile()), Earlier + Line);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Whatever stands where the record of clears lives, the record is read back only from a regular
 // file in the record's folder: anything else is refused, never blocks the reader and is left
-// as it was.
+// as it was. Whatever a line of it holds, the lines after it are read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -122,6 +122,82 @@ TEST(RecordReadLockTest, ALockHeldElsewhereDoesNotStopTheReading) {
     ASSERT_TRUE(outcome.finished) << "the read waited for the lock without end";
     EXPECT_EQ(outcome.output, std::to_string(RecordReading::Read) + " 1");
 }
+
+// A line damaged by hand or by another program is named on its own line number, and the
+// reading goes on at its line end: the intact line after it is read intact.
+struct DamageCase {
+    const char* name;
+    std::string text;     // the record's file
+    std::string summary;  // each line read as "line:serial", each named one as "!line:reason"
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::string Head =
+    "2026-12-14T08:00:00.000Z,ann,bench,window,COM3,/dev/ttyS2,\"19200,e,8,1\",";
+const std::string Intact = Head + "MK2,03.20-01,ACME,41434D45,cleared,,,,,,,,\r\n";
+const std::string OldHeader =
+    "time,user,machine,face,port,device,line setting,serial number,version,customer,"
+    "customer hex,event\r\n";
+
+std::string Summary(const RecordReading& reading) {
+    std::string seen;
+    for (const RecordEvent& e : reading.events)
+        seen += std::to_string(e.line) + ":" + std::string(e.Column(ColumnSerial)) + " ";
+    for (const UnreadableLine& u : reading.unreadable)
+        seen += "!" + std::to_string(u.line) + ":" + std::to_string(u.reason) + " ";
+    return seen;
+}
+
+std::string Named(int line, UnreadableLine::Reason reason) {
+    return "!" + std::to_string(line) + ":" + std::to_string(reason) + " ";
+}
+
+const DamageCase DamageCases[] = {
+    {"open_quote_then_an_intact_line",
+     ClearRecordHeader() + Head + "MK1,03.20-01,\"ACME,41434D45,starting\r\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::BadQuoting)},
+    {"open_quote_last_then_an_intact_line",
+     ClearRecordHeader() + Head + "MK1,03.20-01,ACME,41434D45,starting,,,,,,,,\"\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::BadQuoting)},
+    {"too_few_fields", ClearRecordHeader() + Head + "MK1,03.20-01,ACME,starting\r\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::ColumnCount)},
+    {"too_many_fields",
+     ClearRecordHeader() + Head + "MK1,03.20-01,ACME,41,starting,,,,,,,,,\r\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::ColumnCount)},
+    {"bytes_that_are_not_utf8",
+     ClearRecordHeader() + Head + "MK1,03.20-01,caf\xE9,636166E9,starting,,,,,,,,\r\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::NotUtf8)},
+    {"carriage_return_alone", ClearRecordHeader() + Head + "MK1,03.20-01,AC\rME\r\n" + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::BadQuoting)},
+    {"byte_order_mark_then_the_header", "\xEF\xBB\xBF" + OldHeader + Intact, "2:MK2 "},
+    {"old_form_without_a_byte_order_mark", OldHeader + Intact, "2:MK2 "},
+    // Only at the start of the file is the mark taken as one.
+    {"byte_order_mark_inside", OldHeader + "\xEF\xBB\xBF" + Intact + Intact,
+     "3:MK2 " + Named(2, UnreadableLine::BadTime)},
+};
+
+class HostileRecordLineTest : public ::testing::TestWithParam<DamageCase> {
+  protected:
+    RecordFolder folder;
+};
+
+TEST_P(HostileRecordLineTest, NamesTheDamagedLineAndReadsTheNext) {
+    ASSERT_FALSE(folder.path().empty());
+    fs::create_directories(folder.machine());
+    WriteFile(folder.machineFile(), GetParam().text);
+
+    const RecordReading reading =
+        ReadClearRecord(folder.machineFile().string(), RecordScope::Machine, {});
+
+    EXPECT_EQ(reading.state, RecordReading::Read);
+    EXPECT_EQ(Summary(reading), GetParam().summary);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, HostileRecordLineTest, ::testing::ValuesIn(DamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv::test

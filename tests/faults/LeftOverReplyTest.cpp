@@ -76,6 +76,7 @@ TEST_P(LeftOverClearTest, UnansweredClearIsAnError) {
     sim::PtyModule& module = PlugModule(Port, ConfigOf(GetParam()));
     KnowPlace(Port, Line, 5);
     ModuleReady = true;
+    ScannedModule.serial = "MK200417";  // as a scan of the module read it
 
     ClearCustomerRegister(view);
 

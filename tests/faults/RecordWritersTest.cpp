@@ -1,14 +1,20 @@
 // Several programs clearing at once write the same record: each line stays whole, and the
-// header is written once, by whichever program made the file.
+// header is written once, by whichever program made the file. A line cut short (a full disk,
+// a file-size limit) stays a line of its own, and a write that does not go out whole is taken
+// back and reported.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ClearRecordPlace.h"
 #include "FileText.h"
 #include "RecordFolder.h"
@@ -94,6 +100,97 @@ TEST(RecordWritersTest, LinesOfWritersAtOnceNeverMixAndTheHeaderIsWrittenOnce) {
     EXPECT_EQ(found, appended);
     EXPECT_GT(total, 0);
 }
+
+const std::string Earlier = Header + "2026-12-14T08:00:00.000Z,cleared\r\n";
+const std::string Cut = Header + "2026-12-14T08:00:00.000Z,clea";
+const std::string NewLine = "2026-12-15T22:30:01.123Z,starting," + std::string(3000, 'x') + "\r\n";
+
+// What the record holds before a line is added, and after.
+struct EndCase {
+    const char* name;
+    std::string before;
+    std::string after;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RecordEndTest : public ::testing::TestWithParam<EndCase> {
+  protected:
+    RecordFolder folder;
+};
+
+TEST_P(RecordEndTest, ANewLineStartsALineOfItsOwn) {
+    const EndCase& c = GetParam();
+    ASSERT_FALSE(folder.path().empty());
+    WriteFile(folder.machineFile(), c.before);
+
+    RecordFailure failure;
+    EXPECT_TRUE(AppendToRecord(folder.machineFile().string(), Header, NewLine, failure))
+        << failure.systemText;
+
+    EXPECT_EQ(ReadFile(folder.machineFile()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RecordEndTest,
+    ::testing::Values(EndCase{"line_end", Earlier, Earlier + NewLine},
+                      EndCase{"cut_inside_a_line", Cut, Cut + "\r\n" + NewLine},
+                      EndCase{"cut_between_cr_and_lf", Cut + "red\r", Cut + "red\r\n" + NewLine},
+                      EndCase{"lf_alone", Cut + "red\n", Cut + "red\n" + NewLine},
+                      EndCase{"cut_inside_the_header", "time,ev", "time,ev\r\n" + NewLine}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit lets part of the write out, as a full disk does; the limit is bytes past
+// what the record holds before.
+struct LimitCase {
+    const char* name;
+    std::string before;
+    rlim_t room;
+    std::string after;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RecordLimitTest : public ::testing::TestWithParam<LimitCase> {
+  protected:
+    RecordFolder folder;
+};
+
+TEST_P(RecordLimitTest, AWriteCutShortIsReportedAndTakenBack) {
+    const LimitCase& c = GetParam();
+    ASSERT_FALSE(folder.path().empty());
+    WriteFile(folder.machineFile(), c.before);
+    const std::string path = folder.machineFile().string();
+    const rlim_t limit = c.before.size() + c.room;
+
+    const ChildOutcome outcome = RunInChild(
+        [&path, limit] {
+            // Past the limit a write is cut short and then refused, instead of ending the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &size) != 0) return std::string("no limit");
+            RecordFailure failure;
+            const bool appended = AppendToRecord(path, Header, NewLine, failure);
+            return std::to_string(appended) + " " + std::to_string(failure.kind);
+        },
+        std::chrono::seconds(10));
+
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "0 " + std::to_string(RecordFailure::NotWritten));
+    EXPECT_EQ(ReadFile(folder.machineFile()), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RecordLimitTest,
+                         ::testing::Values(LimitCase{"line_cut_short", Earlier, 100, Earlier},
+                                           LimitCase{"no_room_at_all", Earlier, 0, Earlier},
+                                           LimitCase{"cut_record_gets_its_line_end", Cut, 100,
+                                                     Cut + "\r\n"},
+                                           LimitCase{"room_for_half_the_line_end", Cut, 1, Cut}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv::test

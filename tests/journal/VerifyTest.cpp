@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "InstalledCopy.h"
 #include "JournalEntries.h"
+#include "RecordVerification.h"
 
 namespace razidoziv::test {
 namespace {
@@ -35,6 +37,23 @@ constexpr int JournalWait = 10000;
 // The program as journald records it (_EXE): its real path.
 std::string CliProgram() {
     return std::filesystem::canonical(RAZIDOZIV_CLI).string();
+}
+
+// The programs the trust rule expects an entry of another program from, as the text names them.
+std::string ToolProgramsOf(const std::string& program) {
+    std::string list;
+    for (const std::string& path : ToolProgramsBeside(program))
+        list += (list.empty() ? "" : ", ") + path;
+    return list;
+}
+
+// Those of them named like the program's file, where an entry sent under that name was expected.
+std::vector<std::string> ExpectedFor(const std::string& program, const std::string& name) {
+    std::vector<std::string> expected;
+    for (const std::string& path : ToolProgramsBeside(program)) {
+        if (std::filesystem::path(path).filename() == name) expected.push_back(path);
+    }
+    return expected;
 }
 
 QJsonObject JsonOf(const std::string& out) {
@@ -96,14 +115,17 @@ class VerifyTest : public CliFixture {
         return run.Wait(60000);
     }
 
-    // A clear of the module of that serial number, its entries in the journal.
+    // A clear of the module of that serial number, its entries in the journal; by the build's
+    // razidoziv-cli, or by the program given.
     void Clear(const std::string& serial, const std::vector<std::string>& faults, int status,
-               const std::vector<std::string>& environment = {}, std::size_t entries = 2) {
+               const std::vector<std::string>& environment = {}, std::size_t entries = 2,
+               const std::string& program = RAZIDOZIV_CLI) {
         std::vector<std::string> options = {"--line", Line,         "--serial",
                                             serial,   "--customer", Customer};
         options.insert(options.end(), faults.begin(), faults.end());
         StartModule(1, options);
-        const ProgramResult result = RunCli({"clear", "--serial", serial}, environment);
+        const ProgramResult result =
+            RunWithRecords(program, {"clear", "--serial", serial}, record_, environment);
         StopModule();
         ASSERT_EQ(result.exitCode, status) << result.out << result.err;
         EXPECT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=" + serial}, entries, JournalWait).size(),
@@ -116,11 +138,12 @@ class VerifyTest : public CliFixture {
         Clear("VF000002", {"--silent", "F06"}, 2);
     }
 
-    ProgramResult Verify(std::vector<std::string> more = {}) {
-        std::vector<std::string> arguments = {"record", "--verify", "--trusted-program",
-                                              CliProgram()};
+    // The build's program verifies its own entries, found where it runs.
+    ProgramResult Verify(std::vector<std::string> more = {},
+                         const std::string& program = RAZIDOZIV_CLI) {
+        std::vector<std::string> arguments = {"record", "--verify"};
         arguments.insert(arguments.end(), more.begin(), more.end());
-        return RunCli(arguments);
+        return RunWithRecords(program, arguments, record_);
     }
 
     // A shell command run as the operator: not root, in the group dialout.
@@ -172,22 +195,43 @@ TEST_F(VerifyTest, AnUntouchedRecordMatchesTheJournalAndACollectorsFiles) {
     EXPECT_EQ(collected.out, text.out);
 }
 
-// Entries count only from the programs' own files: the build's program, not named, is no
-// installed razidoziv-cli.
-TEST_F(VerifyTest, EntriesOfAProgramNotTrustedAreForgeries) {
-    Clear("VF000003", {}, 0);
-    const ProgramResult result = RunCli({"record", "--verify", "--json"});
+// The programs installed under another prefix verify their own entries; to the build's
+// program, the copy's entries are another program's, and it names the path it expected.
+TEST_F(VerifyTest, AnInstallationElsewhereVerifiesItsOwnEntries) {
+    const InstalledCopy copy(record_.path() / "prefix");
+    ASSERT_FALSE(copy.cli.empty());
+    Clear("VF000003", {}, 0, {}, 2, copy.cli.string());
+
+    const ProgramResult own = Verify({}, copy.cli.string());
+    EXPECT_EQ(own.exitCode, 0) << own.out << own.err;
+    EXPECT_EQ(own.out, "The record matches the journal: 2 lines, each with its entry.\n");
+
+    const ProgramResult result = Verify({"--json"});
     EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
     const QJsonObject report = JsonOf(result.out);
     EXPECT_EQ(Findings(report),
               (std::vector<std::string>{"added 2", "added 3",
                                         "forged VF000003 starting by razidoziv-cli uid 0",
                                         "forged VF000003 cleared by razidoziv-cli uid 0"}));
-    const QJsonObject entry = report[QStringLiteral("findings")]
-                                  .toArray()[2]
-                                  .toObject()[QStringLiteral("entry")]
-                                  .toObject();
-    EXPECT_EQ(entry[QStringLiteral("exe")].toString().toStdString(), CliProgram());
+    const QJsonObject forged = report[QStringLiteral("findings")].toArray()[2].toObject();
+    EXPECT_EQ(
+        forged[QStringLiteral("entry")].toObject()[QStringLiteral("exe")].toString().toStdString(),
+        copy.cli.string());
+    EXPECT_EQ(forged[QStringLiteral("why")].toString(), QStringLiteral("not_the_program"));
+    const std::vector<std::string> expected = ExpectedFor(CliProgram(), "razidoziv-cli");
+    ASSERT_EQ(expected.size(), 2u);  // beside the program, and in the libexec folder
+    EXPECT_EQ(
+        forged[QStringLiteral("expected")].toArray(),
+        (QJsonArray{QString::fromStdString(expected[0]), QString::fromStdString(expected[1])}));
+    const ProgramResult text = Verify();
+    EXPECT_NE(text.out.find("  VF000003: not sent by the tool's programs (expected " + expected[0] +
+                            ", " + expected[1] + ") (forged)\n    sent by pid "),
+              std::string::npos)
+        << text.out;
+
+    // The administrator may name the copy.
+    const ProgramResult named = Verify({"--trusted-program", copy.cli.string()});
+    EXPECT_EQ(named.exitCode, 0) << named.out << named.err;
 }
 
 TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
@@ -238,7 +282,8 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
         comm.empty() && exe.empty()
             ? "journald did not record which program sent it (the sender had ended): not "
               "counted as razidoziv's (forged)"
-            : "not sent by razidoziv or razidoziv-cli (forged)";
+            : "not sent by the tool's programs (expected " + ToolProgramsOf(CliProgram()) +
+                  ") (forged)";
     const ProgramResult text = Verify();
     EXPECT_EQ(text.exitCode, 4);
     for (const std::string& named : std::vector<std::string>{

@@ -1,15 +1,23 @@
 // The record of each clear: its starting line is on disk before F06 goes out, its outcome
 // follows, and a clear whose record cannot be written sends nothing at all.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QString>
 #include <QSysInfo>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
+#include "ChildProcess.h"
 #include "Clear.h"
 #include "ClearRecord.h"
 #include "FileText.h"
@@ -44,8 +52,11 @@ class RecordWatchingDevice final : public SerialDevice {
         modules.ApplyLineSettings(settings);
     }
     bool Write(const std::uint8_t* bytes, std::size_t count) override {
-        writes.push_back(
-            {std::string(reinterpret_cast<const char*>(bytes), count), ReadFile(record_)});
+        const std::string record = fs::is_regular_file(record_) ? ReadFile(record_) : "";
+        writes.push_back({std::string(reinterpret_cast<const char*>(bytes), count), record});
+        if (takeRecordTo && writes.back().bytes.find("F06") != std::string::npos) {
+            TakeRecordAway();
+        }
         return modules.Write(bytes, count);
     }
     void DiscardInput() override { modules.DiscardInput(); }
@@ -54,12 +65,24 @@ class RecordWatchingDevice final : public SerialDevice {
 
     ModuleSerialDevice modules;
     std::vector<Sent> writes;
+    // Where the record goes as the first F06 goes out, a folder taking its place, so that the
+    // record takes no more lines.
+    std::optional<fs::path> takeRecordTo;
 
   private:
+    void TakeRecordAway() {
+        std::error_code error;
+        fs::rename(record_, *takeRecordTo, error);
+        EXPECT_FALSE(error) << error.message();
+        EXPECT_TRUE(fs::create_directory(record_, error)) << error.message();
+        takeRecordTo.reset();
+    }
+
     fs::path record_;
 };
 
 const std::string Header =
+    "\xEF\xBB\xBF"
     "time,user,machine,face,port,device,line setting,serial number,version,customer,"
     "customer hex,event,check,reason,detail,clear,adapter link,adapter usb,adapter product,"
     "adapter serial\r\n";
@@ -270,6 +293,218 @@ INSTANTIATE_TEST_SUITE_P(
             "traditional_chinese", LanguageChineseBIG5, "未清除註冊單位：無法寫入清除記錄。",
             "不是一般檔案 (該位置是裝置、管道、通訊端、資料夾或指向其資料夾之外的連結)"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The record takes the starting line and then no more. The module's clear is not undone, but
+// it is never Ok: the hint says what the module did and that its outcome is not recorded.
+struct UnrecordedCase {
+    const char* name;
+    sim::ModuleFaults faults;
+    int language;
+    const char* hint;
+    std::string registerAfter;
+};
+
+void PrintTo(const UnrecordedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class UnrecordedOutcomeTest : public ClearRecordTest,
+                              public ::testing::WithParamInterface<UnrecordedCase> {};
+
+TEST_P(UnrecordedOutcomeTest, IsAnErrorWhoseHintSaysWhatTheModuleDid) {
+    const UnrecordedCase& c = GetParam();
+    ScanTheModule();
+    device->modules.ModuleAt(ports.PortPath(3))->config().faults = c.faults;
+    const fs::path taken = records.machine() / "clears.csv.taken";
+    device->takeRecordTo = taken;
+    LanguageIndex = c.language;
+
+    ClearCustomerRegister(view);
+
+    EXPECT_EQ(view.Lines(),
+              (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholder(c.language),
+                     "Hint: ", std::string("Hint: ") + c.hint, "Indicator red",
+                     "Msg: " + Text(TextId::txtClearError, c.language), "Tone 300 300", "Enabled",
+                     "Default cursor"}));
+    EXPECT_EQ(RecordWithoutTimes(ReadFile(taken)), Lines{LineAfterTime("starting")});
+    EXPECT_TRUE(fs::is_empty(records.machineFile()));
+    EXPECT_FALSE(fs::exists(records.ownFile())) << "the outcome went to another record";
+    EXPECT_EQ(device->modules.ModuleAt(ports.PortPath(3))->customerRegister(), c.registerAfter);
+}
+
+const std::string Cleared(32, '*');
+const std::string Kept = "TELQUIN DEMO CUSTOMER 00000001  ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, UnrecordedOutcomeTest,
+    ::testing::Values(
+        UnrecordedCase{"cleared",
+                       {},
+                       LanguageEnglish,
+                       "The register was cleared, but the record of clears could not take the "
+                       "clear's outcome.",
+                       Cleared},
+        UnrecordedCase{"never_confirmed", ClearNeverAnswered(), LanguageEnglish,
+                       "The register was not cleared, and the record of clears could not take "
+                       "the clear's outcome.",
+                       Kept},
+        UnrecordedCase{"cleared_simplified_chinese",
+                       {},
+                       LanguageChineseGB,
+                       "注册单位已清除，但清除记录无法写入清除结果。",
+                       Cleared},
+        UnrecordedCase{"never_confirmed_traditional_chinese", ClearNeverAnswered(),
+                       LanguageChineseBIG5, "未清除註冊單位，且清除記錄無法寫入清除結果。", Kept}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds the lock on the machine's record. One that lets it go within
+// RecordLockWait is waited for and the clear goes to the machine's record; one that holds it
+// longer sends the clear to the operator's own record, and the hint says so. The holder is a
+// child that takes the lock and lets it go when the test says; the clear runs as an operator
+// (root keeps no record of its own) in a child of its own.
+class RecordHolder {
+  public:
+    explicit RecordHolder(const fs::path& record) {
+        int held[2];
+        int release[2];
+        if (pipe(held) != 0) return;
+        if (pipe(release) != 0) {
+            close(held[0]);
+            close(held[1]);
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(held[0]);
+            close(release[1]);
+            const int fd = open(record.c_str(), O_RDONLY | O_CLOEXEC);
+            char go = 0;
+            const bool took = fd >= 0 && flock(fd, LOCK_EX) == 0 && write(held[1], "h", 1) == 1;
+            _exit(took && read(release[0], &go, 1) == 1 ? 0 : 1);
+        }
+        close(held[1]);
+        close(release[0]);
+        release_ = release[1];
+        char h = 0;
+        holding_ = pid_ > 0 && read(held[0], &h, 1) == 1;
+        close(held[0]);
+    }
+    ~RecordHolder() { Release(); }
+    RecordHolder(const RecordHolder&) = delete;
+    RecordHolder& operator=(const RecordHolder&) = delete;
+
+    bool holding() const { return holding_; }
+    // Returns once the holder has ended, and so let the lock go. The word is written, not the
+    // pipe closed, since a child forked meanwhile holds its end too.
+    void Release() {
+        if (release_ >= 0 && write(release_, "r", 1) != 1) {
+            ADD_FAILURE() << "cannot tell the holder";
+        }
+        if (release_ >= 0) close(release_);
+        release_ = -1;
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+// The process has the record open and sleeps: it has tried the lock and waits to try again.
+bool WaitsForTheLock(pid_t pid, const fs::path& record) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::ifstream stat(proc + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t name = text.rfind(')');
+    if (name == std::string::npos || name + 2 >= text.size() || text[name + 2] != 'S') return false;
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator(proc + "/fd", error)) {
+        std::error_code unread;
+        if (fs::read_symlink(fd.path(), unread) == record) return true;
+    }
+    return false;
+}
+
+struct HeldLockCase {
+    const char* name;
+    bool releasedWhileWaiting;
+};
+
+void PrintTo(const HeldLockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class HeldRecordTest : public ClearRecordTest, public ::testing::WithParamInterface<HeldLockCase> {
+  protected:
+    void SetUp() override {
+        ClearRecordTest::SetUp();
+        // The operator may pass through the test's folder and write the records in it.
+        fs::permissions(records.path(), fs::perms(0755));
+        for (const fs::path& folder : {records.machine(), records.own()}) {
+            fs::create_directory(folder);
+            ASSERT_EQ(chown(folder.c_str(), user.uid, user.gid), 0);
+        }
+        WriteFile(records.machineFile(), "");
+        ASSERT_EQ(chown(records.machineFile().c_str(), user.uid, user.gid), 0);
+    }
+
+    const RunAs user = UnprivilegedUser();
+};
+
+TEST_P(HeldRecordTest, ALockIsWaitedForAndAClearKeptElsewhereIsTold) {
+    const HeldLockCase& c = GetParam();
+    ScanTheModule();
+    const fs::path machine = fs::canonical(records.machineFile());
+    RecordHolder holder(machine);
+    ASSERT_TRUE(holder.holding());
+
+    const auto start = std::chrono::steady_clock::now();
+    const StartedChild clear = StartInChild(
+        [] {
+            ClearRecord record;
+            const bool started = record.Start();
+            return std::to_string(started) + "\n" + record.Hint(LanguageEnglish);
+        },
+        user);
+    ASSERT_GT(clear.pid, 0);
+    if (c.releasedWhileWaiting) {
+        while (!WaitsForTheLock(clear.pid, machine) &&
+               std::chrono::steady_clock::now() - start < RecordLockWait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(WaitsForTheLock(clear.pid, machine)) << "the clear did not wait for the lock";
+        holder.Release();
+    }
+    const ChildOutcome outcome = AwaitChild(clear, RecordLockWait * 3);
+    const auto took = std::chrono::steady_clock::now() - start;
+    holder.Release();
+
+    ASSERT_TRUE(outcome.finished) << "the clear waited for the lock without end";
+    ASSERT_TRUE(outcome.dropped);
+    const std::string machineRecord = ReadFile(records.machineFile());
+    const std::string ownRecord = ReadFile(records.ownFile());
+    if (c.releasedWhileWaiting) {
+        EXPECT_EQ(outcome.output, "1\n");
+        EXPECT_NE(machineRecord.find(",starting,"), std::string::npos) << machineRecord;
+        EXPECT_FALSE(fs::exists(records.ownFile()));
+    } else {
+        EXPECT_EQ(outcome.output, "1\nThe clear is kept in your own record of clears, " +
+                                      records.ownFile().string() +
+                                      ", not in the machine's; tell the administrator.\n" +
+                                      records.machineFile().string() +
+                                      ": another program kept it locked for longer than 3 s");
+        EXPECT_EQ(machineRecord, "");
+        EXPECT_NE(ownRecord.find(",starting,"), std::string::npos) << ownRecord;
+        EXPECT_GE(took, RecordLockWait);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, HeldRecordTest,
+                         ::testing::Values(HeldLockCase{"released_while_waiting", true},
+                                           HeldLockCase{"held_past_the_wait", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace razidoziv::test

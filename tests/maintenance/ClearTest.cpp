@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "Clear.h"
+#include "ClearRecord.h"
 #include "Commands.h"
+#include "CsvFields.h"
+#include "FileText.h"
 #include "MaintenanceFixture.h"
 #include "PortClear.h"
 #include "ProgramState.h"
@@ -33,6 +36,18 @@ class ClearTest : public MaintenanceTest {
     std::vector<sim::ReceivedFrame> ClearFrames(sim::PtyModule& module) {
         std::vector<sim::ReceivedFrame> log = module.Log();
         return {log.begin() + static_cast<std::ptrdiff_t>(scanFrames), log.end()};
+    }
+
+    // The event, check, reason and detail of the machine's record's last line.
+    Lines LastOutcome() const {
+        const std::string record = ReadFile(records.machineFile());
+        const std::size_t end = record.rfind("\r\n");
+        if (end == std::string::npos) return {};
+        const std::size_t before = end == 0 ? std::string::npos : record.rfind("\r\n", end - 1);
+        const std::size_t start = before == std::string::npos ? 0 : before + 2;
+        const std::vector<std::string> fields = SplitCsv(record.substr(start, end - start));
+        if (fields.size() < 15) return fields;
+        return {fields.begin() + 11, fields.begin() + 15};
     }
 
     std::size_t scanFrames = 0;
@@ -110,18 +125,40 @@ TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
 }
 
-// The clear on one port, as both the window and the command line make it: with a serial number
-// named, only that module is written; with the read-back, a clear counts only when the register
-// reads back as the clear wrote it.
+// Another module put on the port between the scan and the clear is not cleared, and the
+// record says another module answered.
+TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
+    sim::PtyModule& module = ScanTheModule();
+    module.Configure([](sim::ModuleConfig& config) { config.serial = "MK200418"; });
+
+    ClearCustomerRegister(view);
+
+    EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
+                                   "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
+                                   "Tone 300 300", "Enabled", "Default cursor"}));
+    EXPECT_EQ(Payloads(ClearFrames(module)), Lines{"S01"});
+    EXPECT_EQ(module.CustomerRegister(), DemoRegister);
+    EXPECT_EQ(LastOutcome(), (Lines{"failed", "", "other_module",
+                                    "another module answers on the port: MK200418"}));
+    EXPECT_TRUE(ModuleReady);
+    EXPECT_FALSE(CommPort.isOpen);
+}
+
+// The clear on one port, as both the window and the command line make it: only the module the
+// scan read is written; with the read-back, a clear counts only when every register byte read
+// back is what the clear wrote. Its outcome, taken to the record, gives the line's event, check,
+// reason and detail.
 struct PortClearCase {
     const char* name;
-    std::string onlySerial;
+    std::string serial;
     bool readBack;
     sim::ModuleFaults faults;
     Lines payloads;
     bool cleared;
     const char* reason;
     std::string readBackField;
+    ClearResult::Kind kind;
+    Lines recorded;
 };
 
 void PrintTo(const PortClearCase& c, std::ostream* out) {
@@ -132,6 +169,13 @@ sim::ModuleFaults Faults(std::map<std::string, int> silent, std::size_t clearKee
     sim::ModuleFaults faults;
     faults.silent = std::move(silent);
     faults.clearKeeps = clearKeeps;
+    return faults;
+}
+
+// A confirmed clear after which G06 answers with these register bytes.
+sim::ModuleFaults Leaves(std::string bytes) {
+    sim::ModuleFaults faults;
+    faults.clearLeaves = std::move(bytes);
     return faults;
 }
 
@@ -148,7 +192,7 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     const BenchPort port{3, ports.PortPath(3)};
 
     const bool cleared =
-        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.onlySerial, c.readBack, attempt));
+        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.serial, c.readBack, attempt));
 
     EXPECT_EQ(cleared, c.cleared);
     EXPECT_EQ(attempt.cleared, c.cleared);
@@ -163,36 +207,161 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     EXPECT_EQ(Payloads(module.Log()), c.payloads);
     EXPECT_TRUE(ClearOnlyAfterValidSerial(module.Log(), true));
     EXPECT_FALSE(CommPort.isOpen);
+
+    const ClearResult result = ResultOf(attempt);
+    EXPECT_EQ(result.kind, c.kind);
+    ClearRecordEntry entry;
+    entry.port = 3;
+    entry.device = port.device;
+    entry.serial = "MK200417";
+    ClearRecord record;
+    ASSERT_TRUE(record.Start(entry));
+    ASSERT_TRUE(record.Finish(result));
+    EXPECT_EQ(LastOutcome(), c.recorded);
 }
 
-const std::string ReadBackStars(30, '*');
 const std::string HalfKept = "TELQUIN DEMO CUS" + std::string(16, '*');
+const std::string DemoHex = "54454C5155494E2044454D4F20435553544F4D4552203030303030303031";
+const std::string DemoRegisterHex = DemoHex + "2020";
+// What a register that reads back so is written as in the detail.
+std::string Stars(std::size_t count) {
+    return std::string(count, '*');
+}
+std::string StarsHex(std::size_t count) {
+    std::string hex;
+    for (std::size_t i = 0; i < count; ++i) hex += "2A";
+    return hex;
+}
+const std::string ZeroAfterFirst = std::string("*\0", 2) + "TELQUIN DEMO CUSTOMER 00000001";
+const std::string LastTwoKept = Stars(30) + "  ";
+
+using Kind = ClearResult::Kind;
+const Lines ClearedByReadBack = {"cleared", "read back", "", ""};
+const Lines ClearedOnItsWord = {"cleared", "module confirmed", "", ""};
+
+Lines ReadsBack(const std::string& shown, const std::string& hex) {
+    return {"not cleared", "read back", "read_back_different",
+            "not cleared: the register reads back \"" + shown + "\" (" + hex + ")"};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Modules, PortClearTest,
     ::testing::Values(
-        PortClearCase{"any_module", "", false, {}, {"S01", "F06"}, true, "", ""},
-        PortClearCase{"the_named_one", "MK200417", false, {}, {"S01", "F06"}, true, "", ""},
-        PortClearCase{"another_module", "MK200418", false, {}, {"S01"}, false, "other_module", ""},
-        PortClearCase{"a_prefix_of_it", "MK2004", false, {}, {"S01"}, false, "other_module", ""},
+        // An empty serial number is no wildcard: only a module answering with none is cleared.
         PortClearCase{
-            "no_answer", "", false, Faults({{"S01", -1}}), {"S01", "S01"}, false, "no_answer", ""},
-        PortClearCase{"never_confirmed",
+            "empty_serial_read",
+            "",
+            false,
+            {},
+            {"S01"},
+            false,
+            "other_module",
+            "",
+            Kind::Failed,
+            {"failed", "", "other_module", "another module answers on the port: MK200417"}},
+        PortClearCase{"the_named_one",
+                      "MK200417",
+                      false,
+                      {},
+                      {"S01", "F06"},
+                      true,
                       "",
+                      "",
+                      Kind::Cleared,
+                      ClearedOnItsWord},
+        PortClearCase{
+            "another_module",
+            "MK200418",
+            false,
+            {},
+            {"S01"},
+            false,
+            "other_module",
+            "",
+            Kind::Failed,
+            {"failed", "", "other_module", "another module answers on the port: MK200417"}},
+        PortClearCase{
+            "a_prefix_of_it",
+            "MK2004",
+            false,
+            {},
+            {"S01"},
+            false,
+            "other_module",
+            "",
+            Kind::Failed,
+            {"failed", "", "other_module", "another module answers on the port: MK200417"}},
+        PortClearCase{"no_answer",
+                      "MK200417",
+                      false,
+                      Faults({{"S01", -1}}),
+                      {"S01", "S01"},
+                      false,
+                      "no_answer",
+                      "",
+                      Kind::Failed,
+                      {"failed", "", "no_answer", "the module no longer answers"}},
+        PortClearCase{"never_confirmed",
+                      "MK200417",
                       false,
                       Faults({{"F06", -1}}),
                       {"S01", "F06", "S01", "F06"},
                       false,
                       "no_confirmation",
-                      ""},
-        PortClearCase{"reads_back_cleared",
+                      "",
+                      Kind::Failed,
+                      {"failed", "", "no_confirmation", "the module did not confirm the clear"}},
+        PortClearCase{"reads_back_all_32_cleared",
                       "MK200417",
                       true,
                       {},
                       {"S01", "F06", "G06"},
                       true,
                       "",
-                      ReadBackStars},
+                      ClearedRegister,
+                      Kind::Cleared,
+                      ClearedByReadBack},
+        // A reply that carries only the customer field's 30 bytes is checked as far as it goes.
+        PortClearCase{"reads_back_30_cleared",
+                      "MK200417",
+                      true,
+                      Leaves(Stars(30)),
+                      {"S01", "F06", "G06"},
+                      true,
+                      "",
+                      Stars(30),
+                      Kind::Cleared,
+                      ClearedByReadBack},
+        PortClearCase{"reads_back_29",
+                      "MK200417",
+                      true,
+                      Leaves(Stars(29)),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      Stars(29),
+                      Kind::NotCleared,
+                      ReadsBack(Stars(29), StarsHex(29))},
+        PortClearCase{"zero_after_the_first_asterisk",
+                      "MK200417",
+                      true,
+                      Leaves(ZeroAfterFirst),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      ZeroAfterFirst,
+                      Kind::NotCleared,
+                      ReadsBack("*?TELQUIN DEMO CUSTOMER 00000001", "2A00" + DemoHex)},
+        PortClearCase{"last_two_of_32_kept",
+                      "MK200417",
+                      true,
+                      Leaves(LastTwoKept),
+                      {"S01", "F06", "G06"},
+                      false,
+                      "read_back_different",
+                      LastTwoKept,
+                      Kind::NotCleared,
+                      ReadsBack(LastTwoKept, StarsHex(30) + "2020")},
         PortClearCase{"confirmed_but_kept",
                       "MK200417",
                       true,
@@ -200,7 +369,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"S01", "F06", "G06"},
                       false,
                       "read_back_different",
-                      "TELQUIN DEMO CUSTOMER 00000001"},
+                      DemoRegister,
+                      Kind::NotCleared,
+                      ReadsBack(DemoRegister, DemoRegisterHex)},
         PortClearCase{"confirmed_but_half_kept",
                       "MK200417",
                       true,
@@ -208,7 +379,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {"S01", "F06", "G06"},
                       false,
                       "read_back_different",
-                      HalfKept.substr(0, 30)},
+                      HalfKept,
+                      Kind::NotCleared,
+                      ReadsBack(HalfKept, "54454C5155494E2044454D4F20435553" + StarsHex(16))},
         PortClearCase{"no_read_back",
                       "MK200417",
                       true,
@@ -216,7 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {"S01", "F06", "G06"},
                       false,
                       "no_read_back",
-                      ""}),
+                      "",
+                      Kind::NotCleared,
+                      {"not cleared", "read back", "no_read_back",
+                       "not cleared: the register could not be read back"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A confirmation that comes after its try gave up is not taken for the next request's reply,

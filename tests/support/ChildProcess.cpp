@@ -51,11 +51,9 @@ bool ReadUntilClosed(int in, std::string& output, std::chrono::milliseconds limi
 
 }  // namespace
 
-ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit,
-                        std::optional<RunAs> as) {
-    ChildOutcome outcome;
+StartedChild StartInChild(const std::function<std::string()>& body, std::optional<RunAs> as) {
     int ends[2];
-    if (pipe(ends) != 0) return outcome;
+    if (pipe(ends) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
@@ -64,15 +62,26 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::m
     close(ends[1]);
     if (child < 0) {
         close(ends[0]);
-        return outcome;
+        return {};
     }
-    outcome.finished = ReadUntilClosed(ends[0], outcome.output, limit);
-    close(ends[0]);
-    if (!outcome.finished) kill(child, SIGKILL);
+    return {child, ends[0]};
+}
+
+ChildOutcome AwaitChild(StartedChild child, std::chrono::milliseconds limit) {
+    ChildOutcome outcome;
+    if (child.pid < 0) return outcome;
+    outcome.finished = ReadUntilClosed(child.output, outcome.output, limit);
+    close(child.output);
+    if (!outcome.finished) kill(child.pid, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     outcome.dropped = outcome.output != DropFailed;
     return outcome;
+}
+
+ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit,
+                        std::optional<RunAs> as) {
+    return AwaitChild(StartInChild(body, as), limit);
 }
 
 RunAs UnprivilegedUser() {

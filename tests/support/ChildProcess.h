@@ -28,6 +28,18 @@ struct ChildOutcome {
 ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::milliseconds limit,
                         std::optional<RunAs> as = std::nullopt);
 
+// A child started by StartInChild, still running: its process and the end its text comes on.
+struct StartedChild {
+    pid_t pid = -1;
+    int output = -1;
+};
+
+// RunInChild in two steps, so that the test can act while the body runs: StartInChild forks
+// (pid -1 when it could not), AwaitChild reads the body's text and reaps the child.
+StartedChild StartInChild(const std::function<std::string()>& body,
+                          std::optional<RunAs> as = std::nullopt);
+ChildOutcome AwaitChild(StartedChild child, std::chrono::milliseconds limit);
+
 // An unprivileged user for tests run by root (nobody); the running user otherwise.
 RunAs UnprivilegedUser();
 
