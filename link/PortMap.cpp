@@ -16,6 +16,8 @@ void SetPortMap(const PortMap& map) {
     PortMap kept;
     for (const auto& [port, value] : map) {
         if (port < FirstMappablePort || port > LastMappablePort) continue;
+        // The system would open only the path before a zero byte, not the one the map shows.
+        if (value.find('\0') != std::string::npos) continue;
         const std::string path = PortMapPath(value);
         if (!path.empty()) kept[port] = path;
     }

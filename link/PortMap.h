@@ -14,7 +14,8 @@ inline constexpr int LastMappablePort = 16;
 // adapters are plugged in another order.
 using PortMap = std::map<int, std::string>;
 
-// Keeps the entries of ports COM1 to COM16 whose value PortMapPath accepts; drops the others.
+// Keeps the entries of ports COM1 to COM16 whose value PortMapPath accepts and that hold no zero
+// byte; drops the others.
 // An empty map puts every port back to the platform's own device.
 void SetPortMap(const PortMap& map);
 // The path pinned to COMn; empty when the port is not mapped.

@@ -79,9 +79,11 @@ QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
     }
     out.close();
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    // A file QSettings cannot make sense of is not read, but a save may still replace it.
-    if (!lock_ && settings_->status() != QSettings::NoError) settings_.reset();
-    return settings_.get();
+    if (settings_->status() == QSettings::NoError) return settings_.get();
+    // A file QSettings cannot make sense of is not read, but a save may still replace it: with
+    // the values it writes alone, never with what QSettings made of the rest of the file.
+    settings_.reset();
+    return lock_ && !bytes.empty() ? CopyIn({}) : nullptr;
 }
 
 // The copy is written out, then put in place of the target in one rename.

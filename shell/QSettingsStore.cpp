@@ -35,8 +35,10 @@ class QSettingsStore final : public SettingsStore {
 
     bool ReadString(const std::string& name, std::string& value) override {
         const QVariant stored = settings_->value(Key(name));
-        // Commas typed into the file without quotes make a list of what is one text.
-        if (stored.typeId() == QMetaType::QStringList) {
+        // Commas typed into the file without quotes make a list of what is one text; a list
+        // with an element Qt wrote as @String(...) (one holding a zero) reads as a variant list.
+        if (stored.typeId() == QMetaType::QStringList ||
+            stored.typeId() == QMetaType::QVariantList) {
             value = stored.toStringList().join(',').toStdString();
         } else {
             value = stored.toString().toStdString();

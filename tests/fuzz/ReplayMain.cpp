@@ -1,4 +1,4 @@
-// Runs the reply fuzzer's checks once over saved inputs (files, or folders of them), so builds
+// Runs a fuzz target's checks once over saved inputs (files, or folders of them), so builds
 // without libFuzzer still hold the seed corpus and any saved crash to those checks.
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
             ++inputs;
         }
     }
-    std::printf("%d inputs ran through the reply checks\n", inputs);
+    std::printf("%d inputs ran through the checks\n", inputs);
     return inputs > 0 ? 0 : 1;
 }

@@ -39,8 +39,9 @@ TEST_F(PortMapTest, ValuesThatNameNoDeviceAndPortsOutsideTheRangeAreDropped) {
                 {3, "ttyUSB0"},
                 {4, "dev/ttyUSB0"},
                 {6, "./COM6"},
+                {7, std::string("/dev/ttyUSB1\0/x", 15)},
                 {16, "/dev/ttyACM9"}});
-    for (const int port : {0, 2, 3, 4, 6, 17}) {
+    for (const int port : {0, 2, 3, 4, 6, 7, 17}) {
         EXPECT_EQ(MappedPathOf(port), "") << "COM" << port;
     }
     EXPECT_EQ(DevicePathOf(2), folder_.PortPath(2));
