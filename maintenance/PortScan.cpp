@@ -77,6 +77,7 @@ Task<bool> SweepPort(PortLink& link, const BenchPort& port, SweepProgress& progr
         const TryOutcome outcome =
             co_await TryPlace(link, port, settings, SweepTries, progress, finding);
         if (outcome == TryOutcome::NotOpened) co_return false;
+        ++finding.settingsTried;
         if (outcome == TryOutcome::Found) {
             finding.lineIndex = index;
             co_return true;

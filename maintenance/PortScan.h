@@ -19,6 +19,7 @@ struct PortFinding {
     bool found = false;        // a module answered S01 with a valid 15-byte reply
     int lineIndex = -1;        // in LineSettingsTable; -1: the stored place's line settings
     std::string lineSettings;  // where the module answered
+    int settingsTried = 0;     // the sweep's line settings at which the port opened
     std::string serial;        // the module's bytes, exactly as received
     bool infoRead = false;     // version and customer were read
     std::optional<std::string> version;

@@ -82,7 +82,7 @@ void NotePassedOver(const PortFinding& finding, PassedOverPorts& passedOver) {
 // First the place where the module was found last time, then every port from the first with
 // every line setting; a place the sweep found is stored.
 Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& passedOver,
-                      PortFinding& finding) {
+                      UnansweredPorts& unanswered, PortFinding& finding) {
     if (ScanSettings.commNo > 0) {
         const BenchPort port = WindowPort(ScanSettings.commNo);
         const StoredPlace stored{ScanSettings.baudRate};
@@ -96,6 +96,7 @@ Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& 
         const BenchPort port = WindowPort(number);
         const bool found = co_await SweepPort(link, port, progress, finding);
         NotePassedOver(finding, passedOver);
+        unanswered.Note(finding);
         progress.Finished(finding.port);
         if (found) {
             RememberFoundPlace(finding);
@@ -109,6 +110,10 @@ Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& 
 std::string Lines(const std::string& first, const std::string& second) {
     if (first.empty() || second.empty()) return first + second;
     return first + "\n" + second;
+}
+
+std::string Lines(const std::string& first, const std::string& second, const std::string& third) {
+    return Lines(Lines(first, second), third);
 }
 
 // The module answered: its serial number, then version and customer from the reopened port.
@@ -126,38 +131,49 @@ void ReportModule(ModuleView& view, bool info, const LateAnswers& late) {
     SoundOutcome(view, info);
 }
 
-// No module: ports that were there but would not open, and modules that answered too late,
-// are named in the hint.
-void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver, const LateAnswers& late) {
+// No module: ports that were there but would not open, modules that answered too late, and the
+// ports that had no device or stayed silent are named in the hint.
+void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver, const LateAnswers& late,
+                    const UnansweredPorts& unanswered) {
     view.SetBusy(false);
     ShowIndicator(view, false);
     view.SetCaption(Panel::Msg, Text(TextId::txtNotFound, LanguageIndex));
-    view.SetMsgHint(Lines(passedOver.Hint(LanguageIndex), late.Hint(LanguageIndex)));
+    view.SetMsgHint(Lines(passedOver.Hint(LanguageIndex), late.Hint(LanguageIndex),
+                          unanswered.Hint(LanguageIndex)));
     SoundOutcome(view, false);
 }
 
 }  // namespace
 
 void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver,
-                LateAnswers& late) {
+                LateAnswers& late, UnansweredPorts& unanswered) {
     PanelProgress panels(view, progress);
     PortLoop loop;
     PortLink link(loop, CommPort);
     const auto events = [&view] { view.ProcessPendingEvents(); };
     passedOver = {};
     late = {};
+    unanswered = {};
     PortFinding finding;
     Prepare(view);
-    const bool found = RunToEnd(loop, FindModule(link, panels, passedOver, finding), events);
+    const bool found =
+        RunToEnd(loop, FindModule(link, panels, passedOver, unanswered, finding), events);
     if (found && link.ReplyLength == SerialReplyLength) {
         const bool info = RunToEnd(loop, ReadModule(link, panels, finding), events);
         late.NoteFrom(link);
         ReportModule(view, info, late);
     } else {
         late.NoteFrom(link);
-        ReportNotFound(view, passedOver, late);
+        unanswered.Forget(late);
+        ReportNotFound(view, passedOver, late, unanswered);
     }
     view.SetHourglass(false);
+}
+
+void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver,
+                LateAnswers& late) {
+    UnansweredPorts unanswered;
+    ScanModule(view, progress, passedOver, late, unanswered);
 }
 
 void ScanModule(ModuleView& view, SweepProgress& progress, PassedOverPorts& passedOver) {

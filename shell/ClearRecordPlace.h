@@ -9,6 +9,10 @@ namespace razidoziv {
 // The platform's part of the record of clears: which folders it lives in, who runs the
 // program, and how a line is added to the file without ever rewriting what is there.
 
+// The environment variable naming the folder of a trial set-up's record, instead of the
+// machine's; only an absolute folder is taken.
+inline constexpr char RecordFolderVariable[] = "RAZIDOZIV_RECORD_DIR";
+
 // The machine-wide record, and the operator's own for one who may not write that.
 enum class RecordScope { Machine, Operator };
 

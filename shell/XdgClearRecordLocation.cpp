@@ -21,7 +21,7 @@ constexpr char DataUnderHome[] = "/.local/share";
 
 // Only an absolute folder is taken, as with the XDG variables.
 const char* RecordFolderInstead() {
-    const char* instead = std::getenv("RAZIDOZIV_RECORD_DIR");
+    const char* instead = std::getenv(RecordFolderVariable);
     return instead != nullptr && instead[0] == '/' ? instead : nullptr;
 }
 

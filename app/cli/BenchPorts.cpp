@@ -26,6 +26,16 @@ int ComNumberOf(const std::string& value) {
     return std::stoi(digits);
 }
 
+// "COM", in any case, and digits: a port's name, never a device's.
+bool ComShaped(const std::string& value) {
+    return value.size() > 3 &&
+           std::equal(
+               value.begin(), value.begin() + 3, "COM",
+               [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }) &&
+           std::all_of(value.begin() + 3, value.end(),
+                       [](unsigned char c) { return std::isdigit(c); });
+}
+
 // The COM port among COM1 to COM16 whose device is this one; 0 when none is.
 int ComNumberOfDevice(const std::string& device) {
     const std::string behind = DeviceBehind(device);
@@ -36,13 +46,18 @@ int ComNumberOfDevice(const std::string& device) {
     return 0;
 }
 
-// Opened and closed again as `ports` does, nothing sent: a port that is missing or no serial
-// device is a mistake in the command; one in use or refused is reported by the work itself.
+// Where a bare device name such as ttyUSB0 is looked for.
+constexpr char DeviceFolder[] = "/dev/";
+
+// Opened and closed again as `ports` does, nothing sent: a device path that is missing or no
+// serial device is a mistake in the command; one in use or refused is reported by the work
+// itself, and so is a COM port whose device is absent, as a module unplugged is.
 bool UsableName(const BenchPort& port, const std::string& value, std::string& error) {
     SerialPort probe;
     if (probe.OpenDevice(port.device, port.number, {})) probe.Close();
     switch (probe.lastFailure) {
         case OpenFailure::NoDevice:
+            if (ComNumberOf(value) > 0) return true;
             error = "--port " + value + ": no such device (" + port.device + ")";
             return false;
         case OpenFailure::NotATerminal:
@@ -63,10 +78,23 @@ void AddOnce(std::vector<BenchPort>& ports, const BenchPort& port) {
 
 }  // namespace
 
+std::string PortNameMistake(const std::string& value) {
+    if (!ComShaped(value)) return {};
+    const int number = ComNumberOf(value);
+    if (number >= FirstPort && number <= LastPort) return {};
+    return "unknown port '" + value + "'; the ports are COM" + std::to_string(FirstPort) +
+           " to COM" + std::to_string(LastPort);
+}
+
 bool NamedPort(const std::string& value, BenchPort& port) {
     if (const int number = ComNumberOf(value); number > 0) {
         port = {number, DevicePathOf(number)};
         return !port.device.empty();
+    }
+    if (value.find('/') == std::string::npos) {
+        port.device = DeviceFolder + value;
+        port.number = ComNumberOfDevice(port.device);
+        return true;
     }
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(value, error);

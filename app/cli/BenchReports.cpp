@@ -47,8 +47,20 @@ ModuleReport NotFoundReport() {
     return report;
 }
 
+// Where no module was found, the ports with no device and those that stayed silent.
+void NameUnanswered(ModuleReport& report, const std::vector<PortFinding>& findings) {
+    UnansweredPorts unanswered;
+    for (const PortFinding& finding : findings) unanswered.Note(finding);
+    report.absent = unanswered.absent();
+    report.silent = unanswered.silent();
+    const std::string hint = unanswered.Hint(LanguageIndex);
+    if (!report.hint.empty() && !hint.empty()) report.hint += '\n';
+    report.hint += hint;
+}
+
 // Every outcome names the ports passed over, where the module may still be; one that found no
-// module, or could not read it, names where a module answered too late.
+// module, or could not read it, names where a module answered too late, and one that found no
+// module where it looked in vain.
 void NamePassedOver(ModuleReport& report, const std::vector<PortFinding>& findings) {
     const PassedOverPorts passedOver = PassedOverOf(findings);
     report.passedOver = PassedOverReports(passedOver, LanguageIndex);
@@ -62,6 +74,7 @@ void NamePassedOver(ModuleReport& report, const std::vector<PortFinding>& findin
             report.hint += LateAnswerWords(late, LanguageIndex);
         }
     }
+    if (report.outcome == Outcome::NotFound) NameUnanswered(report, findings);
 }
 
 void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {

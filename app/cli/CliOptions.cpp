@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
+#include "BenchPorts.h"
 #include "CertificateCommand.h"
 #include "Commands.h"
+#include "NearMiss.h"
 #include "RecordCommand.h"
 #include "Texts.h"
 
@@ -47,8 +50,9 @@ Commands:
 Options:
   --serial S/N         a module to clear (clear; repeatable), whose record to show, or
                        whose certificate to write (certificate; repeatable)
-  --port PORT          work only this port: COMn or a device path such as
-                       /dev/serial/by-id/...; repeatable (scan, clear)
+  --port PORT          work only this port: COM1 to COM16, a device in /dev (ttyUSB0)
+                       or a device path such as /dev/serial/by-id/...; repeatable
+                       (scan, clear)
   --all                scan: every module on every port; ports: every serial device
   --since DATE         record: clears and lines at or after DATE (2026-12-15,
                        2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
@@ -92,13 +96,38 @@ std::string Lower(std::string text) {
     return text;
 }
 
+struct CommandName {
+    const char* name;
+    Command command;
+};
+
+constexpr CommandName CommandNames[] = {
+    {"scan", Command::Scan},
+    {"clear", Command::Clear},
+    {"ports", Command::Ports},
+    {"record", Command::Record},
+    {"certificate", Command::Certificate},
+};
+
+// Answered before the parser sees the rest.
+constexpr char HelpOption[] = "--help";
+constexpr char ShortHelpOption[] = "-h";
+constexpr char VersionOption[] = "--version";
+const std::vector<std::string> AnsweredOptions = {HelpOption, ShortHelpOption, VersionOption};
+
 std::optional<Command> CommandNamed(const std::string& name) {
-    if (name == "scan") return Command::Scan;
-    if (name == "clear") return Command::Clear;
-    if (name == "ports") return Command::Ports;
-    if (name == "record") return Command::Record;
-    if (name == "certificate") return Command::Certificate;
+    for (const CommandName& known : CommandNames) {
+        if (name == known.name) return known.command;
+    }
     return std::nullopt;
+}
+
+// "unknown command 'scna'; did you mean 'scan'?"
+std::string Unknown(const std::string& what, const std::string& word,
+                    const std::vector<std::string>& known) {
+    const std::string meant = NearMiss(word, known);
+    return "unknown " + what + " '" + word + "'" +
+           (meant.empty() ? std::string() : "; did you mean '" + meant + "'?");
 }
 
 std::vector<std::string> EachOnce(const QStringList& values) {
@@ -128,11 +157,35 @@ struct Parser {
         QStringLiteral("trusted-program"), {}, QStringLiteral("PATH")};
 
     Parser() {
-        qt.addOptions(
-            {json, all, serial, port, since, language, lines, verify, journalDir, trustedProgram});
-        qt.addOption(output);
-        qt.addOption(force);
-        qt.addOption(ownRecords);
+        for (const QCommandLineOption& option : Taken()) qt.addOption(option);
+    }
+
+    std::vector<QCommandLineOption> Taken() const {
+        return {json,   all,    serial,     port,  since,          language,  lines,
+                verify, output, journalDir, force, trustedProgram, ownRecords};
+    }
+
+    // Every option as it is written on the command line.
+    std::vector<std::string> Written() const {
+        std::vector<std::string> written;
+        for (const QCommandLineOption& option : Taken()) {
+            written.push_back("--" + option.names().front().toStdString());
+        }
+        written.insert(written.end(), AnsweredOptions.begin(), AnsweredOptions.end());
+        return written;
+    }
+
+    // Qt's own texts, in the words and form of the others.
+    std::string Mistake() const {
+        const QStringList unknown = qt.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const std::string name = unknown.front().toStdString();
+            return Unknown("option", (name.size() == 1 ? "-" : "--") + name, Written());
+        }
+        std::string text = qt.errorText().toStdString();
+        if (!text.empty() && text.back() == '.') text.pop_back();
+        if (!text.empty()) text.front() = static_cast<char>(std::tolower(text.front()));
+        return text;
     }
 };
 
@@ -147,7 +200,9 @@ bool ReadCommand(const QStringList& positional, CliOptions& options, std::string
     }
     const std::optional<Command> command = CommandNamed(positional.front().toStdString());
     if (!command) {
-        error = "unknown command '" + positional.front().toStdString() + "'";
+        std::vector<std::string> known;
+        for (const CommandName& name : CommandNames) known.push_back(name.name);
+        error = Unknown("command", positional.front().toStdString(), known);
         return false;
     }
     options.command = *command;
@@ -256,6 +311,8 @@ bool Consistent(const CliOptions& options, std::string& error) {
             error = "--port needs a port, COMn or a device path";
             return false;
         }
+        error = PortNameMistake(port);
+        if (!error.empty()) return false;
     }
     if (command == Command::Certificate) return CertificateOptionsValid(options, error);
     return command != Command::Record || RecordOptionsValid(options, error);
@@ -288,15 +345,15 @@ std::string SerialNumberMistake(const std::string& serial) {
 bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& options,
                      std::string& error) {
     for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") options.help = true;
-        if (argument == "--version") options.version = true;
+        if (argument == HelpOption || argument == ShortHelpOption) options.help = true;
+        if (argument == VersionOption) options.version = true;
     }
     if (options.help || options.version) return true;
     Parser parser;
     QStringList words{QStringLiteral("razidoziv-cli")};
     for (const std::string& argument : arguments) words << QString::fromLocal8Bit(argument);
     if (!parser.qt.parse(words)) {
-        error = parser.qt.errorText().toStdString();
+        error = parser.Mistake();
         return false;
     }
     if (!ReadCommand(parser.qt.positionalArguments(), options, error)) return false;

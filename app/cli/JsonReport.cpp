@@ -93,6 +93,22 @@ void Print(const QJsonDocument& document) {
     std::fputc('\n', stdout);
 }
 
+// Where a scan that found no module looked in vain, by port name.
+void AddUnanswered(QJsonObject& object, const ModuleReport& report) {
+    QJsonArray absent;
+    for (const BenchPort& port : report.absent) absent.append(Utf8(PortName(port)));
+    object[QStringLiteral("absent")] = absent;
+    QJsonArray silent;
+    for (const SilentPort& port : report.silent) {
+        QJsonObject entry;
+        entry[QStringLiteral("port_name")] = Utf8(PortName(port.port));
+        entry[QStringLiteral("device")] = Utf8(port.port.device);
+        entry[QStringLiteral("settings_tried")] = port.settingsTried;
+        silent.append(entry);
+    }
+    object[QStringLiteral("silent")] = silent;
+}
+
 QJsonObject ObjectOf(const ModuleReport& report) {
     QJsonObject object;
     object[QStringLiteral("command")] = QString::fromLatin1(report.command);
@@ -132,6 +148,7 @@ QJsonObject ObjectOf(const ModuleReport& report) {
         answeredLate.append(entry);
     }
     object[QStringLiteral("answered_late")] = answeredLate;
+    if (report.outcome == Outcome::NotFound) AddUnanswered(object, report);
     if (std::string_view(report.command) == "clear") {
         object[QStringLiteral("check")] = TextOrNull(report.check);
         object[QStringLiteral("reason")] = TextOrNull(report.clearReason);

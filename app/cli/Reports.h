@@ -9,6 +9,7 @@
 #include "PassedOverPorts.h"
 #include "PortHolders.h"
 #include "PortIdentity.h"
+#include "UnansweredPorts.h"
 
 namespace razidoziv::cli {
 
@@ -52,6 +53,9 @@ struct ModuleReport {
     std::vector<PassedOverReport> passedOver;  // every port passed over on the way
     // Where a module answered, but only after its tries had given up (no module found there).
     std::vector<LateAnswer> answeredLate;
+    // No module found: the ports with no device, and those that opened but stayed silent.
+    std::vector<BenchPort> absent;
+    std::vector<SilentPort> silent;
     std::string clearReason;      // clear: why it did not clear, as the record keys it; or
                                   // record_failed: the record did not take its outcome
     std::string clearDetail;      // clear: the same in words (English)

@@ -41,7 +41,8 @@ ModuleReport RunScan(ConsoleView& view) {
     ProgressBoard progress(LanguageIndex);
     PassedOverPorts passedOver;
     LateAnswers late;
-    ScanModule(view, progress, passedOver, late);
+    UnansweredPorts unanswered;
+    ScanModule(view, progress, passedOver, late, unanswered);
     progress.Clear();
     ModuleReport report;
     report.outcome = OutcomeOfScan();
@@ -53,6 +54,10 @@ ModuleReport RunScan(ConsoleView& view) {
     report.passedOver = PassedOverReports(passedOver, LanguageIndex);
     if (report.hint.empty()) report.hint = passedOver.Hint(LanguageIndex);
     if (report.outcome != Outcome::Found) report.answeredLate = late.answers();
+    if (report.outcome == Outcome::NotFound) {
+        report.absent = unanswered.absent();
+        report.silent = unanswered.silent();
+    }
     if (report.outcome != Outcome::NotFound) {
         report.port = ScanSettings.commNo;
         report.portName = "COM" + std::to_string(ScanSettings.commNo);

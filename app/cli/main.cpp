@@ -7,6 +7,7 @@
 
 #include "ClearRecord.h"
 #include "CliOptions.h"
+#include "Environment.h"
 #include "ExitStatus.h"
 #include "ProgramSignals.h"
 #include "Run.h"
@@ -37,7 +38,10 @@ int Answer(const CliOptions& options) {
 int main(int argc, char** argv) {
     CliOptions options;
     std::string error;
-    if (!ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    const bool parsed =
+        ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error);
+    if (parsed && !options.help && !options.version) error = EnvironmentMistake();
+    if (!parsed || !error.empty()) {
         // As GNU tools do: the mistake and where to read more, so the line that matters stays
         // on the screen.
         std::fprintf(stderr, "razidoziv-cli: %s\n%s\n", error.c_str(), HelpPointer);

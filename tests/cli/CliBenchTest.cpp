@@ -321,15 +321,147 @@ INSTANTIATE_TEST_SUITE_P(
             "fifo", {"clear", "--serial", SerialA, "--port", "PORTS/fifo"}, "not a serial device"},
         MistakeCase{"folder", {"scan", "--port", "PORTS/folder"}, "not a serial device"},
         MistakeCase{"not_serial", {"scan", "--port", "/dev/null"}, "not a serial device"},
-        MistakeCase{"port_without_device", {"scan", "--port", "COM99"}, "no such device"},
-        MistakeCase{
-            "all_with_missing_port", {"scan", "--all", "--port", "COM42"}, "no such device"},
+        MistakeCase{"port_past_the_known",
+                    {"scan", "--port", "COM99"},
+                    "razidoziv-cli: unknown port 'COM99'; the ports are COM1 to COM16\n"
+                    "Try 'razidoziv-cli --help'.\n"},
+        MistakeCase{"all_with_port_past_the_known",
+                    {"scan", "--all", "--port", "COM42"},
+                    "razidoziv-cli: unknown port 'COM42'; the ports are COM1 to COM16\n"},
+        // A bare name is a device in /dev; with a slash it is a path, ./ too.
+        MistakeCase{"bare_device_name",
+                    {"scan", "--port", "null"},
+                    "razidoziv-cli: --port null: not a serial device (/dev/null)\n"},
+        MistakeCase{"bare_name_missing",
+                    {"scan", "--port", "razidoziv-no-tty"},
+                    "razidoziv-cli: --port razidoziv-no-tty: no such device "
+                    "(/dev/razidoziv-no-tty)\n"},
+        MistakeCase{"relative_path_stays_a_path",
+                    {"scan", "--port", "./null"},
+                    "razidoziv-cli: --port ./null: no such device ("},
         MistakeCase{"empty_serial", {"clear", "--serial", ""}, "serial number is needed"},
         MistakeCase{
             "serial_with_control", {"clear", "--serial", "MK\x1b[2J"}, "control characters"},
         MistakeCase{"serial_too_long", {"clear", "--serial", "MKAAAA012"}, "longer than"},
         MistakeCase{"port_on_ports", {"ports", "--port", "COM1"}, "--port belongs to scan"},
         MistakeCase{"all_on_clear", {"clear", "--all", "--serial", SerialA}, "--all belongs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A named COM port whose device is absent is a module unplugged, not a mistake in the command:
+// the scan finds nothing there and says so.
+struct AbsentPortCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string expectedPart;  // of standard output
+};
+
+void PrintTo(const AbsentPortCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliAbsentPortTest : public CliBenchTest,
+                          public ::testing::WithParamInterface<AbsentPortCase> {};
+
+TEST_P(CliAbsentPortTest, FindsNoModuleThere) {
+    const AbsentPortCase& c = GetParam();
+    StartModuleAt(1, SerialA, "4800,n,8,1");
+    ASSERT_FALSE(std::filesystem::exists(ports_.PortPath(7)));
+    const ProgramResult result = RunCli(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << result.out << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(result.out.find(c.expectedPart), std::string::npos) << result.out;
+    EXPECT_TRUE(FramesAt(1).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, CliAbsentPortTest,
+    ::testing::Values(AbsentPortCase{"scan_text",
+                                     {"scan", "--port", "COM7"},
+                                     "Module Not Find\nS/N : ________\nVER : __.__-__\nCustomer : "
+                                     "******************************\nCOM7: no such device\n"},
+                      AbsentPortCase{"scan_json",
+                                     {"scan", "--port", "com7", "--json"},
+                                     "{\"absent\":[\"COM7\"],"},
+                      AbsentPortCase{"clear_json",
+                                     {"clear", "--serial", SerialA, "--port", "COM7", "--json"},
+                                     "\"outcome\":\"not_found\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A scan that finds no module tells where it looked in vain, then what to check.
+struct UnansweredCase {
+    const char* name;
+    std::vector<int> silent;  // a module there never answers
+    std::vector<std::string> arguments;
+    int expectedStatus;
+    std::string expectedOut;
+};
+
+void PrintTo(const UnansweredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliUnansweredTest : public CliBenchTest,
+                          public ::testing::WithParamInterface<UnansweredCase> {};
+
+TEST_P(CliUnansweredTest, HintSaysWhereTheScanLookedInVain) {
+    const UnansweredCase& c = GetParam();
+    for (int port : c.silent) {
+        auto& module = modules_.emplace_back(std::make_unique<SimProcess>());
+        module->Start(ports_.PortPath(port), {"--silent", "S01"});
+        modulePorts_.push_back(port);
+    }
+    StartModuleAt(9, SerialA, "4800,n,8,1");
+    const ProgramResult result = RunCli(c.arguments);
+    EXPECT_EQ(result.exitCode, c.expectedStatus) << result.err;
+    EXPECT_EQ(result.out, c.expectedOut);
+    EXPECT_EQ(result.err, "");
+}
+
+const std::string NothingRead =
+    "Module Not Find\nS/N : ________\nVER : __.__-__\nCustomer : "
+    "******************************\n";
+const std::string NextStep =
+    "Check that the module is powered and its cable is on one of these ports; a module found "
+    "before is tried first at its last place.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, CliUnansweredTest,
+    ::testing::Values(
+        UnansweredCase{"absent_named",
+                       {},
+                       {"scan", "--port", "COM7", "--port", "COM8"},
+                       1,
+                       NothingRead + "COM7, COM8: no such device\n" + NextStep},
+        UnansweredCase{"silent_named",
+                       {3},
+                       {"scan", "--port", "COM3"},
+                       1,
+                       NothingRead + "COM3: no answer at any of the 12 line settings\n" + NextStep},
+        UnansweredCase{
+            "silent_beside_absent",
+            {3},
+            {"scan", "--port", "COM4", "--port", "COM3", "--port", "COM5", "--port", "COM6"},
+            1,
+            NothingRead +
+                "COM4 to COM6: no such device\n"
+                "COM3: no answer at any of the 12 line settings\n" +
+                NextStep},
+        UnansweredCase{"clear_simplified",
+                       {3},
+                       {"clear", "--serial", SerialB, "--port", "COM3", "--port", "COM7",
+                        "--language", "chinesegb"},
+                       1,
+                       "模组没有连线\n序号 : ________\n版本 : __.__-__\n注册单位 : "
+                       "******************************\n"
+                       "COM7: 没有此设备\nCOM3: 全部 12 种线路设置下均无应答\n"
+                       "请检查模组是否已通电，其线缆是否接在上述某个串口上；"
+                       "之前找到过的模组会先在其上次的位置尝试。\n"},
+        UnansweredCase{"found_module",
+                       {3},
+                       {"scan", "--port", "COM3", "--port", "COM9"},
+                       0,
+                       "Get Module Info Ok. (COM : #9)\nS/N : MKAAAA01\nVER : 03.20-01\n"
+                       "Customer : TELQUIN DEMO CUSTOMER 00000001\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A port another program holds is reported as in use; the all-port run leaves it as it was.

@@ -11,6 +11,12 @@ ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment) {
     std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
                                          "XDG_DATA_HOME=" + record_.path().string()};
+    // A variable the test sets takes the place of the fixture's, as the first one of a name is
+    // the one a program reads.
+    for (const std::string& entry : environment) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(private_, [&](const std::string& own) { return own.starts_with(name); });
+    }
     private_.insert(private_.end(), environment.begin(), environment.end());
     ProgramRun run(RAZIDOZIV_CLI, arguments, EnvironmentWithoutDisplay(private_));
     EXPECT_TRUE(run.started()) << RAZIDOZIV_CLI;

@@ -24,7 +24,8 @@ class CliFixture : public ::testing::Test {
     // Generous: a whole sweep past one silent port takes about 6 s on a quiet machine.
     static constexpr int Generous = 60000;
 
-    // Runs razidoziv-cli to its end; standard error is a file, so no progress line appears.
+    // Runs razidoziv-cli to its end; standard error is a file, so no progress line appears. An
+    // entry of environment replaces the fixture's variable of its name.
     ProgramResult RunCli(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
     // An operator of the test's own for a test run as root: a user id that no account has and

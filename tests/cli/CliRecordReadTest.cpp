@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "2026-12-15T08:00Z), not '2026-02-30'"},
         UsageCase{"since_without_value",
                   {"record", "--since"},
-                  "razidoziv-cli: Missing value after '--since'."},
+                  "razidoziv-cli: missing value after '--since'"},
         UsageCase{"since_with_scan",
                   {"scan", "--since", "2026-12-15"},
                   "razidoziv-cli: --since belongs to record and certificate"},

@@ -117,6 +117,19 @@ const std::string Customer = "TELQUIN DEMO CUSTOMER 00000001";
 // Quote, backslash, control characters and a byte that CP1252 does not know (0x81).
 const std::string OddCustomer = "Q\"B\\\x01\x1f\x81";
 const std::string OddPadded = OddCustomer + std::string(30 - OddCustomer.size(), ' ');
+const std::string NextStep =
+    "Check that the module is powered and its cable is on one of these ports; a module found "
+    "before is tried first at its last place.";
+
+// "COMfirst","COM...", up to COM16, as the JSON lists them.
+std::string AbsentPorts(int first) {
+    std::string list;
+    for (int port = first; port <= 16; ++port) {
+        if (!list.empty()) list += ",";
+        list += "\"COM" + std::to_string(port) + "\"";
+    }
+    return list;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, CliJsonTest,
@@ -167,13 +180,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {"scan", "--json"},
                  1,
-                 "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":"
-                 "null,\"device\":null,"
-                 "\"hint\":null,\"line\":null,\"outcome\":\"not_found\","
-                 "\"outcome_text\":\"Module Not "
-                 "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
-                 "\"serial_hex\":null,\"version\":null,\"version_hex\":null}",
-                 ""}),
+                 "{\"absent\":[" + AbsentPorts(1) +
+                     "],\"answered_late\":[],\"command\":\"scan\",\"customer\":null,"
+                     "\"customer_hex\":null,\"device\":null,"
+                     "\"hint\":\"COM1 to COM16: no such device\\n" +
+                     NextStep +
+                     "\",\"line\":null,\"outcome\":\"not_found\","
+                     "\"outcome_text\":\"Module Not "
+                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
+                     "\"serial_hex\":null,\"silent\":[],\"version\":null,\"version_hex\":null}",
+                 ""},
+        JsonCase{"silent_module",
+                 {"--silent", "S01"},
+                 {"scan", "--json"},
+                 1,
+                 "{\"absent\":[" + AbsentPorts(2) +
+                     "],\"answered_late\":[],\"command\":\"scan\",\"customer\":null,"
+                     "\"customer_hex\":null,\"device\":null,"
+                     "\"hint\":\"COM2 to COM16: no such device\\nCOM1: no answer at any of the 12 "
+                     "line settings\\n" +
+                     NextStep +
+                     "\",\"line\":null,\"outcome\":\"not_found\","
+                     "\"outcome_text\":\"Module Not "
+                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
+                     "\"serial_hex\":null,\"silent\":[{\"device\":",
+                 ",\"port_name\":\"COM1\",\"settings_tried\":12}],\"version\":null,"
+                 "\"version_hex\":null}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StatusCase {
@@ -214,7 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"scan"},
                    1,
                    "Module Not Find\nS/N : ________\nVER : __.__-__\n"
-                   "Customer : ******************************\n"},
+                   "Customer : ******************************\n"
+                   "COM1 to COM16: no such device\n" +
+                       NextStep + "\n"},
         StatusCase{"info_failed",
                    {"--line", "4800,n,8,1", "--silent", "G06"},
                    {"scan"},
@@ -239,7 +273,9 @@ TEST_F(CliFixture, NothingFoundNamesThePortsPassedOver) {
     EXPECT_EQ(result.out,
               "Module Not Find\nS/N : ________\nVER : __.__-__\n"
               "Customer : ******************************\n"
-              "Ports passed over:\nCOM2 (/dev/null): not a serial device\n");
+              "Ports passed over:\nCOM2 (/dev/null): not a serial device\n"
+              "COM1, COM3 to COM16: no such device\n" +
+                  NextStep + "\n");
 }
 
 // A module whose serial number and register hold escape sequences and line ends: the terminal

@@ -15,7 +15,8 @@ const std::string TryHelp = "Try 'razidoziv-cli --help'.\n";
 struct UsageErrorCase {
     const char* name;
     std::vector<std::string> arguments;
-    std::string err;  // all of standard error
+    std::string err;                            // all of standard error
+    std::vector<std::string> environment = {};  // "NAME=value", beside the fixture's
 };
 
 void PrintTo(const UsageErrorCase& c, std::ostream* out) {
@@ -26,7 +27,7 @@ class CliUsageErrorTest : public CliFixture,
                           public ::testing::WithParamInterface<UsageErrorCase> {};
 
 TEST_P(CliUsageErrorTest, NamesTheMistakeAndPointsToHelp) {
-    const ProgramResult result = RunCli(GetParam().arguments);
+    const ProgramResult result = RunCli(GetParam().arguments, GetParam().environment);
 
     EXPECT_EQ(result.exitCode, 64);
     EXPECT_EQ(result.out, "");
@@ -39,7 +40,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageErrorCase{"unknown_option",
                        {"scan", "--bogus"},
-                       "razidoziv-cli: Unknown option 'bogus'.\n" + TryHelp},
+                       "razidoziv-cli: unknown option '--bogus'\n" + TryHelp},
+        UsageErrorCase{
+            "option_one_letter_off",
+            {"clear", "--seral", "MKAAAA01"},
+            "razidoziv-cli: unknown option '--seral'; did you mean '--serial'?\n" + TryHelp},
+        UsageErrorCase{
+            "option_with_value_two_letters_off",
+            {"record", "--snice=2026-12-15"},
+            "razidoziv-cli: unknown option '--snice'; did you mean '--since'?\n" + TryHelp},
+        UsageErrorCase{"option_three_letters_off",
+                       {"record", "--jsn-out"},
+                       "razidoziv-cli: unknown option '--jsn-out'\n" + TryHelp},
+        UsageErrorCase{"option_letter_dropped",
+                       {"ports", "--al"},
+                       "razidoziv-cli: unknown option '--al'; did you mean '--all'?\n" + TryHelp},
+        UsageErrorCase{"short_option",
+                       {"scan", "-q"},
+                       "razidoziv-cli: unknown option '-q'; did you mean '-h'?\n" + TryHelp},
+        UsageErrorCase{"option_without_value",
+                       {"scan", "--port"},
+                       "razidoziv-cli: missing value after '--port'\n" + TryHelp},
+        UsageErrorCase{"value_on_a_switch",
+                       {"record", "--lines=3"},
+                       "razidoziv-cli: unexpected value after '--lines'\n" + TryHelp},
         UsageErrorCase{"empty_serial",
                        {"clear", "--serial", ""},
                        "razidoziv-cli: --serial '': a serial number is needed\n" + TryHelp},
@@ -47,6 +71,37 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"unknown_command",
                        {"sweep", "--json"},
                        "razidoziv-cli: unknown command 'sweep'\n" + TryHelp},
+        UsageErrorCase{"command_letters_swapped",
+                       {"scna"},
+                       "razidoziv-cli: unknown command 'scna'; did you mean 'scan'?\n" + TryHelp},
+        UsageErrorCase{
+            "command_letter_changed",
+            {"recird", "--lines"},
+            "razidoziv-cli: unknown command 'recird'; did you mean 'record'?\n" + TryHelp},
+        UsageErrorCase{"command_three_letters_off",
+                       {"clearall"},
+                       "razidoziv-cli: unknown command 'clearall'\n" + TryHelp},
+        UsageErrorCase{
+            "port_past_the_known",
+            {"scan", "--port", "COM17"},
+            "razidoziv-cli: unknown port 'COM17'; the ports are COM1 to COM16\n" + TryHelp},
+        UsageErrorCase{
+            "port_zero",
+            {"clear", "--serial", "MKAAAA01", "--port", "com0"},
+            "razidoziv-cli: unknown port 'com0'; the ports are COM1 to COM16\n" + TryHelp},
+        // Taken as the machine's record, a relative folder would have a trial run read and
+        // write the production line's.
+        UsageErrorCase{"relative_record_folder",
+                       {"record"},
+                       "razidoziv-cli: RAZIDOZIV_RECORD_DIR 'trial/records': must be an absolute "
+                       "folder\n" +
+                           TryHelp,
+                       {"RAZIDOZIV_RECORD_DIR=trial/records"}},
+        UsageErrorCase{
+            "relative_record_folder_for_a_clear",
+            {"clear", "--serial", "MKAAAA01"},
+            "razidoziv-cli: RAZIDOZIV_RECORD_DIR '.': must be an absolute folder\n" + TryHelp,
+            {"RAZIDOZIV_RECORD_DIR=."}},
         UsageErrorCase{"language_unknown",
                        {"ports", "--language", "klingon"},
                        "razidoziv-cli: unknown language 'klingon'\n" + TryHelp},

@@ -213,7 +213,11 @@ TEST_F(ReadLineTest, LineAnotherProgramReadsIsPassedOverUntilItIsGone) {
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
     EXPECT_EQ(view.Hint(), "Ports passed over:\nCOM3 (" + module.TerminalPath() +
                                "): busy; held by port-reader (pid " + std::to_string(reader.pid()) +
-                               ", user " + UserNameOf(geteuid()) + ")");
+                               ", user " + UserNameOf(geteuid()) +
+                               ")\nCOM1, COM2, COM4 to COM16: no such device\n"
+                               "Check that the module is powered and its cable is on one of "
+                               "these ports; a module found before is tried first at its last "
+                               "place.");
     EXPECT_TRUE(module.Log().empty()) << "a request went out on the line another program reads";
 
     reader.Stop();

@@ -83,7 +83,7 @@ TEST_F(PortPathTest, PassedOverOnTheWayToTheModule) {
 }
 
 // With nothing else there the scan finds nothing, and the hint names what was there but is no
-// serial line; the link to nothing is an absent port and not named.
+// serial line; the link to nothing is an absent port, named only as having no device.
 TEST_F(PortPathTest, NothingElseIsNotFoundAndTheOddPathsAreNamed) {
     LinkOddPaths();
     ASSERT_FALSE(HasFatalFailure());
@@ -99,7 +99,9 @@ TEST_F(PortPathTest, NothingElseIsNotFoundAndTheOddPathsAreNamed) {
     EXPECT_NE(hint.find("COM1 (" + file + "): not a serial device"), std::string::npos) << hint;
     EXPECT_NE(hint.find("COM2 (" + folder + "): not a serial device"), std::string::npos) << hint;
     EXPECT_NE(hint.find("COM4 (/dev/null): not a serial device"), std::string::npos) << hint;
-    EXPECT_EQ(hint.find("COM3"), std::string::npos) << hint;
+    // COM3 is not among the ports passed over, only among those with no device.
+    EXPECT_EQ(hint.find("COM3 ("), std::string::npos) << hint;
+    EXPECT_NE(hint.find("\nCOM3, COM5 to COM16: no such device\n"), std::string::npos) << hint;
     EXPECT_FALSE(store.HoldsAnyFile());
     ExpectUntouched();
 }

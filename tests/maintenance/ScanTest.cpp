@@ -78,7 +78,11 @@ TEST_F(ScanTest, NoModuleAnywhereIsNotFoundAndStoresNothing) {
                                                    "Busy off",
                                                    "Indicator red",
                                                    "Msg: Module Not Find",
-                                                   "Hint: ",
+                                                   "Hint: COM1 to COM16: no such device\n"
+                                                   "Check that the module is powered and its "
+                                                   "cable is on one of these ports; a module "
+                                                   "found before is tried first at its last "
+                                                   "place.",
                                                    "Tone 300 300",
                                                    "Default cursor",
                                                }));

@@ -1,0 +1,109 @@
+#include "UnansweredPorts.h"
+
+#include <algorithm>
+
+#include "LineSettings.h"
+#include "TerminalText.h"
+#include "Texts.h"
+
+namespace razidoziv {
+namespace {
+
+// {PORTS}, {PORT}, {N} and {ALL} stand for the ports, the port, how many line settings it was
+// tried at and how many the table holds.
+struct Words {
+    const char* absent;
+    const char* through;  // between the first and the last of consecutive ports
+    const char* silentAtAll;
+    const char* silentUntilClosed;
+    const char* nextStep;
+};
+
+constexpr Words Table[] = {
+    {"{PORTS}: no such device", " to ", "{PORT}: no answer at any of the {ALL} line settings",
+     "{PORT}: no answer at {N} of the {ALL} line settings; then it would not open any more",
+     "Check that the module is powered and its cable is on one of these ports; a module found "
+     "before is tried first at its last place."},
+    {"{PORTS}: 没有此设备", " 至 ", "{PORT}: 全部 {ALL} 种线路设置下均无应答",
+     "{PORT}: {ALL} 种线路设置中试了 {N} 种均无应答，之后无法再打开",
+     "请检查模组是否已通电，其线缆是否接在上述某个串口上；之前找到过的模组会先在其上次的位置"
+     "尝试。"},
+    {"{PORTS}: 沒有此裝置", " 至 ", "{PORT}: 全部 {ALL} 種線路設定下均無應答",
+     "{PORT}: {ALL} 種線路設定中試了 {N} 種均無應答，之後無法再開啟",
+     "請檢查模組是否已通電，其線纜是否接在上述某個串口上；之前找到過的模組會先在其上次的位置"
+     "嘗試。"},
+};
+
+constexpr int AllSettings = static_cast<int>(LineSettingsTable.size());
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
+    const std::size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
+std::string Shown(const BenchPort& port) {
+    return ShownOnTerminal(PortName(port));
+}
+
+// Three or more consecutive port numbers as the first and the last.
+std::string Compact(const std::vector<BenchPort>& ports, const Words& words) {
+    std::string list;
+    for (std::size_t first = 0; first < ports.size();) {
+        std::size_t last = first;
+        while (ports[first].number > 0 && last + 1 < ports.size() &&
+               ports[last + 1].number == ports[last].number + 1) {
+            ++last;
+        }
+        if (!list.empty()) list += ", ";
+        if (last >= first + 2) {
+            list += Shown(ports[first]) + words.through + Shown(ports[last]);
+            first = last + 1;
+        } else {
+            list += Shown(ports[first]);
+            ++first;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+void UnansweredPorts::Note(const PortFinding& finding) {
+    if (finding.found || !finding.late.empty()) return;
+    const auto same = [&](const BenchPort& p) { return p.device == finding.port.device; };
+    if (finding.settingsTried > 0) {
+        const bool noted = std::any_of(silent_.begin(), silent_.end(),
+                                       [&](const SilentPort& s) { return same(s.port); });
+        if (!noted) silent_.push_back({finding.port, finding.settingsTried});
+        return;
+    }
+    if (finding.openFailure != OpenFailure::NoDevice) return;
+    if (std::none_of(absent_.begin(), absent_.end(), same)) absent_.push_back(finding.port);
+}
+
+void UnansweredPorts::Forget(const LateAnswers& late) {
+    const auto answered = [&](const SilentPort& s) {
+        return std::any_of(late.answers().begin(), late.answers().end(),
+                           [&](const LateAnswer& a) { return a.port.device == s.port.device; });
+    };
+    silent_.erase(std::remove_if(silent_.begin(), silent_.end(), answered), silent_.end());
+}
+
+std::string UnansweredPorts::Hint(int language) const {
+    if (empty()) return {};
+    const Words& words = Table[LanguageRow(language)];
+    std::string hint;
+    if (!absent_.empty()) hint = Replaced(words.absent, "{PORTS}", Compact(absent_, words));
+    for (const SilentPort& s : silent_) {
+        if (!hint.empty()) hint += '\n';
+        const bool all = s.settingsTried >= AllSettings;
+        std::string line =
+            Replaced(all ? words.silentAtAll : words.silentUntilClosed, "{PORT}", Shown(s.port));
+        line = Replaced(line, "{N}", std::to_string(s.settingsTried));
+        hint += Replaced(line, "{ALL}", std::to_string(AllSettings));
+    }
+    return hint + '\n' + words.nextStep;
+}
+
+}  // namespace razidoziv
