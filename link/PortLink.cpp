@@ -14,9 +14,10 @@ PortLink::PortLink(PortLoop& loop, SerialPort& port) : loop(loop), port(port) {}
 
 namespace {
 
-bool IsModuleCommand(std::string_view code) {
-    return std::find(std::begin(CommandCodes), std::end(CommandCodes), code) !=
-           std::end(CommandCodes);
+// The module's command of that name; empty when it is none.
+std::string_view ModuleCommand(std::string_view code) {
+    const auto known = std::find(std::begin(CommandCodes), std::end(CommandCodes), code);
+    return known != std::end(CommandCodes) ? *known : std::string_view{};
 }
 
 // The command a whole frame names at positions 2 to 4, in either case; empty when those
@@ -27,8 +28,7 @@ std::string_view NamedCommand(const ReplyBytes& frame, int length) {
     for (std::size_t i = 1; i <= CommandCodeLength; ++i) {
         code += static_cast<char>(std::toupper(frame[i]));
     }
-    const auto known = std::find(std::begin(CommandCodes), std::end(CommandCodes), code);
-    return known != std::end(CommandCodes) ? *known : std::string_view{};
+    return ModuleCommand(code);
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ class PortLinkAccess {
     static std::uint64_t ExpectedBy(const PortLink& link) {
         const OwedReply& oldest = link.owed.front();
         const std::uint64_t longest = oldest.sentAtMs + LongestLateReplyMs;
-        if (!link.lastLate_ || CommandCode(link.lastLate_->command) != CommandCode(oldest.command))
+        if (!link.lastLate_ || link.lastLate_->command != CommandCode(oldest.command))
             return longest;
         return std::min(longest, oldest.sentAtMs + link.lastLate_->afterMs + LateReplySpreadMs);
     }
@@ -100,7 +100,7 @@ class PortLinkAccess {
         const std::string_view asked = CommandCode(command);
         const std::string_view named = NamedCommand(link.ReplyBuffer, link.ReplyLength);
         const std::string_view owed = OwedCommand(link);
-        if (!named.empty() && named != asked && IsModuleCommand(asked)) {
+        if (!named.empty() && named != asked && !ModuleCommand(asked).empty()) {
             if (named == owed) SettleOldest(link, now, false);
             return false;
         }
@@ -121,8 +121,7 @@ class PortLinkAccess {
     // up.
     static void NoteLateness(PortLink& link, std::uint64_t now) {
         const OwedReply& oldest = link.owed.front();
-        link.lastLate_ = LateReply{oldest.command, link.port.path, link.port.portNumber,
-                                   oldest.settings, now - oldest.sentAtMs};
+        link.lastLate_ = {std::string(CommandCode(oldest.command)), now - oldest.sentAtMs};
     }
 
     // A late frame answers one of the requests owed. The operator is told of the latest, so

@@ -91,8 +91,12 @@ class PortLink {
     friend class PortLinkAccess;
     std::string owedPath_;            // the device the owed replies were asked on
     std::vector<std::string> named_;  // commands the module names in its replies
-    // How late the last reply to an owed request of this command may have come, at the most.
-    std::optional<LateReply> lastLate_;
+    // How late the last reply to an owed request of a command may have come, at the most.
+    struct Lateness {
+        std::string command;  // its three letters
+        std::uint64_t afterMs = 0;
+    };
+    std::optional<Lateness> lastLate_;
 };
 
 // Sends the command as a frame and collects its reply for at most ReplyTimeLimitMs: true for a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Frame.h"
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -16,12 +17,6 @@ constexpr const char* Table[] = {
     "{PORT} 上有模组以 {LINE} 应答，但都在请求后 {MS} 毫秒或更久才应答；时限为 {LIMIT} 毫秒",
     "{PORT} 上有模組以 {LINE} 應答，但都在請求後 {MS} 毫秒或更久才應答；時限為 {LIMIT} 毫秒",
 };
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
-}
 
 }  // namespace
 

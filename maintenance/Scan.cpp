@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "HintLines.h"
 #include "PassedOverPorts.h"
 #include "PortScan.h"
 #include "Procedure.h"
@@ -106,16 +107,6 @@ Task<bool> FindModule(PortLink& link, SweepProgress& progress, PassedOverPorts& 
     co_return false;
 }
 
-// The hint's lines, those that say anything.
-std::string Lines(const std::string& first, const std::string& second) {
-    if (first.empty() || second.empty()) return first + second;
-    return first + "\n" + second;
-}
-
-std::string Lines(const std::string& first, const std::string& second, const std::string& third) {
-    return Lines(Lines(first, second), third);
-}
-
 // The module answered: its serial number, then version and customer from the reopened port.
 // A module that answered too late is named in the hint.
 void ReportModule(ModuleView& view, bool info, const LateAnswers& late) {
@@ -138,8 +129,10 @@ void ReportNotFound(ModuleView& view, const PassedOverPorts& passedOver, const L
     view.SetBusy(false);
     ShowIndicator(view, false);
     view.SetCaption(Panel::Msg, Text(TextId::txtNotFound, LanguageIndex));
-    view.SetMsgHint(Lines(passedOver.Hint(LanguageIndex), late.Hint(LanguageIndex),
-                          unanswered.Hint(LanguageIndex)));
+    std::string hint = passedOver.Hint(LanguageIndex);
+    AddHintLines(hint, late.Hint(LanguageIndex));
+    AddHintLines(hint, unanswered.Hint(LanguageIndex));
+    view.SetMsgHint(hint);
     SoundOutcome(view, false);
 }
 

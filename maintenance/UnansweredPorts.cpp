@@ -4,6 +4,7 @@
 
 #include "LineSettings.h"
 #include "TerminalText.h"
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -35,12 +36,6 @@ constexpr Words Table[] = {
 };
 
 constexpr int AllSettings = static_cast<int>(LineSettingsTable.size());
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
-}
 
 std::string Shown(const BenchPort& port) {
     return ShownOnTerminal(PortName(port));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ClearRecord.h"
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -54,11 +55,6 @@ constexpr HintTexts Texts[] = {
         "無法寫入",
     },
 };
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& by) {
-    const std::size_t at = text.find(mark);
-    return at == std::string::npos ? text : text.replace(at, mark.size(), by);
-}
 
 std::string Reason(const RecordFailure& failure, const HintTexts& texts) {
     std::string reason;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "HintLines.h"
 #include "Settings.h"
 #include "Texts.h"
 
@@ -53,9 +54,7 @@ void NameUnanswered(ModuleReport& report, const std::vector<PortFinding>& findin
     for (const PortFinding& finding : findings) unanswered.Note(finding);
     report.absent = unanswered.absent();
     report.silent = unanswered.silent();
-    const std::string hint = unanswered.Hint(LanguageIndex);
-    if (!report.hint.empty() && !hint.empty()) report.hint += '\n';
-    report.hint += hint;
+    AddHintLines(report.hint, unanswered.Hint(LanguageIndex));
 }
 
 // Every outcome names the ports passed over, where the module may still be; one that found no
@@ -70,8 +69,7 @@ void NamePassedOver(ModuleReport& report, const std::vector<PortFinding>& findin
         if (finding.infoRead) continue;
         for (const LateAnswer& late : finding.late.answers()) {
             report.answeredLate.push_back(late);
-            if (!report.hint.empty()) report.hint += '\n';
-            report.hint += LateAnswerWords(late, LanguageIndex);
+            AddHintLines(report.hint, LateAnswerWords(late, LanguageIndex));
         }
     }
     if (report.outcome == Outcome::NotFound) NameUnanswered(report, findings);

@@ -1,5 +1,6 @@
 #include "CliWords.h"
 
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -59,12 +60,6 @@ constexpr GrabWords GrabTable[] = {
 
 const Words& WordsOf(int language) {
     return Table[LanguageRow(language)];
-}
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
 }
 
 }  // namespace

@@ -93,6 +93,14 @@ void Print(const QJsonDocument& document) {
     std::fputc('\n', stdout);
 }
 
+// A port by its name and its device, to which an entry adds what it tells of it.
+QJsonObject PortEntry(const BenchPort& port) {
+    QJsonObject entry;
+    entry[QStringLiteral("port_name")] = Utf8(PortName(port));
+    entry[QStringLiteral("device")] = Utf8(port.device);
+    return entry;
+}
+
 // Where a scan that found no module looked in vain, by port name.
 void AddUnanswered(QJsonObject& object, const ModuleReport& report) {
     QJsonArray absent;
@@ -100,9 +108,7 @@ void AddUnanswered(QJsonObject& object, const ModuleReport& report) {
     object[QStringLiteral("absent")] = absent;
     QJsonArray silent;
     for (const SilentPort& port : report.silent) {
-        QJsonObject entry;
-        entry[QStringLiteral("port_name")] = Utf8(PortName(port.port));
-        entry[QStringLiteral("device")] = Utf8(port.port.device);
+        QJsonObject entry = PortEntry(port.port);
         entry[QStringLiteral("settings_tried")] = port.settingsTried;
         silent.append(entry);
     }
@@ -138,9 +144,7 @@ QJsonObject ObjectOf(const ModuleReport& report) {
     object[QStringLiteral("passed_over")] = passedOver;
     QJsonArray answeredLate;
     for (const LateAnswer& late : report.answeredLate) {
-        QJsonObject entry;
-        entry[QStringLiteral("port_name")] = Utf8(PortName(late.port));
-        entry[QStringLiteral("device")] = Utf8(late.port.device);
+        QJsonObject entry = PortEntry(late.port);
         entry[QStringLiteral("line")] = Utf8(late.lineSettings);
         entry[QStringLiteral("after_ms")] = static_cast<int>(late.afterMs);
         entry[QStringLiteral("limit_ms")] = static_cast<int>(ReplyTimeLimitMs);

@@ -13,6 +13,7 @@
 
 #include "ClearRecord.h"
 #include "TerminalText.h"
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -117,12 +118,6 @@ constexpr RecordWords Table[] = {
      "耗時 {S} 秒",
      "(記錄中沒有其開始行)"},
 };
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
-}
 
 std::string_view EventWord(std::string_view event, const RecordWords& words) {
     if (event == "starting") return words.starting;

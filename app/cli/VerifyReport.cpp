@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "RecordReport.h"
+#include "TextMarks.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
@@ -81,12 +82,6 @@ constexpr VerifyWords Table[] = {
 };
 
 constexpr const char* KindNames[] = {"added", "changed", "removed", "forged"};
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), value);
-    return text;
-}
 
 // A value on one line: control characters escaped.
 std::string OneLine(std::string_view field) {
