@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "PosixSettingsFile.h"
+#include "SettingsFileText.h"
 #include "SettingsLocation.h"
 
 namespace razidoziv {
@@ -68,6 +69,10 @@ bool PosixSettingsPlace::TakeLock() {
 }
 
 QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
+    // A file QSettings cannot make sense of, or one it would decode without bounds, is not read,
+    // but a save may still replace it: with the values it writes alone, never with what
+    // QSettings made of the rest of the file.
+    if (HoldsBinaryValue(bytes)) return lock_ ? CopyIn({}) : nullptr;
     copy_.emplace();
     if (!copy_->isValid()) return nullptr;
     const QString file = copy_->filePath("RaziDoziv.conf");
@@ -80,8 +85,6 @@ QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
     out.close();
     settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
     if (settings_->status() == QSettings::NoError) return settings_.get();
-    // A file QSettings cannot make sense of is not read, but a save may still replace it: with
-    // the values it writes alone, never with what QSettings made of the rest of the file.
     settings_.reset();
     return lock_ && !bytes.empty() ? CopyIn({}) : nullptr;
 }

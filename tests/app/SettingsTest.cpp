@@ -150,6 +150,13 @@ const LoadCase LoadCases[] = {
      "19200,e,8,1", 5, "English", 0},
     {"NamesAreCaseSensitive", "[General]\nscancommno=6\nlanguageflag=ChineseGB\n", 0, "19200,e,8,1",
      5, "English", 0},
+    // A value Qt would decode from its binary form: a few bytes could ask it for gigabytes.
+    {"BinaryValueLeavesTheFileUnread",
+     "[General]\nScanCommNo=4\nLanguageFlag=ChineseGB\n[Ports]\n"
+     "COM7=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n",
+     0, "19200,e,8,1", 5, "English", 0},
+    {"DoubledAtIsText", "[General]\nScanCommNo=4\nLanguageFlag=@@ChineseGB\n", 4, "19200,e,8,1",
+     5, "@ChineseGB", 0},
     {"OtherGroupsAreNotTheKey", "[Other]\nScanCommNo=6\nLanguageFlag=ChineseGB\n", 0, "19200,e,8,1",
      5, "English", 0},
 };

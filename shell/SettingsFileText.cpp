@@ -1,0 +1,117 @@
+#include "SettingsFileText.h"
+
+#include <array>
+#include <string>
+
+namespace razidoziv {
+
+namespace {
+
+constexpr std::array<std::u16string_view, 2> BinaryPrefixes = {u"@Variant(", u"@DateTime("};
+constexpr std::size_t LongestPrefix = 10;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+int OctalDigit(char c) {
+    return c >= '0' && c <= '7' ? c - '0' : -1;
+}
+
+// The start of one value as Qt decodes it; only its first characters matter.
+class ValueStart {
+  public:
+    void Begin() { text_.clear(); }
+
+    void Add(char16_t c) {
+        if (text_.size() < LongestPrefix) text_ += c;
+    }
+
+    bool IsBinary() const {
+        for (const std::u16string_view prefix : BinaryPrefixes) {
+            if (std::u16string_view(text_).substr(0, prefix.size()) == prefix) return true;
+        }
+        return false;
+    }
+
+  private:
+    std::u16string text_;
+};
+
+// The escape after a backslash at file[i] (i past the backslash): what it adds, if anything,
+// and where the text goes on. Qt's escapes: the C letters, \x and hex digits, octal digits (both
+// folded into 16 bits), a line end (a continued line), anything else dropped.
+std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value) {
+    if (i >= file.size()) return i;
+    const char c = file[i++];
+    switch (c) {
+        case 'a': value.Add(u'\a'); return i;
+        case 'b': value.Add(u'\b'); return i;
+        case 'f': value.Add(u'\f'); return i;
+        case 'n': value.Add(u'\n'); return i;
+        case 'r': value.Add(u'\r'); return i;
+        case 't': value.Add(u'\t'); return i;
+        case 'v': value.Add(u'\v'); return i;
+        case '"':
+        case '?':
+        case '\'':
+        case '\\': value.Add(static_cast<char16_t>(c)); return i;
+        default: break;
+    }
+    if (c == 'x' && i < file.size() && HexDigit(file[i]) >= 0) {
+        char16_t code = 0;
+        for (; i < file.size() && HexDigit(file[i]) >= 0; ++i) {
+            code = static_cast<char16_t>(code * 16 + HexDigit(file[i]));
+        }
+        value.Add(code);
+        return i;
+    }
+    if (OctalDigit(c) >= 0) {
+        char16_t code = static_cast<char16_t>(OctalDigit(c));
+        for (; i < file.size() && OctalDigit(file[i]) >= 0; ++i) {
+            code = static_cast<char16_t>(code * 8 + OctalDigit(file[i]));
+        }
+        value.Add(code);
+        return i;
+    }
+    // A continued line: "\r\n" and "\n\r" are one line end.
+    if ((c == '\n' || c == '\r') && i < file.size() && (file[i] == '\n' || file[i] == '\r') &&
+        file[i] != c) {
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool HoldsBinaryValue(std::string_view file) {
+    ValueStart value;
+    std::size_t i = 0;
+    while (i < file.size()) {
+        const char c = file[i++];
+        switch (c) {
+            case '=':
+            case ',':
+            case '\n':
+            case '\r':
+                if (value.IsBinary()) return true;
+                value.Begin();
+                break;
+            case '\\': i = ReadEscape(file, i, value); break;
+            // Quotes add nothing, and Qt skips spaces before a value and after a quote.
+            case '"':
+            case ' ':
+            case '\t': break;
+            default:
+                // A byte beyond ASCII may be held back by Qt's decoder and land later.
+                if (static_cast<unsigned char>(c) < 0x80) value.Add(static_cast<char16_t>(c));
+                break;
+        }
+    }
+    return value.IsBinary();
+}
+
+}  // namespace razidoziv
