@@ -72,7 +72,7 @@ QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
     // A file QSettings cannot make sense of, or one it would decode without bounds, is not read,
     // but a save may still replace it: with the values it writes alone, never with what
     // QSettings made of the rest of the file.
-    if (HoldsBinaryValue(bytes)) return lock_ ? CopyIn({}) : nullptr;
+    if (HoldsValueNotText(bytes)) return lock_ ? CopyIn({}) : nullptr;
     copy_.emplace();
     if (!copy_->isValid()) return nullptr;
     const QString file = copy_->filePath("RaziDoziv.conf");

@@ -37,12 +37,13 @@ class QSettingsStore final : public SettingsStore {
         const QVariant stored = settings_->value(Key(name));
         // Commas typed into the file without quotes make a list of what is one text; a list
         // with an element Qt wrote as @String(...) (one holding a zero) reads as a variant list.
-        if (stored.typeId() == QMetaType::QStringList ||
-            stored.typeId() == QMetaType::QVariantList) {
-            value = stored.toStringList().join(',').toStdString();
-        } else {
-            value = stored.toString().toStdString();
-        }
+        const bool list = stored.typeId() == QMetaType::QStringList ||
+                          stored.typeId() == QMetaType::QVariantList;
+        const QString text = list ? stored.toStringList().join(',') : stored.toString();
+        // Half of a UTF-16 pair (only an escape such as \xd800 makes one) is no text: it would
+        // read as "?" and be saved as nothing.
+        if (!text.isValidUtf16()) return false;
+        value = text.toStdString();
         return true;
     }
 

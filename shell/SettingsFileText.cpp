@@ -41,10 +41,14 @@ class ValueStart {
     std::u16string text_;
 };
 
+bool HalfOfAPair(char16_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
 // The escape after a backslash at file[i] (i past the backslash): what it adds, if anything,
-// and where the text goes on. Qt's escapes: the C letters, \x and hex digits, octal digits (both
+// and where the text goes on; halfPair when it makes half of a UTF-16 pair. Qt's escapes: the C letters, \x and hex digits, octal digits (both
 // folded into 16 bits), a line end (a continued line), anything else dropped.
-std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value) {
+std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value, bool& halfPair) {
     if (i >= file.size()) return i;
     const char c = file[i++];
     switch (c) {
@@ -67,6 +71,7 @@ std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value) 
             code = static_cast<char16_t>(code * 16 + HexDigit(file[i]));
         }
         value.Add(code);
+        halfPair = halfPair || HalfOfAPair(code);
         return i;
     }
     if (OctalDigit(c) >= 0) {
@@ -75,6 +80,7 @@ std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value) 
             code = static_cast<char16_t>(code * 8 + OctalDigit(file[i]));
         }
         value.Add(code);
+        halfPair = halfPair || HalfOfAPair(code);
         return i;
     }
     // A continued line: "\r\n" and "\n\r" are one line end.
@@ -87,8 +93,9 @@ std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value) 
 
 }  // namespace
 
-bool HoldsBinaryValue(std::string_view file) {
+bool HoldsValueNotText(std::string_view file) {
     ValueStart value;
+    bool halfPair = false;
     std::size_t i = 0;
     while (i < file.size()) {
         const char c = file[i++];
@@ -100,7 +107,10 @@ bool HoldsBinaryValue(std::string_view file) {
                 if (value.IsBinary()) return true;
                 value.Begin();
                 break;
-            case '\\': i = ReadEscape(file, i, value); break;
+            case '\\':
+                i = ReadEscape(file, i, value, halfPair);
+                if (halfPair) return true;
+                break;
             // Quotes add nothing, and Qt skips spaces before a value and after a quote.
             case '"':
             case ' ':

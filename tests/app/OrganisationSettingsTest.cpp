@@ -51,6 +51,18 @@ TEST_F(OrganisationSettingsTest, ReadEvenWhenTheOtherValuesAreDamaged) {
     EXPECT_EQ(CertificateOrganisation, "ACME");
 }
 
+// Half of a UTF-16 pair is no text: the file is not read, and a save does not turn it into
+// another name.
+TEST_F(OrganisationSettingsTest, HalfASurrogatePairIsNoName) {
+    folder_.Write("[General]\nScanCommNo=3\n[Certificate]\nOrganisation=\\x4de2d\n");
+    LoadSettings();
+    EXPECT_EQ(CertificateOrganisation, "");
+    SaveScanSettings();
+    LoadSettings();
+    EXPECT_EQ(CertificateOrganisation, "");
+    EXPECT_EQ(ScanSettings.commNo, 0);
+}
+
 TEST_F(OrganisationSettingsTest, AnOperatorsOwnStoreCannotNameIt) {
     const test::RunAs user = test::UnprivilegedUser();
     fs::permissions(folder_.path(), fs::perms(0755));

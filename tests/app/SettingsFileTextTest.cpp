@@ -1,5 +1,6 @@
-// Which settings file texts hold a value Qt would decode from its binary form: every way Qt's
-// quotes and escapes can spell one, and the texts this program writes, which never do.
+// Which settings file texts hold a value that is not text: a binary form Qt decodes, or half of
+// a UTF-16 pair, in every way Qt's quotes and escapes can spell one; and the texts this program
+// writes, which never do.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -23,7 +24,7 @@ void PrintTo(const TextCase& c, std::ostream* out) {
 class SettingsFileTextTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(SettingsFileTextTest, FindsEveryBinaryValueAndNoWrittenOne) {
-    EXPECT_EQ(HoldsBinaryValue(GetParam().text), GetParam().binary);
+    EXPECT_EQ(HoldsValueNotText(GetParam().text), GetParam().binary);
 }
 
 const TextCase TextCases[] = {
@@ -51,6 +52,10 @@ const TextCase TextCases[] = {
     {"continued_line_inside", "[Ports]\nCOM7=@Var\\\r\niant(\\0)\n", true},
     {"second_of_a_list", "[General]\nLanguageFlag=English, @Variant(\\0)\n", true},
     {"byte_held_by_the_decoder", "[Ports]\nCOM7=@\xC3\\x56\\x61riant(\\0)\xA9\n", true},
+    {"hex_half_pair", "[Certificate]\nOrganisation=e\\xde2d\n", true},
+    {"hex_half_pair_folded", "[Certificate]\nOrganisation=\\x4d800\n", true},
+    {"octal_half_pair", "[Certificate]\nOrganisation=\\154000\n", true},
+    {"hex_below_the_pairs", "[Certificate]\nOrganisation=\\xd7ff\\xe000\n", false},
     {"crlf_lines", "[General]\r\nScanCommNo=@Variant(\\0)\r\n", true},
 };
 

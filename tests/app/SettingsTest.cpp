@@ -155,6 +155,10 @@ const LoadCase LoadCases[] = {
      "[General]\nScanCommNo=4\nLanguageFlag=ChineseGB\n[Ports]\n"
      "COM7=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff\\0\\0\\0\\0)\n",
      0, "19200,e,8,1", 5, "English", 0},
+    // Half of a UTF-16 pair: Qt reads it, but could not save it again.
+    {"HalfASurrogatePairLeavesTheFileUnread",
+     "[General]\nScanCommNo=4\nScanBaudRate=\\xd800\nScanBaudRateNo=9\nLanguageFlag=ChineseGB\n", 0,
+     "19200,e,8,1", 5, "English", 0},
     {"DoubledAtIsText", "[General]\nScanCommNo=4\nLanguageFlag=@@ChineseGB\n", 4, "19200,e,8,1",
      5, "@ChineseGB", 0},
     {"OtherGroupsAreNotTheKey", "[Other]\nScanCommNo=6\nLanguageFlag=ChineseGB\n", 0, "19200,e,8,1",
