@@ -46,24 +46,42 @@ bool HalfOfAPair(char16_t c) {
 }
 
 // The escape after a backslash at file[i] (i past the backslash): what it adds, if anything,
-// and where the text goes on; halfPair when it makes half of a UTF-16 pair. Qt's escapes: the C letters, \x and hex digits, octal digits (both
-// folded into 16 bits), a line end (a continued line), anything else dropped.
+// and where the text goes on; halfPair when it makes half of a UTF-16 pair. Qt's escapes: the C
+// letters, \x and hex digits, octal digits (both folded into 16 bits), a line end (a continued
+// line), anything else dropped.
 std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value, bool& halfPair) {
     if (i >= file.size()) return i;
     const char c = file[i++];
     switch (c) {
-        case 'a': value.Add(u'\a'); return i;
-        case 'b': value.Add(u'\b'); return i;
-        case 'f': value.Add(u'\f'); return i;
-        case 'n': value.Add(u'\n'); return i;
-        case 'r': value.Add(u'\r'); return i;
-        case 't': value.Add(u'\t'); return i;
-        case 'v': value.Add(u'\v'); return i;
+        case 'a':
+            value.Add(u'\a');
+            return i;
+        case 'b':
+            value.Add(u'\b');
+            return i;
+        case 'f':
+            value.Add(u'\f');
+            return i;
+        case 'n':
+            value.Add(u'\n');
+            return i;
+        case 'r':
+            value.Add(u'\r');
+            return i;
+        case 't':
+            value.Add(u'\t');
+            return i;
+        case 'v':
+            value.Add(u'\v');
+            return i;
         case '"':
         case '?':
         case '\'':
-        case '\\': value.Add(static_cast<char16_t>(c)); return i;
-        default: break;
+        case '\\':
+            value.Add(static_cast<char16_t>(c));
+            return i;
+        default:
+            break;
     }
     if (c == 'x' && i < file.size() && HexDigit(file[i]) >= 0) {
         char16_t code = 0;
@@ -114,7 +132,8 @@ bool HoldsValueNotText(std::string_view file) {
             // Quotes add nothing, and Qt skips spaces before a value and after a quote.
             case '"':
             case ' ':
-            case '\t': break;
+            case '\t':
+                break;
             default:
                 // A byte beyond ASCII may be held back by Qt's decoder and land later.
                 if (static_cast<unsigned char>(c) < 0x80) value.Add(static_cast<char16_t>(c));

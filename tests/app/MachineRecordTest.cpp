@@ -1,11 +1,11 @@
 // One record of clears per machine: the package makes the machine's folder one that every
 // member of dialout can add to, so the clears of every operator in that group and of root go
 // into one file, each line naming its user; an operator outside the group keeps a record of
-// their own. The operators are users made for the test, each clear runs as one of them in a
-// child process with a umask that would keep the file private.
+// their own. The operators are user ids of the test's own, without accounts (a line names such
+// a user by number); each clear runs as one of them in a child process with a umask that would
+// keep the file private.
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "ClearRecord.h"
@@ -22,6 +23,7 @@
 #include "ProgramStateGuard.h"
 #include "RecordFolder.h"
 #include "Settings.h"
+#include "TestUsers.h"
 
 namespace razidoziv {
 namespace {
@@ -77,7 +79,7 @@ Owner OwnerOf(const fs::path& path) {
     return {info.st_uid, info.st_gid, static_cast<unsigned>(info.st_mode & 07777)};
 }
 
-// Throwaway users for the suite: two operators in dialout and one outside it.
+// The suite's users: two operators in dialout and one outside it.
 struct Operator {
     std::string name;
     RunAs as;
@@ -90,25 +92,16 @@ class MachineRecordTest : public ::testing::Test {
         const group* dialout = getgrnam("dialout");
         if (dialout == nullptr) return;
         Dialout = dialout->gr_gid;
-        const std::string stem = "rzd" + std::to_string(getpid());
-        First = Add(stem + "a", true);
-        Second = Add(stem + "b", true);
-        Outsider = Add(stem + "c", false);
-    }
-    static void TearDownTestSuite() {
-        for (Operator* user : {&First, &Second, &Outsider}) {
-            if (!user->name.empty() && std::system(("userdel " + user->name).c_str()) != 0) {
-                ADD_FAILURE() << "could not remove the user " << user->name;
-            }
-            *user = {};
-        }
+        First = Own(1, true);
+        Second = Own(2, true);
+        Outsider = Own(3, false);
     }
 
     void SetUp() override {
-        if (geteuid() != 0) GTEST_SKIP() << "needs root, to make users and to act as them";
+        if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as other users";
         ASSERT_NE(Dialout, 0u) << "no dialout group";
         ASSERT_FALSE(First.name.empty() || Second.name.empty() || Outsider.name.empty())
-            << "useradd failed";
+            << "no user id of the test's own is mapped in this user namespace";
         ASSERT_FALSE(folder.path().empty());
         test::ResetProgramState();
         folder.Use();
@@ -148,16 +141,11 @@ class MachineRecordTest : public ::testing::Test {
     static inline Operator First, Second, Outsider;
 
   private:
-    static Operator Add(const std::string& name, bool inDialout) {
-        const std::string command =
-            "useradd --no-create-home --no-user-group --gid users --shell /usr/sbin/nologin " +
-            std::string(inDialout ? "--groups dialout " : "") + name;
-        if (std::system(command.c_str()) != 0) return {};
-        const passwd* user = getpwnam(name.c_str());
-        if (user == nullptr) return {};
-        RunAs as{user->pw_uid, user->pw_gid};
-        if (inDialout) as.groups = {Dialout};
-        return {name, as};
+    static Operator Own(unsigned index, bool inDialout) {
+        const RunAs as = test::OwnUser(index, inDialout ? std::vector<gid_t>{Dialout}
+                                                        : std::vector<gid_t>{});
+        if (as.uid == 0) return {};
+        return {test::RecordedUser(std::to_string(as.uid)), as};
     }
 };
 

@@ -17,6 +17,7 @@
 #include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "RecordFolder.h"
+#include "TestUsers.h"
 #include "Settings.h"
 #include "Texts.h"
 
@@ -86,7 +87,7 @@ class OperatorRecordTest : public ::testing::Test {
     }
 
     std::string OperatorName() {
-        return AsOperator([] { return RecordUserName(); });
+        return test::RecordedUser(AsOperator([] { return RecordUserName(); }));
     }
 
     RecordFolder folder;

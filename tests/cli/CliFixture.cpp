@@ -1,5 +1,7 @@
 #include "CliFixture.h"
 
+#include "TestUsers.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -48,25 +50,23 @@ void OpenToOthers(const fs::path& folder) {
 }  // namespace
 
 RunAs CliFixture::OwnOperator() {
-    const auto id = static_cast<uid_t>(0x70000000 + getpid());
-    return {id, static_cast<gid_t>(id)};
+    return OwnUser(0);
 }
 
 ProgramResult CliFixture::RunCliAsOperator(const std::vector<std::string>& arguments) {
     // Whatever the test's umask made of them.
     OpenToOthers(record_.path());
     OpenToOthers(ports_.path());
-    const RunAs as = OwnOperator();
-    std::vector<std::string> command = {"--reuid=" + std::to_string(as.uid),
-                                        "--regid=" + std::to_string(as.gid), "--clear-groups",
-                                        RAZIDOZIV_CLI};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    ProgramRun run("/usr/bin/setpriv", command,
-                   EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                              "XDG_DATA_HOME=" + record_.path().string(),
-                                              "HOME=" + record_.path().string()}));
-    EXPECT_TRUE(run.started());
-    ProgramResult result = run.Wait(Generous);
+    if (!operator_) operator_ = std::make_unique<OperatorPlace>(OwnOperator());
+    if (!operator_->failure().empty()) {
+        ADD_FAILURE() << "cannot run as the operator: " << operator_->failure();
+        return {};
+    }
+    ProgramResult result = operator_->Run(operator_->cli(), arguments,
+                                          {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                                           "XDG_DATA_HOME=" + record_.path().string(),
+                                           "HOME=" + record_.path().string()},
+                                          Generous);
     EXPECT_TRUE(result.exited) << "still running " << result.running << ", signal "
                                << result.signal;
     return result;

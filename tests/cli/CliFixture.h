@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "OperatorRun.h"
 #include "PortFolder.h"
 #include "ProgramRun.h"
 #include "ProgramStateGuard.h"
@@ -28,13 +30,10 @@ class CliFixture : public ::testing::Test {
     // entry of environment replaces the fixture's variable of its name.
     ProgramResult RunCli(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
-    // An operator of the test's own for a test run as root: a user id that no account has and
-    // no other process of the machine runs as, so that nothing the system counts or keeps per
-    // user (processes, disk space, signals) is shared with the machine's other programs, as it
-    // is for the machine's nobody.
+    // An operator of the test's own for a test run as root (OwnUser(0)).
     static RunAs OwnOperator();
-    // Runs razidoziv-cli to its end as OwnOperator(); its home is the test's record folder, which
-    // it may read, as it may the port folder.
+    // Runs razidoziv-cli to its end as OwnOperator(), from a copy the operator can reach; its
+    // home is the test's record folder, which it may read, as it may the port folder.
     ProgramResult RunCliAsOperator(const std::vector<std::string>& arguments);
     // Starts marlok-sim as COMn with the options.
     void StartModule(int port, const std::vector<std::string>& options);
@@ -46,6 +45,7 @@ class CliFixture : public ::testing::Test {
     SettingsFolder store_;
     RecordFolder record_;
     SimProcess module_;
+    std::unique_ptr<OperatorPlace> operator_;  // made by the first run as the operator
 };
 
 // Every frame's command (its first three characters).

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "OperatorRun.h"
+#include "TestUsers.h"
 #include "InstalledCopy.h"
 #include "JournalEntries.h"
 #include "RecordVerification.h"
@@ -29,9 +31,11 @@ constexpr char Customer[] = "ACME CUSTOMER 0001";
 // The module keeps the register as its field's 30 bytes.
 const std::string CustomerShown = "ACME CUSTOMER 0001            ";
 constexpr char StartingId[] = "0592482165184920970b49ee65732d55";
-// An operator of the bench: no account of its own, in the group that may use the serial ports
-// and append to the machine's record.
-constexpr char Operator[] = "4242";
+// An operator of the bench: a user id of the test's own, with no account, in the group that may
+// use the serial ports and append to the machine's record.
+std::string Operator() {
+    return std::to_string(OwnUser(0).uid);
+}
 constexpr int JournalWait = 10000;
 
 // The program as journald records it (_EXE): its real path.
@@ -146,16 +150,23 @@ class VerifyTest : public CliFixture {
         return RunWithRecords(program, arguments, record_);
     }
 
-    // A shell command run as the operator: not root, in the group dialout.
+    // A program run as the operator, directly: not root, in the group dialout.
+    ProgramResult AsOperator(const std::string& program, const std::vector<std::string>& arguments) {
+        if (!place_) place_ = std::make_unique<OperatorPlace>(RunAs{OwnUser(0).uid, dialout_});
+        if (!place_->failure().empty()) {
+            ADD_FAILURE() << "cannot run as the operator: " << place_->failure();
+            return {};
+        }
+        return place_->Run(program == RAZIDOZIV_CLI ? place_->cli().string() : program, arguments,
+                           {"RECORD=" + record_.machineFile().string(),
+                            "RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+                            "XDG_DATA_HOME=" + record_.path().string()},
+                           30000);
+    }
+
+    // A shell command of the system's own programs, run as the operator.
     ProgramResult AsOperator(const std::string& command) {
-        ProgramRun run(
-            "/usr/bin/setpriv",
-            {"--reuid=" + std::string(Operator), "--regid=" + std::to_string(dialout_),
-             "--clear-groups", "/bin/sh", "-c", command},
-            EnvironmentWithoutDisplay({"RECORD=" + record_.machineFile().string(),
-                                       "RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                       "XDG_DATA_HOME=" + record_.path().string()}));
-        return run.Wait(30000);
+        return AsOperator("/bin/sh", {"-c", command});
     }
 
     // The journal as a collector keeps it: the export of this journal written into a folder
@@ -173,6 +184,7 @@ class VerifyTest : public CliFixture {
     }
 
     gid_t dialout_ = 0;
+    std::unique_ptr<OperatorPlace> place_;  // made by the first run as the operator
 };
 
 TEST_F(VerifyTest, AnUntouchedRecordMatchesTheJournalAndACollectorsFiles) {
@@ -269,7 +281,7 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
         "changed 3 customer:ACNE CUSTOMER 0001            /" + CustomerShown,
         "added 5",
         "removed VF000002 starting",
-        "forged VF000099 starting by " + comm + " uid " + std::string(Operator),
+        "forged VF000099 starting by " + comm + " uid " + Operator(),
     };
     EXPECT_EQ(Findings(report), expected) << json.out;
     EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 2);
@@ -297,7 +309,7 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
              "journal: removed: ", "  VF000002: no line in the record (removed from it)\n",
              "journal: forged: ", "  VF000099: " + forgedWhy + "\n    sent by pid ",
              "(" + (comm.empty() ? std::string("?") : comm) + ", ",
-             "), uid " + std::string(Operator) + "; entry ",
+             "), uid " + Operator() + "; entry ",
              "The record does not match the journal: 4 lines, 4 entries of the programs, 2 "
              "matching; 1 added, 1 changed, 1 removed, 1 forged.\n"}) {
         EXPECT_NE(text.out.find(named), std::string::npos) << named << "\nin\n" << text.out;
@@ -339,7 +351,7 @@ TEST_F(VerifyTest, AProgramNamedLikeTheToolIsNoneOfIt) {
     const std::string exe = entry[QStringLiteral("exe")].toString().toStdString();
     const std::string why = forged[QStringLiteral("why")].toString().toStdString();
     EXPECT_EQ(Findings(report), (std::vector<std::string>{"forged VF000098 starting by " + comm +
-                                                          " uid " + std::string(Operator)}));
+                                                          " uid " + Operator()}));
     // Seen running from the copy, or seen too late to name its executable (and perhaps its
     // name): either way not the tool.
     if (exe.empty()) {
@@ -358,7 +370,7 @@ TEST_F(VerifyTest, AUserWhoMayNotReadTheJournalIsToldSo) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as a dialout operator";
     Clear("VF000008", {}, 0);
     const ProgramResult result =
-        AsOperator(std::string(RAZIDOZIV_CLI) + " record --verify --language english");
+        AsOperator(RAZIDOZIV_CLI, {"record", "--verify", "--language", "english"});
     EXPECT_EQ(result.exitCode, 5) << result.out << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_NE(result.err.find("/system.journal: Permission denied; members of the groups "

@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "TestUsers.h"
+
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
@@ -86,7 +88,7 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::m
 
 RunAs UnprivilegedUser() {
     if (geteuid() != 0) return {geteuid(), getegid()};
-    return {65534, 65534};
+    return OwnUser(0);
 }
 
 }  // namespace razidoziv::test

@@ -40,7 +40,7 @@ StartedChild StartInChild(const std::function<std::string()>& body,
                           std::optional<RunAs> as = std::nullopt);
 ChildOutcome AwaitChild(StartedChild child, std::chrono::milliseconds limit);
 
-// An unprivileged user for tests run by root (nobody); the running user otherwise.
+// An unprivileged user for tests run by root (OwnUser(0)); the running user otherwise.
 RunAs UnprivilegedUser();
 
 }  // namespace razidoziv::test

@@ -1,5 +1,7 @@
 #include "PortFolder.h"
 
+#include "TestFolders.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,12 +16,8 @@ PortFolder::PortFolder() {
     if (const char* old = std::getenv("RAZIDOZIV_PORT_DIR")) oldDir_ = old;
     // The constructor cannot return early, so the checks run in a function that can.
     [this] {
-        std::error_code error;
-        const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        ASSERT_FALSE(error) << "no temporary folder: " << error.message();
-        std::string pattern = (base / "razidoziv-ports-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
-        path_ = pattern;
+        path_ = MakeTestFolder("razidoziv-ports").string();
+        ASSERT_FALSE(path_.empty()) << "cannot make a folder for the ports";
         ASSERT_EQ(setenv("RAZIDOZIV_PORT_DIR", path_.c_str(), 1), 0);
     }();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ClearRecord.h"
+#include "TestFolders.h"
 
 namespace razidoziv::test {
 
@@ -16,13 +17,8 @@ namespace razidoziv::test {
 class RecordFolder {
   public:
     RecordFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "razidoziv-record-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a folder for the records";
-            return;
-        }
-        path_ = pattern;
+        path_ = MakeTestFolder("razidoziv-record");
+        if (path_.empty()) ADD_FAILURE() << "cannot make a folder for the records";
     }
     ~RecordFolder() {
         std::error_code ignored;

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "TestFolders.h"
+
 namespace razidoziv::test {
 
 // A private folder that stands first in XDG_CONFIG_DIRS while it lives, so the machine-wide
@@ -18,13 +20,11 @@ class SettingsFolder {
     SettingsFolder() {
         if (const char* old = std::getenv("XDG_CONFIG_DIRS")) oldDirs_ = old;
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldHome_ = old;
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "razidoziv-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        path_ = MakeTestFolder("razidoziv");
+        if (path_.empty()) {
             ADD_FAILURE() << "cannot make a settings folder";
             return;
         }
-        path_ = pattern;
         // A second folder that must stay untouched: only the first one is the store.
         std::filesystem::create_directory(path_ / "second");
         const std::string dirs = path_.string() + ":" + (path_ / "second").string();
