@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,11 +69,10 @@ class ClearJournalTest : public ::testing::Test {
         if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
     }
 
-    // One entry of each of the tool's ids, and two that are not the tool's, all tagged; the
-    // time before the first was sent, in microseconds since 1970.
-    std::uint64_t SendEntries(const std::string& tag) {
-        const auto before = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::system_clock::now().time_since_epoch());
+    // One entry of each of the tool's ids, and two that are not the tool's, all tagged; then
+    // an entry of the tool's tagged "<tag>-end". The journal keeps a sender's order: once the
+    // last is there, every entry before it is.
+    void SendEntries(const std::string& tag) {
         int sequence = 0;
         for (const char* id : ToolIds) {
             EXPECT_TRUE(SendJournalEntry({{"MESSAGE", "entry " + std::to_string(sequence)},
@@ -87,21 +87,31 @@ class ClearJournalTest : public ::testing::Test {
                                       {"MESSAGE_ID", "0592482165184920970b49ee65732d56"},
                                       {"RAZIDOZIV_SERIAL", tag}}));
         EXPECT_TRUE(SendJournalEntry({{"MESSAGE", "no id"}, {"RAZIDOZIV_SERIAL", tag}}));
-        return static_cast<std::uint64_t>(before.count());
+        EXPECT_TRUE(SendJournalEntry(
+            {{"MESSAGE", "end"}, {"MESSAGE_ID", ToolIds[0]}, {"RAZIDOZIV_SERIAL", tag + "-end"}}));
+    }
+
+    // The tagged entries, once the last entry SendEntries sent is there.
+    static JournalReading ReadAllSent(const std::string& dir, const std::string& tag) {
+        JournalReading reading = ReadTagged(dir, tag + "-end", 1);
+        EXPECT_EQ(reading.entries.size(), 1u) << "the last entry never came";
+        reading = ReadClearJournal(dir);
+        reading.entries = Tagged(reading.entries, tag);
+        return reading;
     }
 };
 
 TEST_F(ClearJournalTest, TheToolsEntriesWithEveryFieldAndWhatJournaldKnowsOfTheSender) {
-    const std::uint64_t before = SendEntries("CJ000001");
-    const JournalReading reading = ReadTagged({}, "CJ000001", 4);
-    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    SendEntries("CJ000001");
+    const JournalReading reading = ReadAllSent({}, "CJ000001");
     ASSERT_TRUE(reading.opened) << reading.error;
-    // The two of other ids would have come by now too: the journal keeps a sender's order.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto entries = Tagged(ReadClearJournal({}).entries, "CJ000001");
+    const auto& entries = reading.entries;
     ASSERT_EQ(entries.size(), 4u);
+    // The times journald gave them, by cursor, as journalctl reads them.
+    std::map<std::string, std::string> times;
+    for (const JournalEntry& entry : JournalEntries({"RAZIDOZIV_SERIAL=CJ000001"}, 6, 0)) {
+        times[entry.at("__CURSOR")] = entry.at("__REALTIME_TIMESTAMP");
+    }
 
     char exe[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
@@ -126,8 +136,7 @@ TEST_F(ClearJournalTest, TheToolsEntriesWithEveryFieldAndWhatJournaldKnowsOfTheS
         EXPECT_EQ(entry.fields.at("_BOOT_ID"), entry.bootId);
         EXPECT_EQ(entry.fields.at("_UID"), entry.uid);
         EXPECT_EQ(entry.fields.at("_PID"), std::to_string(getpid()));
-        EXPECT_GE(entry.realtimeUs, before);
-        EXPECT_LE(entry.realtimeUs, static_cast<std::uint64_t>(after));
+        EXPECT_EQ(std::to_string(entry.realtimeUs), times[entry.cursor]);
         EXPECT_FALSE(entry.cursor.empty());
         if (i > 0) {
             EXPECT_NE(entry.cursor, entries[i - 1].cursor);
@@ -140,7 +149,7 @@ TEST_F(ClearJournalTest, TheToolsEntriesWithEveryFieldAndWhatJournaldKnowsOfTheS
 // fields, the same sender; only the cursor is the collector's file's own.
 TEST_F(ClearJournalTest, ACollectorsFilesHoldTheSameEntries) {
     SendEntries("CJ000002");
-    const JournalReading local = ReadTagged({}, "CJ000002", 4);
+    const JournalReading local = ReadAllSent({}, "CJ000002");
     ASSERT_EQ(local.entries.size(), 4u) << local.error;
 
     RecordFolder folder;

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include "TestFolders.h"
 #include "TestUsers.h"
 
 #include <grp.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace razidoziv::test {
 
@@ -51,22 +54,39 @@ bool ReadUntilClosed(int in, std::string& output, std::chrono::milliseconds limi
     }
 }
 
+// A user other than root gets a temporary folder of its own: the test's TMPDIR may be one only
+// root may enter, and the program keeps private copies there.
+std::filesystem::path OwnTemporaryFolder(const std::optional<RunAs>& as) {
+    if (!as || geteuid() != 0 || as->uid == 0) return {};
+    const std::filesystem::path folder = MakeTestFolder("razidoziv-operator-tmp");
+    if (!folder.empty() && chown(folder.c_str(), as->uid, as->gid) != 0) {
+        std::error_code ignored;
+        std::filesystem::remove(folder, ignored);
+        return {};
+    }
+    return folder;
+}
+
 }  // namespace
 
 StartedChild StartInChild(const std::function<std::string()>& body, std::optional<RunAs> as) {
     int ends[2];
     if (pipe(ends) != 0) return {};
+    const std::filesystem::path temporary = OwnTemporaryFolder(as);
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
+        if (!temporary.empty()) setenv("TMPDIR", temporary.c_str(), 1);
         RunChild(ends[1], body, as);
     }
     close(ends[1]);
     if (child < 0) {
         close(ends[0]);
+        std::error_code ignored;
+        if (!temporary.empty()) std::filesystem::remove_all(temporary, ignored);
         return {};
     }
-    return {child, ends[0]};
+    return {child, ends[0], temporary};
 }
 
 ChildOutcome AwaitChild(StartedChild child, std::chrono::milliseconds limit) {
@@ -78,6 +98,8 @@ ChildOutcome AwaitChild(StartedChild child, std::chrono::milliseconds limit) {
     int status = 0;
     waitpid(child.pid, &status, 0);
     outcome.dropped = outcome.output != DropFailed;
+    std::error_code ignored;
+    if (!child.temporary.empty()) std::filesystem::remove_all(child.temporary, ignored);
     return outcome;
 }
 

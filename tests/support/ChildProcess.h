@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ ChildOutcome RunInChild(const std::function<std::string()>& body, std::chrono::m
 struct StartedChild {
     pid_t pid = -1;
     int output = -1;
+    std::filesystem::path temporary;  // the user's own TMPDIR, removed with the child
 };
 
 // RunInChild in two steps, so that the test can act while the body runs: StartInChild forks
