@@ -67,6 +67,7 @@ class OperatorSettingsTest : public ::testing::Test {
 
     // Runs body as the operator; the test stops when it blocks or the user cannot be taken.
     std::string AsOperator(const std::function<std::string()>& body) {
+        if (geteuid() == 0) folder.OpenMachineStore();
         const ChildOutcome outcome = RunInChild(body, std::chrono::seconds(10), user);
         EXPECT_TRUE(outcome.finished) << "the operator's run blocked";
         EXPECT_TRUE(outcome.dropped) << "could not become the unprivileged user";

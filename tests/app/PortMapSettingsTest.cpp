@@ -103,6 +103,7 @@ TEST_F(PortMapSettingsTest, AnOperatorsOwnStoreCannotMap) {
     ASSERT_EQ(chown(folder_.ownFile().c_str(), user.uid, user.gid), 0);
     ASSERT_EQ(chown(folder_.ownFile().parent_path().c_str(), user.uid, user.gid), 0);
 
+    folder_.OpenMachineStore();
     const test::ChildOutcome outcome = test::RunInChild(
         [this] {
             LoadSettings();

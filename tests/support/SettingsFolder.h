@@ -57,6 +57,16 @@ class SettingsFolder {
         ASSERT_TRUE(out.good()) << "cannot write " << file();
     }
 
+    // The machine-wide store as a package installs it, whatever the test's umask made of it:
+    // everyone may read it and pass through to it.
+    void OpenMachineStore() const {
+        std::error_code ignored;
+        for (const auto& folder : {path_, path_ / "TELQUIN"}) {
+            std::filesystem::permissions(folder, std::filesystem::perms(0755), ignored);
+        }
+        std::filesystem::permissions(file(), std::filesystem::perms(0644), ignored);
+    }
+
     std::string Read() const {
         std::ifstream in(file(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
