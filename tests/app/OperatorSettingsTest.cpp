@@ -175,6 +175,9 @@ class OperatorLayerTest : public OperatorSettingsTest,
 TEST_P(OperatorLayerTest, OwnValuesStandOverMachineWideOnesValueByValue) {
     const LayerCase& c = GetParam();
     WriteFile(folder.ownFile(), c.own);
+    // The operator's own, as the operator would have saved it.
+    ASSERT_EQ(chown(folder.ownFile().parent_path().c_str(), user.uid, user.gid), 0);
+    ASSERT_EQ(chown(folder.ownFile().c_str(), user.uid, user.gid), 0);
     if (c.machine) {
         WriteMachineFile(c.machine);
     } else {
