@@ -14,7 +14,7 @@ struct Words {
     const char* otherModule;    // {FOUND}: the serial numbers found; {NAMED}, twice: the one named
     const char* answeredTwice;  // {NAMED} the serial number, {PORTS} where it answered
     const char* cleared;        // {LIST}: the serial numbers, or none
-    const char* notCleared;
+    const char* notCleared;     // follows the cleared words as it is, its space included
     const char* none;
     IdentityWords identity;
 };
@@ -27,7 +27,7 @@ constexpr Words Table[] = {
      "Found module {FOUND}, not {NAMED}; {NAMED} was not cleared.",
      "Module {NAMED} answered on {PORTS}; nothing was cleared.",
      "Cleared: {LIST}.",
-     "Not cleared: {LIST}.",
+     " Not cleared: {LIST}.",
      "none",
      {"device", "link", "serial number", "port map"}},
     {"不存在",
@@ -105,7 +105,7 @@ std::string ClearSummaryWords(int language, const std::string& cleared,
     const Words& words = WordsOf(language);
     std::string summary = Replaced(words.cleared, "{LIST}", cleared.empty() ? words.none : cleared);
     if (notCleared.empty()) return summary;
-    return summary + " " + Replaced(words.notCleared, "{LIST}", notCleared);
+    return summary + Replaced(words.notCleared, "{LIST}", notCleared);
 }
 
 const IdentityWords& IdentityWordsOf(int language) {

@@ -98,7 +98,8 @@ std::vector<ModuleOutcome> ModulesOf(const std::string& json) {
     return modules;
 }
 
-class CliOutcomeMixTest : public CliFixture, public ::testing::WithParamInterface<MixCase> {
+// Simulated modules plugged in at the ports of a bench.
+class CliOutcomeBench : public CliFixture {
   protected:
     void Plug(const Plugged& plugged) {
         std::vector<std::string> options = {"--line", "4800,n,8,1", "--serial", plugged.serial};
@@ -122,6 +123,8 @@ class CliOutcomeMixTest : public CliFixture, public ::testing::WithParamInterfac
     std::vector<std::unique_ptr<SimProcess>> modules_;
     std::vector<int> modulePorts_;
 };
+
+class CliOutcomeMixTest : public CliOutcomeBench, public ::testing::WithParamInterface<MixCase> {};
 
 TEST_P(CliOutcomeMixTest, EveryNamedOneHasItsOutcome) {
     const MixCase& c = GetParam();
@@ -301,6 +304,51 @@ INSTANTIATE_TEST_SUITE_P(
                 {{SerialA, 2, "found"}, {SerialB, 3, "found"}, {SerialC, 6, "found"}},
                 0,
                 {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The lines that tell a clear's outcomes, in each language.
+struct LanguageCase {
+    const char* name;
+    std::string language;
+    std::vector<std::string> expectedLast;  // the other module's line, then the summary
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliOutcomeLanguageTest : public CliOutcomeBench,
+                               public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(CliOutcomeLanguageTest, SummaryInTheLanguage) {
+    const LanguageCase& c = GetParam();
+    Plug({2, SerialA, {}});
+    const ProgramResult result =
+        RunCli({"clear", "--serial", SerialA, "--serial", Missing, "--language", c.language});
+    EXPECT_EQ(result.exitCode, 3) << result.out << result.err;
+    const std::vector<std::string> lines = LinesOf(result.out);
+    ASSERT_GE(lines.size(), 3u) << result.out;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{c.expectedLast[0], "", c.expectedLast[1]}))
+        << result.out;
+    EXPECT_EQ(PortsSentF06(), std::vector<int>{2});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CliOutcomeLanguageTest,
+    ::testing::Values(
+        LanguageCase{"english",
+                     "english",
+                     {"Found module MK200417, not MK999999; MK999999 was not cleared.",
+                      "Cleared: MK200417. Not cleared: MK999999."}},
+        LanguageCase{"simplified_chinese",
+                     "chinesegb",
+                     {"找到的模组序号为 MK200417，不是 MK999999；MK999999 未清除。",
+                      "已清除: MK200417。未清除: MK999999。"}},
+        LanguageCase{"traditional_chinese",
+                     "chinesebig5",
+                     {"找到的模組序號為 MK200417，不是 MK999999；MK999999 未清除。",
+                      "已清除: MK200417。未清除: MK999999。"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
