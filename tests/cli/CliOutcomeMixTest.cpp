@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "PtyPair.h"
+#include "SerialPort.h"
 
 namespace razidoziv::test {
 namespace {
@@ -305,6 +307,47 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A named port another program holds is passed over, and says so in its own block; the module
+// on the other named port is found all the same.
+TEST_F(CliOutcomeBench, HeldPortNamedBesideAModule) {
+    PtyPair held;
+    held.Open();
+    ASSERT_FALSE(HasFatalFailure());
+    ports_.Link(2, held.terminalPath());
+    ASSERT_TRUE(OpenCommPort(2, "19200,e,8,1"));
+    Plug({3, SerialB, {}});
+    const ProgramResult text = RunCli({"scan", "--port", "COM2", "--port", "COM3"});
+    const ProgramResult json = RunCli({"scan", "--port", "COM2", "--port", "COM3", "--json"});
+    CloseCommPort();
+    EXPECT_EQ(text.exitCode, 1) << text.out << text.err;
+    std::vector<std::string> lines = LinesOf(text.out);
+    ASSERT_EQ(lines.size(), 11u) << text.out;
+    // Who holds the port is the system's to tell; the line starts with the port and its state.
+    const std::string passedOver = "COM2 (" + held.terminalPath() + "): busy";
+    EXPECT_EQ(lines[5].substr(0, passedOver.size()), passedOver) << text.out;
+    lines.erase(lines.begin() + 5);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Module Not Find", "S/N : ________", "VER : __.__-__",
+                         "Customer : ******************************", "Ports passed over:", "",
+                         "Get Module Info Ok. (COM : #3)", "S/N : MK200511", "VER : 03.20-01",
+                         "Customer : TELQUIN DEMO CUSTOMER 00000001"}));
+    EXPECT_EQ(json.exitCode, 1) << json.out << json.err;
+    EXPECT_EQ(ModulesOf(json.out),
+              (std::vector<ModuleOutcome>{{std::nullopt, 2, "not_found"}, {SerialB, 3, "found"}}))
+        << json.out;
+    const QJsonObject first =
+        ObjectOf(json.out).value(QStringLiteral("modules")).toArray().first().toObject();
+    EXPECT_EQ(first.value(QStringLiteral("passed_over"))
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value(QStringLiteral("reason"))
+                  .toString(),
+              QStringLiteral("busy"))
+        << json.out;
+    EXPECT_TRUE(PortsSentF06().empty());
+}
 
 // The lines that tell a clear's outcomes, in each language.
 struct LanguageCase {
