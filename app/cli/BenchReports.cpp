@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ExitStatus.h"
 #include "HintLines.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -81,10 +82,70 @@ void Conclude(ModuleReport& report, Outcome outcome, const std::string& line) {
     report.lines.push_back(line);
 }
 
-const PortFinding* FirstFound(const std::vector<PortFinding>& findings) {
-    const auto found = std::find_if(findings.begin(), findings.end(),
-                                    [](const PortFinding& f) { return f.found; });
-    return found != findings.end() ? &*found : nullptr;
+bool AnyFound(const std::vector<PortFinding>& findings) {
+    return std::any_of(findings.begin(), findings.end(),
+                       [](const PortFinding& f) { return f.found; });
+}
+
+// The first of the modules whose status is the gravest: the one that gives the exit status.
+const ModuleReport& GravestModule(const std::vector<ModuleReport>& modules) {
+    const ModuleReport* gravest = &modules.front();
+    for (const ModuleReport& module : modules) {
+        if (GravityOf(ExitStatusOf(module)) > GravityOf(ExitStatusOf(*gravest))) gravest = &module;
+    }
+    return *gravest;
+}
+
+// The serial numbers named, those cleared and those not, each a list.
+std::string ClearSummary(const std::vector<ModuleReport>& modules) {
+    std::string cleared;
+    std::string notCleared;
+    for (const ModuleReport& module : modules) {
+        std::string& list = module.outcome == Outcome::Cleared ? cleared : notCleared;
+        if (!list.empty()) list += ", ";
+        list += module.requestedSerial;
+    }
+    return ClearSummaryWords(LanguageIndex, cleared, notCleared);
+}
+
+// A port named where no module was found: the window's Module Not Find, for that port alone.
+ModuleReport ReportOfEmptyPort(const PortFinding& finding) {
+    ModuleReport report = NotFoundReport();
+    if (finding.port.number > 0) report.port = finding.port.number;
+    report.portName = PortName(finding.port);
+    report.device = finding.port.device;
+    return report;
+}
+
+// What the scan of one named port found, with what it tells of that port.
+ModuleReport ReportOfNamedPort(const PortFinding& finding) {
+    ModuleReport report = finding.found ? ReportOfFinding(finding) : ReportOfEmptyPort(finding);
+    NamePassedOver(report, {finding});
+    return report;
+}
+
+// Ports named, a module found on one at least: one report per port, in the order named; the
+// report itself is the gravest of them, with every port passed over.
+ModuleReport ReportOfNamedPorts(const std::vector<PortFinding>& findings) {
+    std::vector<ModuleReport> modules;
+    for (const PortFinding& finding : findings) modules.push_back(ReportOfNamedPort(finding));
+    if (modules.size() == 1) return modules.front();
+    ModuleReport report = GravestModule(modules);
+    report.passedOver = PassedOverReports(PassedOverOf(findings), LanguageIndex);
+    report.modules = std::move(modules);
+    return report;
+}
+
+// Every module found, one report each; the report itself is the gravest of them.
+ModuleReport ReportOfEveryModule(const std::vector<PortFinding>& findings) {
+    std::vector<ModuleReport> modules;
+    for (const PortFinding& finding : findings) {
+        if (finding.found) modules.push_back(ReportOfFinding(finding));
+    }
+    ModuleReport report = GravestModule(modules);
+    NamePassedOver(report, findings);
+    report.modules = std::move(modules);
+    return report;
 }
 
 // A clear that ran but whose outcome the record did not take is never Ok: its outcome line is
@@ -98,10 +159,16 @@ void ReportNotRecorded(ModuleReport& report, const NamedClear& clear, bool clear
     report.hint = OutcomeNotRecordedHint(cleared, LanguageIndex);
 }
 
+// A named module's report shows only what it answered itself: one that did not answer where
+// others did shows none of theirs, which have reports of their own when they are named too.
+ModuleReport StartOfNamed(const NamedClear& clear) {
+    if (!clear.where.empty()) return ReportOfFinding(clear.where.front());
+    if (clear.outcome == NamedClearOutcome::NoModule) return NotFoundReport();
+    return {};
+}
+
 ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFinding>& findings) {
-    ModuleReport report;
-    const PortFinding* shown = !clear.where.empty() ? &clear.where.front() : FirstFound(findings);
-    report = shown != nullptr ? ReportOfFinding(*shown) : NotFoundReport();
+    ModuleReport report = StartOfNamed(clear);
     report.command = "clear";
     report.requestedSerial = clear.serial;
     switch (clear.outcome) {
@@ -192,24 +259,20 @@ ModuleReport ReportOfFinding(const PortFinding& finding) {
 }
 
 ModuleReport ReportOfScan(const std::vector<PortFinding>& findings, bool all) {
-    std::vector<ModuleReport> modules;
-    for (const PortFinding& finding : findings) {
-        if (finding.found) modules.push_back(ReportOfFinding(finding));
+    if (!AnyFound(findings)) {
+        ModuleReport report = NotFoundReport();
+        NamePassedOver(report, findings);
+        return report;
     }
-    ModuleReport report = modules.empty() ? NotFoundReport() : modules.front();
-    if (all) report.modules = std::move(modules);
-    NamePassedOver(report, findings);
-    return report;
+    return all ? ReportOfEveryModule(findings) : ReportOfNamedPorts(findings);
 }
 
 ModuleReport ReportOfClear(const BenchClear& bench) {
     std::vector<ModuleReport> modules;
     for (const NamedClear& clear : bench.clears)
         modules.push_back(ReportOfNamed(clear, bench.findings));
-    const auto first = std::find_if(modules.begin(), modules.end(), [](const ModuleReport& r) {
-        return r.outcome != Outcome::Cleared || !r.outcomeRecorded;
-    });
-    ModuleReport report = first != modules.end() ? *first : modules.front();
+    ModuleReport report = GravestModule(modules);
+    if (modules.size() > 1) report.summary = ClearSummary(modules);
     report.modules = std::move(modules);
     return report;
 }

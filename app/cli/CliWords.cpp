@@ -11,8 +11,11 @@ struct Words {
     const char* usable;
     const char* inUse;
     const char* refused;
-    const char* otherModule;    // {FOUND} and {NAMED} stand for the two serial numbers
+    const char* otherModule;    // {FOUND}: the serial numbers found; {NAMED}, twice: the one named
     const char* answeredTwice;  // {NAMED} the serial number, {PORTS} where it answered
+    const char* cleared;        // {LIST}: the serial numbers, or none
+    const char* notCleared;     // follows the cleared words as it is, its space included
+    const char* none;
     IdentityWords identity;
 };
 
@@ -21,22 +24,31 @@ constexpr Words Table[] = {
      "usable",
      "in use",
      "refused",
-     "Found module {FOUND}, not {NAMED}; nothing was cleared.",
+     "Found module {FOUND}, not {NAMED}; {NAMED} was not cleared.",
      "Module {NAMED} answered on {PORTS}; nothing was cleared.",
+     "Cleared: {LIST}.",
+     " Not cleared: {LIST}.",
+     "none",
      {"device", "link", "serial number", "port map"}},
     {"不存在",
      "可用",
      "被占用",
      "被拒绝",
-     "找到的模组序号为 {FOUND}，不是 {NAMED}；未清除。",
+     "找到的模组序号为 {FOUND}，不是 {NAMED}；{NAMED} 未清除。",
      "模组 {NAMED} 在 {PORTS} 都有回应；未清除。",
+     "已清除: {LIST}。",
+     "未清除: {LIST}。",
+     "无",
      {"设备", "链接", "序列号", "端口映射"}},
     {"不存在",
      "可用",
      "被佔用",
      "被拒絕",
-     "找到的模組序號為 {FOUND}，不是 {NAMED}；未清除。",
+     "找到的模組序號為 {FOUND}，不是 {NAMED}；{NAMED} 未清除。",
      "模組 {NAMED} 在 {PORTS} 都有回應；未清除。",
+     "已清除: {LIST}。",
+     "未清除: {LIST}。",
+     "無",
      {"裝置", "連結", "序號", "埠對應"}},
 };
 
@@ -82,8 +94,18 @@ std::string PortStateWord(PortState state, int language) {
     }
 }
 
+// The named serial number stands twice in the words.
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named) {
-    return Replaced(Replaced(WordsOf(language).otherModule, "{FOUND}", found), "{NAMED}", named);
+    const std::string words = Replaced(WordsOf(language).otherModule, "{FOUND}", found);
+    return Replaced(Replaced(words, "{NAMED}", named), "{NAMED}", named);
+}
+
+std::string ClearSummaryWords(int language, const std::string& cleared,
+                              const std::string& notCleared) {
+    const Words& words = WordsOf(language);
+    std::string summary = Replaced(words.cleared, "{LIST}", cleared.empty() ? words.none : cleared);
+    if (notCleared.empty()) return summary;
+    return summary + Replaced(words.notCleared, "{LIST}", notCleared);
 }
 
 const IdentityWords& IdentityWordsOf(int language) {

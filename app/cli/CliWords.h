@@ -12,7 +12,6 @@ namespace razidoziv::cli {
 enum class PortState { Absent, Usable, InUse, Refused };
 
 std::string PortStateWord(PortState state, int language);
-// A module answered with found; the command named another: nothing is cleared.
 // The labels of what ports tells of a device.
 struct IdentityWords {
     const char* device;  // where the port's path leads
@@ -22,9 +21,14 @@ struct IdentityWords {
 };
 const IdentityWords& IdentityWordsOf(int language);
 
+// Modules answered (found lists them), none of them the one named: it is not cleared.
 std::string OtherModuleWords(int language, const std::string& found, const std::string& named);
 // The named module answered on several ports (listed in ports): nothing is cleared.
 std::string AnsweredTwiceWords(int language, const std::string& serial, const std::string& ports);
+// After the clear of several named modules: the serial numbers cleared, then those not, each a
+// list; "Cleared: none." when the first is empty, and nothing of the second when it is.
+std::string ClearSummaryWords(int language, const std::string& cleared,
+                              const std::string& notCleared);
 
 // The warning that a program of the system may take the adapter; the administrator's line follows
 // it. rules is the udev rules file that claims the adapter (brltty).

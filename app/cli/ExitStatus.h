@@ -18,4 +18,27 @@ inline constexpr int ExitNoCertificate = 6;
 // clear: a clear ran, but the record of clears did not take its outcome.
 inline constexpr int ExitNotRecorded = 7;
 
+// Work on several modules or ports (clear of several serial numbers, scan of several named
+// ports, scan --all) ends with the gravest status of its modules, whatever their order: a clear
+// the record did not take, then a module that failed, then a named module that did not answer
+// while others did, then no module found; done only when every one of them was done.
+constexpr int GravityOf(int status) {
+    switch (status) {
+        case ExitNotRecorded:
+            return 4;
+        case ExitModuleFailed:
+            return 3;
+        case ExitOtherModule:
+            return 2;
+        case ExitNoModule:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+constexpr int GravestOf(int status, int other) {
+    return GravityOf(other) > GravityOf(status) ? other : status;
+}
+
 }  // namespace razidoziv::cli

@@ -175,6 +175,7 @@ void PrintJson(const ModuleReport& report) {
         for (const ModuleReport& module : report.modules) modules.append(ObjectOf(module));
         object[QStringLiteral("modules")] = modules;
     }
+    if (!report.summary.empty()) object[QStringLiteral("summary")] = Utf8(report.summary);
     Print(QJsonDocument(object));
 }
 

@@ -5,7 +5,9 @@
 
 namespace razidoziv::cli {
 
-int ExitStatusOf(const ModuleReport& report) {
+namespace {
+
+int StatusOfOne(const ModuleReport& report) {
     if (!report.outcomeRecorded) return ExitNotRecorded;
     switch (report.outcome) {
         case Outcome::Found:
@@ -19,6 +21,17 @@ int ExitStatusOf(const ModuleReport& report) {
         default:
             return ExitModuleFailed;
     }
+}
+
+}  // namespace
+
+int ExitStatusOf(const ModuleReport& report) {
+    if (report.modules.empty()) return StatusOfOne(report);
+    int status = ExitDone;
+    for (const ModuleReport& module : report.modules) {
+        status = GravestOf(status, StatusOfOne(module));
+    }
+    return status;
 }
 
 // Words a script may compare; they never change with the language.

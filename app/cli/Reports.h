@@ -61,8 +61,10 @@ struct ModuleReport {
     std::string clearDetail;      // clear: the same in words (English)
     std::string check;            // clear: how the clear was checked ("read back")
     bool outcomeRecorded = true;  // clear: false when the record did not take its outcome
-    // Work on several ports: one report per module found (scan --all) or named (clear).
+    // Work on several ports: one report per module found (scan --all), per port named (scan)
+    // or per module named (clear).
     std::vector<ModuleReport> modules;
+    std::string summary;  // clear of several modules: which were cleared and which not, UTF-8
 };
 
 struct PortReport {
@@ -84,7 +86,7 @@ struct DeviceReport {
 };
 
 // A clear whose outcome the record did not take has a status of its own, whatever the module
-// did.
+// did. Work on several modules ends with the gravest status of them (GravestOf).
 int ExitStatusOf(const ModuleReport& report);
 // The ports passed over, each with its reason in the language.
 std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language);

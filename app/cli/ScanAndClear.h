@@ -12,8 +12,8 @@ namespace razidoziv::cli {
 // The window's Scan Module, exactly: last place first, then the sweep, which stores the place.
 ModuleReport RunScan(ConsoleView& view);
 
-// A scan of the given ports, all at the same time, each as the window scans a port: the first
-// module found in their order, or every module with all. The place found is stored as the
+// A scan of the given ports, all at the same time, each as the window scans a port: the outcome
+// of every port named, or every module with all. The first place found is stored as the
 // window's when it is on COM1 to COM16.
 ModuleReport RunBenchScan(const std::vector<BenchPort>& ports, bool all);
 

@@ -80,7 +80,8 @@ void PrintBlock(const ModuleReport& report) {
 
 }  // namespace
 
-// Work on several ports: one block per module, a blank line between blocks.
+// Work on several ports: one block per module, a blank line between blocks, then the summary
+// after one more.
 void PrintText(const ModuleReport& report) {
     if (report.modules.empty()) {
         PrintBlock(report);
@@ -90,6 +91,9 @@ void PrintText(const ModuleReport& report) {
         if (i > 0) PrintLine({});
         PrintBlock(report.modules[i]);
     }
+    if (report.summary.empty()) return;
+    PrintLine({});
+    PrintLine(report.summary);
 }
 
 void PrintText(const std::vector<PortReport>& ports) {

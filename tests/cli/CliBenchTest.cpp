@@ -123,9 +123,9 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 
 class CliBenchStatusTest : public CliBenchTest, public ::testing::WithParamInterface<StatusCase> {};
 
-// The status is that of the first module named that was not cleared; the others are still
+// The status is the gravest of the modules named, whatever their order; the others are still
 // cleared.
-TEST_P(CliBenchStatusTest, StatusOfTheFirstNotCleared) {
+TEST_P(CliBenchStatusTest, StatusOfTheGravestNotCleared) {
     const StatusCase& c = GetParam();
     StartModuleAt(1, SerialA, "4800,n,8,1");
     std::vector<std::string> arguments = {"clear", "--json"};
@@ -456,12 +456,14 @@ INSTANTIATE_TEST_SUITE_P(
                        "COM7: 没有此设备\nCOM3: 全部 12 种线路设置下均无应答\n"
                        "请检查模组是否已通电，其线缆是否接在上述某个串口上；"
                        "之前找到过的模组会先在其上次的位置尝试。\n"},
+        // Each port named has its outcome: the silent one's, then the module's.
         UnansweredCase{"found_module",
                        {3},
                        {"scan", "--port", "COM3", "--port", "COM9"},
-                       0,
-                       "Get Module Info Ok. (COM : #9)\nS/N : MKAAAA01\nVER : 03.20-01\n"
-                       "Customer : TELQUIN DEMO CUSTOMER 00000001\n"}),
+                       1,
+                       NothingRead + "COM3: no answer at any of the 12 line settings\n" + NextStep +
+                           "\nGet Module Info Ok. (COM : #9)\nS/N : MKAAAA01\nVER : 03.20-01\n"
+                           "Customer : TELQUIN DEMO CUSTOMER 00000001\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A port another program holds is reported as in use; the all-port run leaves it as it was.

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "MK999999",
                   3,
-                  ScanLines + "Found module MK200417, not MK999999; nothing was cleared.\n",
+                  "Found module MK200417, not MK999999; MK999999 was not cleared.\n",
                   {"S01", "V01", "G06"}},
         ClearCase{"clear_never_confirmed",
                   {"--silent", "F06"},
@@ -258,13 +258,13 @@ TEST_F(CliFixture, OtherModuleInChineseAndJson) {
     const ProgramResult text =
         RunCli({"clear", "--serial", "MK000001", "--language", "chinesebig5"});
     EXPECT_EQ(text.exitCode, 3);
-    const std::string last = "找到的模組序號為 MK200417，不是 MK000001；未清除。\n";
+    const std::string last = "找到的模組序號為 MK200417，不是 MK000001；MK000001 未清除。\n";
     ASSERT_GE(text.out.size(), last.size()) << text.out;
     EXPECT_EQ(text.out.substr(text.out.size() - last.size()), last);
     const ProgramResult json = RunCli({"clear", "--json", "--serial", "MK000001"});
     EXPECT_EQ(json.exitCode, 3);
     EXPECT_NE(json.out.find("\"outcome\":\"other_module\",\"outcome_text\":\"Found module "
-                            "MK200417, not MK000001; nothing was cleared.\""),
+                            "MK200417, not MK000001; MK000001 was not cleared.\""),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"requested_serial\":\"MK000001\""), std::string::npos) << json.out;
