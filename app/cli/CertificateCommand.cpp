@@ -160,11 +160,6 @@ bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
         error = "--force belongs to certificate --output";
         return false;
     }
-    if (!options.since.empty() && !IsoTimeMs(options.since)) {
-        error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
-                options.since + "'";
-        return false;
-    }
     if (options.output.empty()) return true;
     const fs::path output = fs::absolute(fs::path(options.output));
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
@@ -189,7 +184,7 @@ int RunCertificate(const CliOptions& options) {
 
     CertificateRequest request;
     request.serials = options.serials;
-    if (!options.since.empty()) request.sinceMs = IsoTimeMs(options.since);
+    request.sinceMs = options.sinceMs;
     request.organisation = CertificateOrganisation;
     request.language = LanguageIndex;
     request.program = "razidoziv-cli";

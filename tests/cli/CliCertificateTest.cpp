@@ -620,10 +620,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"certificate", "--output", "c.pdf"},
                   "razidoziv-cli: certificate needs --serial with the serial number of a module "
                   "cleared"},
-        UsageCase{"since_not_a_date",
-                  {"certificate", "--serial", "MK200417", "--output", "c.pdf", "--since", "today"},
-                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
-                  "2026-12-15T08:00Z), not 'today'"},
+        UsageCase{
+            "since_not_a_date",
+            {"certificate", "--serial", "MK200417", "--output", "c.pdf", "--since", "last week"},
+            "razidoziv-cli: --since needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' or "
+            "YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, today, "
+            "yesterday or tomorrow), not 'last week'"},
         UsageCase{"output_with_record",
                   {"record", "--output", "c.pdf"},
                   "razidoziv-cli: --output belongs to certificate"},

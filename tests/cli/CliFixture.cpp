@@ -10,7 +10,7 @@ namespace razidoziv::test {
 ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment) {
     std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                         "XDG_DATA_HOME=" + record_.path().string()};
+                                         "XDG_DATA_HOME=" + record_.path().string(), "TZ=UTC"};
     // A variable the test sets takes the place of the fixture's, as the first one of a name is
     // the one a program reads.
     for (const std::string& entry : environment) {
@@ -64,7 +64,7 @@ ProgramResult CliFixture::RunCliAsOperator(const std::vector<std::string>& argum
     ProgramRun run("/usr/bin/setpriv", command,
                    EnvironmentWithoutDisplay({"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
                                               "XDG_DATA_HOME=" + record_.path().string(),
-                                              "HOME=" + record_.path().string()}));
+                                              "HOME=" + record_.path().string(), "TZ=UTC"}));
     EXPECT_TRUE(run.started());
     ProgramResult result = run.Wait(Generous);
     EXPECT_TRUE(result.exited) << "still running " << result.running << ", signal "
