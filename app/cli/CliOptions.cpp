@@ -250,7 +250,7 @@ bool ReadNewest(const Parser& parser, CliOptions& options, std::string& error) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
     if (!number || !digits || count == 0) {
-        error = "--newest needs a number of clears (or of lines with --lines) from 1, not '" +
+        error = "-n/--newest needs a number of clears (or of lines with --lines) from 1, not '" +
                 value.toStdString() + "'";
         return false;
     }
@@ -337,7 +337,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
         return false;
     }
     if ((options.reverse || options.newest) && (command != Command::Record || options.verify)) {
-        error = std::string(options.reverse ? "--reverse" : "--newest") +
+        error = std::string(options.reverse ? "-r/--reverse" : "-n/--newest") +
                 " belongs to record (not --verify)";
         return false;
     }
