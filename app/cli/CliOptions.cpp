@@ -40,8 +40,8 @@ Commands:
                        to it, if any
   record               show the record of clears, the machine's and your own: each clear
                        once, with its outcome, how it was checked and how long it took;
-                       --serial S/N keeps one module's, --since and --until DATE a
-                       time's, -n N the newest; times are shown in local time
+                       --serial S/N keeps one module's, --since and --until DATE
+                       those between two times, -n N the newest; times are local
   record --verify      hold the record of clears against the journal: every line must
                        have the entry the program sent for it, and every entry its line
   certificate --serial S/N --output FILE.pdf

@@ -31,10 +31,8 @@ struct DayWord {
 constexpr DayWord DayWords[] = {{"today", 0}, {"yesterday", -1}, {"tomorrow", 1}};
 constexpr char NowWord[] = "now";
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
+std::string Lower(const std::string& text) {
+    return QString::fromStdString(text).toLower().toStdString();
 }
 
 // Whether a zone follows the date: a Z, or a sign after the date's own hyphens.
