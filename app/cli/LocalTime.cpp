@@ -54,14 +54,35 @@ QTimeZone LocalZone() {
 
 std::string ShownTime(std::int64_t ms, const QTimeZone& zone) {
     const std::int64_t offset = OffsetMs(zone, ms);
-    const QString wall = QDateTime::fromMSecsSinceEpoch(ms + offset, Qt::UTC)
-                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QDateTime wall = QDateTime::fromMSecsSinceEpoch(ms + offset, Qt::UTC);
+    const QDate date = wall.date();
+    const QTime time = wall.time();
     const std::int64_t minutes = (offset < 0 ? -offset : offset) / 60000;
-    const auto twoDigits = [](std::int64_t n) {
-        return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    std::string text;
+    // The count's last digits of n, with zeros in front; written by hand, for a record shows a
+    // hundred thousand times and Qt's formats are read anew for each.
+    const auto digits = [&text](std::int64_t n, std::size_t count) {
+        text.append(count, '0');
+        for (std::size_t i = text.size(); n > 0 && count > 0; n /= 10, --count) {
+            text[--i] = static_cast<char>('0' + n % 10);
+        }
     };
-    return wall.toStdString() + (offset < 0 ? " -" : " +") + twoDigits(minutes / 60) + ":" +
-           twoDigits(minutes % 60);
+    digits(date.year(), 4);
+    text += '-';
+    digits(date.month(), 2);
+    text += '-';
+    digits(date.day(), 2);
+    text += ' ';
+    digits(time.hour(), 2);
+    text += ':';
+    digits(time.minute(), 2);
+    text += ':';
+    digits(time.second(), 2);
+    text += offset < 0 ? " -" : " +";
+    digits(minutes / 60, 2);
+    text += ':';
+    digits(minutes % 60, 2);
+    return text;
 }
 
 std::int64_t InstantOfWallTime(std::int64_t wallMs, const QTimeZone& zone) {
