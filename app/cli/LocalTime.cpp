@@ -41,11 +41,12 @@ bool CarriesZone(const std::string& text) {
     return text.size() > DateLength && text.find_first_of("Zz+-", DateLength) != std::string::npos;
 }
 
-}  // namespace
-
-const char* const TypedTimeForms =
+// The forms TypedTimeMs takes, as a usage error names them.
+constexpr char TypedTimeForms[] =
     "YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' or YYYY-MM-DDTHH:MM[:SS], local time unless Z or "
     "+hh:mm follows; now, today, yesterday or tomorrow";
+
+}  // namespace
 
 QTimeZone LocalZone() {
     const QTimeZone zone = QTimeZone::systemTimeZone();

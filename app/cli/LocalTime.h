@@ -31,9 +31,6 @@ std::int64_t InstantOfWallTime(std::int64_t wallMs, const QTimeZone& zone);
 std::optional<std::int64_t> TypedTimeMs(const std::string& text, const QTimeZone& zone,
                                         std::int64_t nowMs);
 
-// The forms TypedTimeMs takes, as a usage error names them.
-extern const char* const TypedTimeForms;
-
 // Why a typed time cannot be read, for the option named: the forms taken, and the word meant
 // when a word is near one of them; as a usage error says it.
 std::string TypedTimeMistake(const std::string& option, const std::string& text);
