@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "ClearRecordClears.h"
 #include "ClearRecordReader.h"
 #include "ExitStatus.h"
+#include "LocalTime.h"
 #include "RecordReport.h"
 #include "RecordVerification.h"
 #include "Settings.h"
@@ -111,11 +113,14 @@ bool Draw(const QJsonObject& document, const QString& output, bool force) {
 
 void PrintText(const CertificateSet& set, bool written, const std::string& output) {
     const CertificateWords& words = CertificateWordsOf(LanguageIndex);
+    const QTimeZone zone = LocalZone();
     std::string out;
     for (const QJsonValue value : set.document[QStringLiteral("clears")].toArray()) {
         const QJsonObject clear = value.toObject();
-        QString time = clear[QStringLiteral("started_utc")].toString();
-        if (time.isEmpty()) time = clear[QStringLiteral("ended_utc")].toString();
+        QString utc = clear[QStringLiteral("started_utc")].toString();
+        if (utc.isEmpty()) utc = clear[QStringLiteral("ended_utc")].toString();
+        const std::optional<std::int64_t> ms = IsoTimeMs(utc.toStdString());
+        const std::string time = ms ? ShownTime(*ms, zone) : utc.toStdString();
         const bool refused =
             clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared") &&
             !clear[QStringLiteral("certificate")].toBool();
@@ -124,7 +129,7 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
                                ? WithValue(words.notWitnessed, "WHY", NotWitnessedWhy(clear, words))
                                : words.notCertified;
         line = WithValue(line, "SERIAL", clear[QStringLiteral("serial")].toString().toStdString());
-        line = WithValue(line, "TIME", time.toStdString());
+        line = WithValue(line, "TIME", time);
         line = WithValue(line, "N", std::to_string(clear[QStringLiteral("page")].toInt()));
         line = WithValue(line, "OUTCOME",
                          CertificateOutcomeWord(
@@ -160,11 +165,6 @@ bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
         error = "--force belongs to certificate --output";
         return false;
     }
-    if (!options.since.empty() && !IsoTimeMs(options.since)) {
-        error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
-                options.since + "'";
-        return false;
-    }
     if (options.output.empty()) return true;
     const fs::path output = fs::absolute(fs::path(options.output));
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
@@ -189,7 +189,7 @@ int RunCertificate(const CliOptions& options) {
 
     CertificateRequest request;
     request.serials = options.serials;
-    if (!options.since.empty()) request.sinceMs = IsoTimeMs(options.since);
+    request.sinceMs = options.sinceMs;
     request.organisation = CertificateOrganisation;
     request.language = LanguageIndex;
     request.program = "razidoziv-cli";

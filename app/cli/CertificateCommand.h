@@ -10,8 +10,8 @@ namespace razidoziv::cli {
 // modules that the record says was made, the journal entry that witnesses it, and a summary
 // that also names the clears that failed or have no outcome.
 
-// Whether certificate's options make sense (--output needed, --since an ISO 8601 date or
-// time); the reason in error when not.
+// Whether certificate's options make sense (--output needed, and never the record of clears);
+// the reason in error when not.
 bool CertificateOptionsValid(const CliOptions& options, std::string& error);
 
 // Writes the file and tells what it holds, as text in the current language or, with --json,

@@ -4,15 +4,18 @@
 #include "CliOptions.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <tuple>
 #include <vector>
 
 #include "BenchPorts.h"
 #include "CertificateCommand.h"
 #include "Commands.h"
+#include "LocalTime.h"
 #include "NearMiss.h"
 #include "RecordCommand.h"
 #include "Texts.h"
@@ -37,7 +40,8 @@ Commands:
                        to it, if any
   record               show the record of clears, the machine's and your own: each clear
                        once, with its outcome, how it was checked and how long it took;
-                       --serial S/N keeps one module's, --since DATE the later ones
+                       --serial S/N keeps one module's, --since and --until DATE
+                       those between two times, -n N the newest; times are local
   record --verify      hold the record of clears against the journal: every line must
                        have the entry the program sent for it, and every entry its line
   certificate --serial S/N --output FILE.pdf
@@ -54,8 +58,15 @@ Options:
                        or a device path such as /dev/serial/by-id/...; repeatable
                        (scan, clear)
   --all                scan: every module on every port; ports: every serial device
-  --since DATE         record: clears and lines at or after DATE (2026-12-15,
-                       2026-12-15T08:00, 2026-12-15T08:00+08:00; UTC when no zone is given)
+  --since DATE         record: clears and lines at or after DATE; certificate: clears
+                       at or after it. DATE is local time (TZ) unless Z or +hh:mm
+                       ends it: 2026-12-15, "2026-12-15 08:00[:SS]", 2026-12-15T08:00,
+                       2026-12-15T08:00+08:00, now, today, yesterday, tomorrow
+  --until DATE         record: clears and lines before DATE (so --since 2026-12-15
+                       --until 2026-12-16 is that day)
+  -r, --reverse        record: the newest first
+  -n, --newest N       record: the N newest clears (--lines: lines), oldest first
+                       unless --reverse
   --lines              record: each line of the record (starting, outcome) by time
                        instead of each clear
   --own-records        record: every user's own record of clears too, beside the
@@ -146,6 +157,10 @@ struct Parser {
     QCommandLineOption serial{QStringLiteral("serial"), {}, QStringLiteral("S/N")};
     QCommandLineOption port{QStringLiteral("port"), {}, QStringLiteral("PORT")};
     QCommandLineOption since{QStringLiteral("since"), {}, QStringLiteral("DATE")};
+    QCommandLineOption until{QStringLiteral("until"), {}, QStringLiteral("DATE")};
+    QCommandLineOption reverse{{QStringLiteral("r"), QStringLiteral("reverse")}};
+    QCommandLineOption newest{
+        {QStringLiteral("n"), QStringLiteral("newest")}, {}, QStringLiteral("N")};
     QCommandLineOption language{QStringLiteral("language"), {}, QStringLiteral("NAME")};
     QCommandLineOption lines{QStringLiteral("lines")};
     QCommandLineOption ownRecords{QStringLiteral("own-records")};
@@ -161,17 +176,25 @@ struct Parser {
     }
 
     std::vector<QCommandLineOption> Taken() const {
-        return {json,   all,    serial,     port,  since,          language,  lines,
-                verify, output, journalDir, force, trustedProgram, ownRecords};
+        return {json,     all,   serial, port,   since,      until, reverse,        newest,
+                language, lines, verify, output, journalDir, force, trustedProgram, ownRecords};
     }
 
     // Every option as it is written on the command line.
     std::vector<std::string> Written() const {
         std::vector<std::string> written;
+        std::vector<std::string> letters;
         for (const QCommandLineOption& option : Taken()) {
-            written.push_back("--" + option.names().front().toStdString());
+            for (const QString& name : option.names()) {
+                if (name.size() == 1) {
+                    letters.push_back("-" + name.toStdString());
+                } else {
+                    written.push_back("--" + name.toStdString());
+                }
+            }
         }
         written.insert(written.end(), AnsweredOptions.begin(), AnsweredOptions.end());
+        written.insert(written.end(), letters.begin(), letters.end());
         return written;
     }
 
@@ -215,6 +238,44 @@ bool ReadLanguage(const Parser& parser, CliOptions& options, std::string& error)
     options.language = LanguageOfOption(value);
     if (!options.language) error = "unknown language '" + value + "'";
     return options.language.has_value();
+}
+
+// "-n 20", "--newest=20": a whole number from 1.
+bool ReadNewest(const Parser& parser, CliOptions& options, std::string& error) {
+    if (!parser.qt.isSet(parser.newest)) return true;
+    const QString value = parser.qt.values(parser.newest).last();
+    bool number = false;
+    const qulonglong count = value.toULongLong(&number);
+    const bool digits = !value.isEmpty() && std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!number || !digits || count == 0) {
+        error = "-n/--newest needs a number of clears (or of lines with --lines) from 1, not '" +
+                value.toStdString() + "'";
+        return false;
+    }
+    options.newest = static_cast<std::size_t>(count);
+    return true;
+}
+
+// --since and --until in local time, read at one moment so that today is one day for both.
+bool ReadTimes(CliOptions& options, std::string& error) {
+    const QTimeZone zone = LocalZone();
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (const auto& [name, text, ms] : {std::tuple{"--since", &options.since, &options.sinceMs},
+                                         std::tuple{"--until", &options.until, &options.untilMs}}) {
+        if (text->empty()) continue;
+        *ms = TypedTimeMs(*text, zone, now);
+        if (!*ms) {
+            error = TypedTimeMistake(name, *text);
+            return false;
+        }
+    }
+    if (options.sinceMs && options.untilMs && *options.sinceMs >= *options.untilMs) {
+        error = "--until '" + options.until + "' is not after --since '" + options.since + "'";
+        return false;
+    }
+    return true;
 }
 
 bool ReadVerify(const Parser& parser, CliOptions& options, std::string& error) {
@@ -271,6 +332,15 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--since belongs to record and certificate";
         return false;
     }
+    if (!options.until.empty() && command != Command::Record) {
+        error = "--until belongs to record";
+        return false;
+    }
+    if ((options.reverse || options.newest) && (command != Command::Record || options.verify)) {
+        error = std::string(options.reverse ? "-r/--reverse" : "-n/--newest") +
+                " belongs to record (not --verify)";
+        return false;
+    }
     if (!options.output.empty() && command != Command::Certificate) {
         error = "--output belongs to certificate";
         return false;
@@ -314,8 +384,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = PortNameMistake(port);
         if (!error.empty()) return false;
     }
-    if (command == Command::Certificate) return CertificateOptionsValid(options, error);
-    return command != Command::Record || RecordOptionsValid(options, error);
+    return command != Command::Certificate || CertificateOptionsValid(options, error);
 }
 
 }  // namespace
@@ -363,12 +432,20 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     options.lines = parser.qt.isSet(parser.lines);
     options.force = parser.qt.isSet(parser.force);
     options.ownRecords = parser.qt.isSet(parser.ownRecords);
+    options.reverse = parser.qt.isSet(parser.reverse);
     options.serials = EachOnce(parser.qt.values(parser.serial));
     options.ports = EachOnce(parser.qt.values(parser.port));
     if (parser.qt.isSet(parser.since)) {
         options.since = parser.qt.values(parser.since).last().toStdString();
         if (options.since.empty()) {
             error = "--since needs a date";
+            return false;
+        }
+    }
+    if (parser.qt.isSet(parser.until)) {
+        options.until = parser.qt.values(parser.until).last().toStdString();
+        if (options.until.empty()) {
+            error = "--until needs a date";
             return false;
         }
     }
@@ -379,7 +456,8 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
             return false;
         }
     }
-    return ReadVerify(parser, options, error) && Consistent(options, error);
+    return ReadNewest(parser, options, error) && ReadVerify(parser, options, error) &&
+           Consistent(options, error) && ReadTimes(options, error);
 }
 
 }  // namespace razidoziv::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,11 +19,18 @@ struct CliOptions {
     std::vector<std::string> serials;
     std::vector<std::string> ports;  // scan and clear: COMn or a device path, each once
     bool all = false;                // scan: every module on every port; ports: every device
-    std::string since;               // record: the earliest time shown, ISO 8601 as given
-    bool lines = false;              // record: each line of the record instead of each clear
-    bool ownRecords = false;         // record: every user's own record too (for root)
-    std::string output;              // certificate: the PDF file, as given
-    bool force = false;              // certificate: --output may replace an existing file
+    // record and certificate: the earliest time shown, as given and as read (local time unless
+    // it names a zone); record: the time before which the lines shown are (--until), likewise.
+    std::string since;
+    std::optional<std::int64_t> sinceMs;
+    std::string until;
+    std::optional<std::int64_t> untilMs;
+    bool lines = false;                 // record: each line of the record instead of each clear
+    bool reverse = false;               // record: the newest first
+    std::optional<std::size_t> newest;  // record: only the newest N clears (--lines: lines)
+    bool ownRecords = false;            // record: every user's own record too (for root)
+    std::string output;                 // certificate: the PDF file, as given
+    bool force = false;                 // certificate: --output may replace an existing file
     // record --verify: the machine's record held against the journal, or against the journal
     // files of a collector in journalDir; entries of the programs at trustedPrograms count
     // beside those of the installed programs.

@@ -1,7 +1,7 @@
 #include "RecordCommand.h"
 
 #include <algorithm>
-#include <optional>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -9,17 +9,11 @@
 #include "ClearRecordClears.h"
 #include "ClearRecordReader.h"
 #include "ExitStatus.h"
+#include "LocalTime.h"
 #include "RecordReport.h"
 #include "Settings.h"
 
 namespace razidoziv::cli {
-
-bool RecordOptionsValid(const CliOptions& options, std::string& error) {
-    if (options.since.empty() || IsoTimeMs(options.since)) return true;
-    error = "--since needs an ISO 8601 date or time (2026-12-15, 2026-12-15T08:00Z), not '" +
-            options.since + "'";
-    return false;
-}
 
 namespace {
 
@@ -39,48 +33,62 @@ void ReadOwnRecords(const RecordFilter& filter, std::vector<RecordReading>& read
     }
 }
 
+// The newest count of items in order of time, still in that order.
+template <typename Item>
+void KeepNewest(std::vector<Item>& items, std::size_t count) {
+    if (items.size() > count)
+        items.erase(items.begin(), items.end() - static_cast<std::ptrdiff_t>(count));
+}
+
 }  // namespace
 
 // The machine's record first, so of two lines of the same millisecond its line comes first.
 // A clear takes seconds, so the lines of a day before --since are read too, and a clear that
-// started after it is whole: --since then keeps the clears that started at or after it, and
-// the lines of that time.
+// started after it is whole: --since and --until then keep the clears that started at or after
+// the one and before the other, and the lines of those times. -n counts what is shown, clears
+// or lines (in JSON each list on its own), from the newest.
 int RunRecord(const CliOptions& options) {
     if (options.verify) return RunRecordVerify(options);
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
-    std::optional<std::int64_t> since;
-    if (!options.since.empty()) since = IsoTimeMs(options.since);
     constexpr std::int64_t ClearsEndWithin = 24 * 60 * 60 * 1000;
-    if (since) filter.sinceMs = *since - ClearsEndWithin;
+    if (options.sinceMs) filter.sinceMs = *options.sinceMs - ClearsEndWithin;
 
     std::vector<std::string> paths;
     std::vector<RecordReading> readings = ReadRecords(filter, LanguageIndex, paths);
     if (options.ownRecords) ReadOwnRecords(filter, readings, paths);
     const std::vector<RecordEvent> lines = MergedByTime(readings);
     std::vector<RecordClear> clears = ClearsOfLines(lines);
-    std::size_t firstLine = 0;
-    if (since) {
-        std::erase_if(clears, [&](const RecordClear& clear) {
-            return FirstLineOf(clear, lines).timeMs < *since;
-        });
-        firstLine = static_cast<std::size_t>(
-            std::partition_point(lines.begin(), lines.end(),
-                                 [&](const RecordEvent& line) { return line.timeMs < *since; }) -
-            lines.begin());
+    const auto outside = [&options](std::int64_t ms) {
+        return (options.sinceMs && ms < *options.sinceMs) ||
+               (options.untilMs && ms >= *options.untilMs);
+    };
+    std::erase_if(clears, [&](const RecordClear& clear) {
+        return outside(FirstLineOf(clear, lines).timeMs);
+    });
+    std::vector<std::size_t> shown;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!outside(lines[i].timeMs)) shown.push_back(i);
+    }
+    if (options.newest) {
+        KeepNewest(clears, *options.newest);
+        KeepNewest(shown, *options.newest);
+    }
+    if (options.reverse) {
+        std::reverse(clears.begin(), clears.end());
+        std::reverse(shown.begin(), shown.end());
     }
     if (options.json) {
-        PrintRecordJson(lines, firstLine, clears);
+        PrintRecordJson(lines, shown, clears);
     } else if (options.lines) {
-        PrintRecordText(lines, firstLine, LanguageIndex);
+        PrintRecordText(lines, shown, LocalZone(), LanguageIndex);
     } else {
-        PrintClearsText(lines, clears, LanguageIndex);
+        PrintClearsText(lines, clears, LocalZone(), LanguageIndex);
     }
-    const bool anyLine = firstLine < lines.size();
-    const bool shown = options.json    ? anyLine || !clears.empty()
-                       : options.lines ? anyLine
-                                       : !clears.empty();
-    return shown ? ExitDone : ExitNoLine;
+    const bool shownAny = options.json    ? !shown.empty() || !clears.empty()
+                          : options.lines ? !shown.empty()
+                                          : !clears.empty();
+    return shownAny ? ExitDone : ExitNoLine;
 }
 
 }  // namespace razidoziv::cli

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ClearRecord.h"
+#include "LocalTime.h"
 #include "TerminalText.h"
 #include "TextMarks.h"
 #include "Texts.h"
@@ -315,16 +316,17 @@ std::string DurationText(std::int64_t ms) {
     return sign + std::to_string(magnitude / 1000) + "." + thousandths;
 }
 
-void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLine, int language) {
+void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
+                     const QTimeZone& zone, int language) {
     const RecordWords& words = Table[LanguageRow(language)];
-    if (firstLine >= lines.size()) {
+    if (shown.empty()) {
         std::printf("%s\n", words.none);
         return;
     }
     std::string out;
-    for (std::size_t i = firstLine; i < lines.size(); ++i) {
+    for (const std::size_t i : shown) {
         const RecordEvent& line = lines[i];
-        AppendOneLine(out, line.Column(ColumnTime));
+        out += ShownTime(line.timeMs, zone);
         out += "  ";
         AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
         if (!line.Column(ColumnCheck).empty()) {
@@ -342,7 +344,7 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLin
 }
 
 void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
-                     int language) {
+                     const QTimeZone& zone, int language) {
     const RecordWords& words = Table[LanguageRow(language)];
     if (clears.empty()) {
         std::printf("%s\n", words.none);
@@ -351,7 +353,7 @@ void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<Re
     std::string out;
     for (const RecordClear& clear : clears) {
         const RecordEvent& first = FirstLineOf(clear, lines);
-        AppendOneLine(out, first.Column(ColumnTime));
+        out += ShownTime(first.timeMs, zone);
         out += "  ";
         if (!clear.HasOutcome()) {
             out += words.noOutcome;
@@ -381,7 +383,7 @@ void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<Re
     Flush(out, stdout);
 }
 
-void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
+void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const std::vector<RecordClear>& clears) {
     std::string out = "{\"clears\":[";
     for (std::size_t i = 0; i < clears.size(); ++i) {
@@ -390,9 +392,9 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLin
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
     out += clears.empty() ? "],\"lines\":[" : "\n],\n\"lines\":[";
-    for (std::size_t i = firstLine; i < lines.size(); ++i) {
-        const RecordEvent& line = lines[i];
-        out += i == firstLine ? "\n{" : ",\n{";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const RecordEvent& line = lines[shown[i]];
+        out += i == 0 ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
             AppendJsonKey(out, JsonKeys[column]);
             AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line.Column(column))
@@ -403,7 +405,7 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLin
         out += ",\"line\":" + std::to_string(line.line) + "}";
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
-    out += firstLine >= lines.size() ? "]}\n" : "\n]}\n";
+    out += shown.empty() ? "]}\n" : "\n]}\n";
     Flush(out, stdout);
 }
 

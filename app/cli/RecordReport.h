@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimeZone>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,16 +13,19 @@ namespace razidoziv::cli {
 
 // The record as record prints it, on standard output.
 
-// Each clear once, in the language: when it started, its outcome and how it was checked, how
-// long it took, the module, the operator and the port; a clear whose program ended before the
-// module answered says so. A line break in a field shows as \n.
+// Each clear once, in the language: when it started (in the zone, as ShownTime shows it), its
+// outcome and how it was checked, how long it took, the module, the operator and the port; a
+// clear whose program ended before the module answered says so. A line break in a field shows
+// as \n.
 void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
-                     int language);
-// Each line of the record from firstLine on, one per event.
-void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLine, int language);
-// One JSON object: "clears", an object per clear, and "lines", an object per line from
-// firstLine on whose keys are the record's columns; valid UTF-8.
-void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
+                     const QTimeZone& zone, int language);
+// The lines at the indices shown, in their order, one per event, times in the zone.
+void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
+                     const QTimeZone& zone, int language);
+// One JSON object: "clears", an object per clear, and "lines", an object per line at the
+// indices shown, whose keys are the record's columns (times in UTC, as the record has them);
+// valid UTF-8.
+void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const std::vector<RecordClear>& clears);
 
 // The machine's record, then the operator's own (read once where both are one file), each

@@ -16,16 +16,18 @@
 namespace razidoziv::cli {
 namespace {
 
-// The entries of the lines the options ask for: one module's, at or after a time.
-bool Kept(const JournalClearEntry& entry, const RecordFilter& filter) {
+// The entries of the lines the options ask for: one module's, at or after a time and before
+// another.
+bool Kept(const JournalClearEntry& entry, const RecordFilter& filter,
+          std::optional<std::int64_t> until) {
     const auto field = [&entry](const char* name) {
         const auto found = entry.fields.find(name);
         return found == entry.fields.end() ? std::string() : found->second;
     };
     if (!filter.serial.empty() && field("RAZIDOZIV_SERIAL") != filter.serial) return false;
-    if (!filter.sinceMs) return true;
+    if (!filter.sinceMs && !until) return true;
     const std::optional<std::int64_t> time = IsoTimeMs(field("RAZIDOZIV_TIME"));
-    return !time || *time >= *filter.sinceMs;
+    return !time || ((!filter.sinceMs || *time >= *filter.sinceMs) && (!until || *time < *until));
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ bool Kept(const JournalClearEntry& entry, const RecordFilter& filter) {
 int RunRecordVerify(const CliOptions& options) {
     RecordFilter filter;
     if (!options.serials.empty()) filter.serial = options.serials.front();
-    if (!options.since.empty()) filter.sinceMs = IsoTimeMs(options.since);
+    filter.sinceMs = options.sinceMs;
 
     std::vector<std::string> paths;
     std::vector<RecordReading> readings = ReadRecords(filter, LanguageIndex, paths);
@@ -47,7 +49,10 @@ int RunRecordVerify(const CliOptions& options) {
                                               reading.state == RecordReading::Missing);
         if (reading.state != RecordReading::Missing) read.push_back(paths[i]);
         unreadable += reading.unreadable.size();
-        for (RecordEvent& event : reading.events) lines.push_back(std::move(event));
+        for (RecordEvent& event : reading.events) {
+            if (!options.untilMs || event.timeMs < *options.untilMs)
+                lines.push_back(std::move(event));
+        }
     }
     if (!everyRecordRead) return ExitNotVerified;
 
@@ -59,7 +64,7 @@ int RunRecordVerify(const CliOptions& options) {
     std::vector<JournalClearEntry> entries;
     entries.reserve(journal.entries.size());
     for (JournalClearEntry& entry : journal.entries) {
-        if (Kept(entry, filter)) entries.push_back(std::move(entry));
+        if (Kept(entry, filter, options.untilMs)) entries.push_back(std::move(entry));
     }
     journal.entries.clear();
 

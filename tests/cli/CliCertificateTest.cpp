@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClearRecord.h"
@@ -174,7 +175,7 @@ const LanguageCase LanguageCases[] = {
       "Date",
       "Page 1 of 1"},
      "LiberationSans",
-     "MK200417  2026-12-15T08:00:00.250Z  certificate of clearing, page 1\n"
+     "MK200417  2026-12-15 16:00:00 +08:00  certificate of clearing, page 1\n"
      "Certificate of clearing written to {FILE} (1 page)\n"},
     {"simplified_chinese",
      "chinesegb",
@@ -210,7 +211,7 @@ const LanguageCase LanguageCases[] = {
       "日期",
       "第 1 页，共 1 页"},
      "WenQuanYi",
-     "MK200417  2026-12-15T08:00:00.250Z  清除证明，第 1 页\n清除证明已写入 {FILE} (共 1 页)\n"},
+     "MK200417  2026-12-15 16:00:00 +08:00  清除证明，第 1 页\n清除证明已写入 {FILE} (共 1 页)\n"},
     {"traditional_chinese",
      "chinesebig5",
      {"清除證明",
@@ -245,7 +246,7 @@ const LanguageCase LanguageCases[] = {
       "日期",
       "第 1 頁，共 1 頁"},
      "WenQuanYi",
-     "MK200417  2026-12-15T08:00:00.250Z  清除證明，第 1 頁\n清除證明已寫入 {FILE} (共 1 頁)\n"},
+     "MK200417  2026-12-15 16:00:00 +08:00  清除證明，第 1 頁\n清除證明已寫入 {FILE} (共 1 頁)\n"},
 };
 
 class CliCertificateLanguageTest : public CliCertificateTest,
@@ -326,13 +327,13 @@ TEST_F(CliCertificateTest, ASummaryAndAPageForEachClearCleared) {
 
     EXPECT_EQ(result.exitCode, 6) << result.out << result.err;
     EXPECT_EQ(result.out,
-              "MK200417  2026-12-15T08:00:00.250Z  certificate of clearing, page 2\n"
-              "MK200418  2026-12-15T09:00:00.000Z  failed: no certificate of clearing\n"
-              "MK200419  2026-12-15T10:00:00.000Z  no outcome: the program ended before the "
+              "MK200417  2026-12-15 16:00:00 +08:00  certificate of clearing, page 2\n"
+              "MK200418  2026-12-15 17:00:00 +08:00  failed: no certificate of clearing\n"
+              "MK200419  2026-12-15 18:00:00 +08:00  no outcome: the program ended before the "
               "module answered: no certificate of clearing\n"
-              "MK200420  2026-12-15T11:00:00.000Z  not cleared: the register read back is not "
+              "MK200420  2026-12-15 19:00:00 +08:00  not cleared: the register read back is not "
               "what the clear writes: no certificate of clearing\n"
-              "MK200417  2026-12-16T08:00:00.000Z  certificate of clearing, page 3\n"
+              "MK200417  2026-12-16 16:00:00 +08:00  certificate of clearing, page 3\n"
               "MK999999: no clear of this module in the record\n"
               "Certificate of clearing written to " +
                   Pdf().string() + " (3 pages)\n");
@@ -401,6 +402,26 @@ TEST_F(CliCertificateTest, AFileThatCannotBeWrittenIsNoCertificate) {
               std::string::npos)
         << result.out;
     EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+}
+
+// --since is the bench's local time, as record reads it: 16:00 in Shanghai is 08:00 UTC, when
+// the first clear of MK200417 started, and a second later keeps only the one of the next day.
+TEST_F(CliCertificateTest, SinceIsLocalTime) {
+    for (const auto& [since, started] : std::vector<std::pair<std::string, std::string>>{
+             {"2026-12-15 16:00", "2026-12-15T08:00:00.250Z 2026-12-16T08:00:00.000Z "},
+             {"2026-12-15T16:00:01", "2026-12-16T08:00:00.000Z "}}) {
+        const ProgramResult result =
+            Certificate({"--serial", "MK200417", "--since", since, "--json"});
+
+        EXPECT_EQ(result.exitCode, 0) << since << ": " << result.out << result.err;
+        const QJsonObject document =
+            QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+        std::string times;
+        for (const QJsonValue clear : document["clears"].toArray()) {
+            times += clear.toObject()["started_utc"].toString().toStdString() + " ";
+        }
+        EXPECT_EQ(times, started) << since;
+    }
 }
 
 // --json gives the fields the pages show, and whether the file was written.
@@ -620,10 +641,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"certificate", "--output", "c.pdf"},
                   "razidoziv-cli: certificate needs --serial with the serial number of a module "
                   "cleared"},
-        UsageCase{"since_not_a_date",
-                  {"certificate", "--serial", "MK200417", "--output", "c.pdf", "--since", "today"},
-                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
-                  "2026-12-15T08:00Z), not 'today'"},
+        UsageCase{
+            "since_not_a_date",
+            {"certificate", "--serial", "MK200417", "--output", "c.pdf", "--since", "last week"},
+            "razidoziv-cli: --since needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' or "
+            "YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, today, "
+            "yesterday or tomorrow), not 'last week'"},
         UsageCase{"output_with_record",
                   {"record", "--output", "c.pdf"},
                   "razidoziv-cli: --output belongs to certificate"},

@@ -12,7 +12,7 @@ namespace razidoziv::test {
 ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment) {
     std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                         "XDG_DATA_HOME=" + record_.path().string()};
+                                         "XDG_DATA_HOME=" + record_.path().string(), "TZ=UTC"};
     // A variable the test sets takes the place of the fixture's, as the first one of a name is
     // the one a program reads.
     for (const std::string& entry : environment) {

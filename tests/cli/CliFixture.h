@@ -19,7 +19,8 @@ namespace razidoziv::test {
 
 // razidoziv-cli run as a program with private ports (RAZIDOZIV_PORT_DIR), private settings
 // (XDG_CONFIG_DIRS, XDG_CONFIG_HOME) and a private record of clears (RAZIDOZIV_RECORD_DIR for
-// the machine-wide one, XDG_DATA_HOME for the operator's); marlok-sim plays the module on one
+// the machine-wide one, XDG_DATA_HOME for the operator's) and UTC for its local time (TZ), so
+// that what it shows does not hang on the machine's zone; marlok-sim plays the module on one
 // of the ports.
 class CliFixture : public ::testing::Test {
   protected:

@@ -104,13 +104,13 @@ const ClearsCase ClearsCases[] = {
          Line("2026-12-15T08:00:01.750Z", "/dev/ttyUSB0", "MK1", "cleared", IdA, "read back"),
      {},
      0,
-     "2026-12-15T08:00:00.250Z  cleared (read back)  took 1.500 s  " + Tail("MK1") + "\n"},
+     "2026-12-15 08:00:00 +00:00  cleared (read back)  took 1.500 s  " + Tail("MK1") + "\n"},
     // Killed between its starting line and the module's answer: no outcome, shown all the same.
     {"killed_before_the_outcome",
      Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA),
      {},
      0,
-     "2026-12-15T08:00:00.250Z  no outcome: the program ended before the module answered  " +
+     "2026-12-15 08:00:00 +00:00  no outcome: the program ended before the module answered  " +
          Tail("MK1") + "\n"},
     // Two clears at once on two ports: each outcome goes with its own clear, by id.
     {"interleaved_by_id",
@@ -123,9 +123,9 @@ const ClearsCase ClearsCases[] = {
               "no_confirmation", "the module did not confirm the clear"),
      {},
      0,
-     "2026-12-15T08:00:00.000Z  failed (read back)  took 2.000 s  " + Tail("MK1") +
+     "2026-12-15 08:00:00 +00:00  failed (read back)  took 2.000 s  " + Tail("MK1") +
          "  the module did not confirm the clear\n"
-         "2026-12-15T08:00:00.100Z  not cleared (read back)  took 0.800 s  " +
+         "2026-12-15 08:00:00 +00:00  not cleared (read back)  took 0.800 s  " +
          Tail("MK2") + "  not cleared: the register reads back \"ACME\" (41434D45)\n"},
     // Lines of the first shape go together by machine, user, face, device and serial number:
     // two operators' clears interleave, and a starting line followed by another of the same
@@ -139,13 +139,13 @@ const ClearsCase ClearsCases[] = {
          OldLine("2026-12-15T08:00:02.400Z", "ann", "/dev/ttyS0", "MK1", "failed"),
      {},
      0,
-     "2026-12-15T08:00:00.000Z  no outcome: the program ended before the module answered  " +
+     "2026-12-15 08:00:00 +00:00  no outcome: the program ended before the module answered  " +
          OldTail("ann", "/dev/ttyS0", "MK1") +
          "\n"
-         "2026-12-15T08:00:00.500Z  cleared  took 0.500 s  " +
+         "2026-12-15 08:00:00 +00:00  cleared  took 0.500 s  " +
          OldTail("bob", "/dev/ttyS1", "MK1") +
          "\n"
-         "2026-12-15T08:00:02.000Z  failed  took 0.400 s  " +
+         "2026-12-15 08:00:02 +00:00  failed  took 0.400 s  " +
          OldTail("ann", "/dev/ttyS0", "MK1") + "\n"},
     // The record began in the first shape and goes on in today's.
     {"both_shapes_in_one_record",
@@ -157,16 +157,16 @@ const ClearsCase ClearsCases[] = {
               "module confirmed"),
      {},
      0,
-     "2026-12-15T08:00:00.000Z  cleared  took 0.300 s  " + OldTail("ann", "/dev/ttyUSB0", "MK1") +
+     "2026-12-15 08:00:00 +00:00  cleared  took 0.300 s  " + OldTail("ann", "/dev/ttyUSB0", "MK1") +
          "\n"
-         "2026-12-16T08:00:00.000Z  cleared (module confirmed)  took 0.700 s  " +
+         "2026-12-16 08:00:00 +00:00  cleared (module confirmed)  took 0.700 s  " +
          Tail("MK1") + "\n"},
     // The starting line was taken out: the outcome is shown alone, and says so.
     {"outcome_without_its_starting_line",
      Header + Line("2026-12-15T08:00:01.000Z", "/dev/ttyUSB0", "MK1", "cleared", IdA, "read back"),
      {},
      0,
-     "2026-12-15T08:00:01.000Z  cleared (read back)  " + Tail("MK1") +
+     "2026-12-15 08:00:01 +00:00  cleared (read back)  " + Tail("MK1") +
          "  (its starting line is not in the record)\n"},
     // --since keeps the clears that started at or after it, whole.
     {"since_keeps_whole_clears",
@@ -176,14 +176,14 @@ const ClearsCase ClearsCases[] = {
          Line("2026-12-15T08:00:07.000Z", "/dev/ttyUSB0", "MK2", "cleared", IdB, "read back"),
      {"--since", "2026-12-15T08:00:01Z"},
      0,
-     "2026-12-15T08:00:05.000Z  cleared (read back)  took 2.000 s  " + Tail("MK2") + "\n"},
+     "2026-12-15 08:00:05 +00:00  cleared (read back)  took 2.000 s  " + Tail("MK2") + "\n"},
     {"serial_keeps_one_modules_clears",
      Header + Line("2026-12-15T08:00:00.000Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +
          Line("2026-12-15T08:00:05.000Z", "/dev/ttyUSB0", "MK2", "starting", IdB) +
          Line("2026-12-15T08:00:06.000Z", "/dev/ttyUSB0", "MK1", "cleared", IdA, "read back"),
      {"--serial", "MK2"},
      0,
-     "2026-12-15T08:00:05.000Z  no outcome: the program ended before the module answered  " +
+     "2026-12-15 08:00:05 +00:00  no outcome: the program ended before the module answered  " +
          Tail("MK2") + "\n"},
     {"simplified_chinese",
      Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +
@@ -191,9 +191,9 @@ const ClearsCase ClearsCases[] = {
          Line("2026-12-15T09:00:00.000Z", "/dev/ttyUSB0", "MK2", "starting", IdB),
      {"--language", "chinesegb"},
      0,
-     "2026-12-15T08:00:00.250Z  已清除 (已读回核对)  用时 1.500 秒  MK1  版本 03.20-01  客户 "
+     "2026-12-15 08:00:00 +00:00  已清除 (已读回核对)  用时 1.500 秒  MK1  版本 03.20-01  客户 "
      "\"ACME\"  ann@bench  命令行  COM3 /dev/ttyUSB0 19200,e,8,1\n"
-     "2026-12-15T09:00:00.000Z  无结果：程序在模组应答之前已结束  MK2  版本 03.20-01  客户 "
+     "2026-12-15 09:00:00 +00:00  无结果：程序在模组应答之前已结束  MK2  版本 03.20-01  客户 "
      "\"ACME\"  ann@bench  命令行  COM3 /dev/ttyUSB0 19200,e,8,1\n"},
     {"traditional_chinese",
      Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +
@@ -201,7 +201,7 @@ const ClearsCase ClearsCases[] = {
               "read_back_different", "x"),
      {"--language", "chinesebig5"},
      0,
-     "2026-12-15T08:00:00.250Z  未清除 (已讀回核對)  耗時 1.500 秒  MK1  版本 03.20-01  客戶 "
+     "2026-12-15 08:00:00 +00:00  未清除 (已讀回核對)  耗時 1.500 秒  MK1  版本 03.20-01  客戶 "
      "\"ACME\"  ann@bench  命令列  COM3 /dev/ttyUSB0 19200,e,8,1  x\n"},
     // The lines themselves, each event on its own, as the option asks.
     {"lines_on_request",
@@ -209,9 +209,9 @@ const ClearsCase ClearsCases[] = {
          Line("2026-12-15T08:00:01.750Z", "/dev/ttyUSB0", "MK1", "cleared", IdA, "read back"),
      {"--lines"},
      0,
-     "2026-12-15T08:00:00.250Z  starting  " + Tail("MK1") +
+     "2026-12-15 08:00:00 +00:00  starting  " + Tail("MK1") +
          "\n"
-         "2026-12-15T08:00:01.750Z  cleared (read back)  " +
+         "2026-12-15 08:00:01 +00:00  cleared (read back)  " +
          Tail("MK1") + "\n"},
     {"no_clear_matches",
      Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA),

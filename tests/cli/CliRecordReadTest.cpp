@@ -41,16 +41,16 @@ const std::string OwnRecord =
 
 // The lines as text shows them, in order of time.
 const std::string Ann1 =
-    "2026-12-15T08:00:00.000Z  starting  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
+    "2026-12-15 08:00:00 +00:00  starting  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
     "command line  COM3 /dev/ttyS2 19200,e,8,1\n";
 const std::string Ann2 =
-    "2026-12-15T08:00:01.500Z  cleared  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
+    "2026-12-15 08:00:01 +00:00  cleared  MK1  version 03.20-01  customer \"ACME\"  ann@bench  "
     "command line  COM3 /dev/ttyS2 19200,e,8,1\n";
 const std::string Cy =
-    "2026-12-15T16:30:00+08:00  starting  MK2  version 03.20-01  customer \"'=1+1\"  cy@bench  "
+    "2026-12-15 08:30:00 +00:00  starting  MK2  version 03.20-01  customer \"'=1+1\"  cy@bench  "
     "command line  COM3 /dev/ttyS2 19200,e,8,1  (own record)\n";
 const std::string Bob =
-    "2026-12-16T09:00:00.000Z  failed  MK3  version 03.20-01  customer \"x, \"y\"\\x0D\\x0Az\"  "
+    "2026-12-16 09:00:00 +00:00  failed  MK3  version 03.20-01  customer \"x, \"y\"\\x0D\\x0Az\"  "
     "bob@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n";
 
 const std::string NoLine = "No line of the record of clears matches.\n";
@@ -126,9 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"chinese",
                    {"--serial", "MK1", "--language", "chinesegb"},
                    0,
-                   "2026-12-15T08:00:00.000Z  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  "
+                   "2026-12-15 08:00:00 +00:00  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  "
                    "ann@bench  命令行  COM3 /dev/ttyS2 19200,e,8,1\n"
-                   "2026-12-15T08:00:01.500Z  已清除  MK1  版本 03.20-01  客户 \"ACME\"  "
+                   "2026-12-15 08:00:01 +00:00  已清除  MK1  版本 03.20-01  客户 \"ACME\"  "
                    "ann@bench  命令行  COM3 /dev/ttyS2 19200,e,8,1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -189,7 +189,7 @@ TEST_F(CliRecordReadTest, ControlCharactersReachNoTerminal) {
     const ProgramResult json = Record({"--json"});
 
     EXPECT_EQ(text.out,
-              "2026-12-15T08:00:00.000Z  cleared  MK1  version 03.20-01  customer "
+              "2026-12-15 08:00:00 +00:00  cleared  MK1  version 03.20-01  customer "
               "\"caf\xC3\xA9\\x01\\t\\x1B[2J\\x9B\"  ann\\x1B]0;owned\\x07@bench  command line  "
               "COM3 /dev/ttyS2 19200,e,8,1\n");
     EXPECT_EQ(text.err, "");
@@ -259,9 +259,10 @@ TEST_F(CliRecordReadTest, ASerialNumberOfDigitsIsFoundAsTyped) {
     const ProgramResult result = Record({"--lines", "--serial", "00001234"});
 
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "2026-12-15T08:00:00.000Z  cleared  '00001234  version 03.20-01  customer \"ACME\"  "
-              "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
+    EXPECT_EQ(
+        result.out,
+        "2026-12-15 08:00:00 +00:00  cleared  '00001234  version 03.20-01  customer \"ACME\"  "
+        "ann@bench  command line  COM3 /dev/ttyS2 19200,e,8,1\n");
 }
 
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
@@ -340,13 +341,15 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, CliRecordUsageTest,
     ::testing::Values(
         UsageCase{"since_not_a_date",
-                  {"record", "--since", "yesterday"},
-                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
-                  "2026-12-15T08:00Z), not 'yesterday'"},
+                  {"record", "--since", "yesterdy"},
+                  "razidoziv-cli: --since needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' or "
+                  "YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, today, "
+                  "yesterday or tomorrow), not 'yesterdy'; did you mean 'yesterday'?"},
         UsageCase{"since_no_such_day",
                   {"record", "--since=2026-02-30"},
-                  "razidoziv-cli: --since needs an ISO 8601 date or time (2026-12-15, "
-                  "2026-12-15T08:00Z), not '2026-02-30'"},
+                  "razidoziv-cli: --since needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' or "
+                  "YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, today, "
+                  "yesterday or tomorrow), not '2026-02-30'"},
         UsageCase{"since_without_value",
                   {"record", "--since"},
                   "razidoziv-cli: missing value after '--since'"},

@@ -58,6 +58,54 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"short_option",
                        {"scan", "-q"},
                        "razidoziv-cli: unknown option '-q'; did you mean '-h'?\n" + TryHelp},
+        UsageErrorCase{"newest_zero",
+                       {"record", "-n", "0"},
+                       "razidoziv-cli: -n/--newest needs a number of clears (or of lines with "
+                       "--lines) from 1, not '0'\n" +
+                           TryHelp},
+        UsageErrorCase{"newest_negative",
+                       {"record", "-n", "-2"},
+                       "razidoziv-cli: -n/--newest needs a number of clears (or of lines with "
+                       "--lines) from 1, not '-2'\n" +
+                           TryHelp},
+        UsageErrorCase{"newest_a_word",
+                       {"record", "--newest=ten"},
+                       "razidoziv-cli: -n/--newest needs a number of clears (or of lines with "
+                       "--lines) from 1, not 'ten'\n" +
+                           TryHelp},
+        UsageErrorCase{"newest_with_verify",
+                       {"record", "--verify", "-n", "2"},
+                       "razidoziv-cli: -n/--newest belongs to record (not --verify)\n" + TryHelp},
+        UsageErrorCase{"reverse_with_scan",
+                       {"scan", "-r"},
+                       "razidoziv-cli: -r/--reverse belongs to record (not --verify)\n" + TryHelp},
+        UsageErrorCase{"until_with_certificate",
+                       {"certificate", "--serial", "MK1", "--json", "--until", "2027-01-03"},
+                       "razidoziv-cli: --until belongs to record\n" + TryHelp},
+        UsageErrorCase{"until_an_hour_alone",
+                       {"record", "--until", "2027-01-03T18"},
+                       "razidoziv-cli: --until needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' "
+                       "or YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, "
+                       "today, yesterday or tomorrow), not '2027-01-03T18'\n" +
+                           TryHelp},
+        UsageErrorCase{"since_a_word_near_today",
+                       {"record", "--since", "tody"},
+                       "razidoziv-cli: --since needs a time (YYYY-MM-DD, 'YYYY-MM-DD HH:MM[:SS]' "
+                       "or YYYY-MM-DDTHH:MM[:SS], local time unless Z or +hh:mm follows; now, "
+                       "today, yesterday or tomorrow), not 'tody'; did you mean 'today'?\n" +
+                           TryHelp},
+        UsageErrorCase{"until_before_since",
+                       {"record", "--since", "2027-01-04", "--until", "2027-01-03 23:00"},
+                       "razidoziv-cli: --until '2027-01-03 23:00' is not after --since "
+                       "'2027-01-04'\n" +
+                           TryHelp,
+                       {"TZ=Europe/Berlin"}},
+        UsageErrorCase{"until_at_since",
+                       {"record", "--since", "2027-01-04T00:00+01:00", "--until", "2027-01-04"},
+                       "razidoziv-cli: --until '2027-01-04' is not after --since "
+                       "'2027-01-04T00:00+01:00'\n" +
+                           TryHelp,
+                       {"TZ=Europe/Berlin"}},
         UsageErrorCase{"option_without_value",
                        {"scan", "--port"},
                        "razidoziv-cli: missing value after '--port'\n" + TryHelp},

@@ -34,13 +34,13 @@ struct InstalledCopy {
     }
 };
 
-// A program run as RunCli runs razidoziv-cli: the test's own records.
+// A program run as RunCli runs razidoziv-cli: the test's own records, and UTC for local time.
 inline ProgramResult RunWithRecords(const std::string& program,
                                     const std::vector<std::string>& arguments,
                                     const RecordFolder& record,
                                     const std::vector<std::string>& environment = {}) {
     std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record.machine().string(),
-                                         "XDG_DATA_HOME=" + record.path().string()};
+                                         "XDG_DATA_HOME=" + record.path().string(), "TZ=UTC"};
     private_.insert(private_.end(), environment.begin(), environment.end());
     ProgramRun run(program, arguments, EnvironmentWithoutDisplay(private_));
     return run.Wait(60000);

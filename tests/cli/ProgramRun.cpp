@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -35,9 +36,15 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 }  // namespace
 
 std::vector<std::string> EnvironmentWithoutDisplay(const std::vector<std::string>& extra) {
+    const auto setByExtra = [&extra](const char* entry) {
+        return std::any_of(extra.begin(), extra.end(), [entry](const std::string& own) {
+            const std::size_t name = own.find('=') + 1;
+            return std::strncmp(entry, own.c_str(), name) == 0;
+        });
+    };
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (!LeadsToDisplay(*entry)) environment.emplace_back(*entry);
+        if (!LeadsToDisplay(*entry) && !setByExtra(*entry)) environment.emplace_back(*entry);
     }
     environment.insert(environment.end(), extra.begin(), extra.end());
     return environment;

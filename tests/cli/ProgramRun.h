@@ -18,7 +18,8 @@ struct ProgramResult {
 };
 
 // The environment of this process without the variables that lead Qt to a window system
-// (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY), plus extra "NAME=value" entries.
+// (QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY), plus extra "NAME=value" entries, each in the
+// place of this process's variable of its name.
 std::vector<std::string> EnvironmentWithoutDisplay(const std::vector<std::string>& extra = {});
 
 // A program started with its output captured through pipes into this process's memory, so

@@ -144,9 +144,9 @@ TEST_F(JournalCertificateTest, ForgedLinesGetNoCertificate) {
     EXPECT_EQ(result.exitCode, 6) << result.out << result.err;
     const std::string test = std::filesystem::canonical("/proc/self/exe").string();
     for (const std::string& named : std::vector<std::string>{
-             "JC000099  2026-12-15T08:00:00.000Z  cleared: no certificate of clearing: line 4 of "
+             "JC000099  2026-12-15 08:00:00 +00:00  cleared: no certificate of clearing: line 4 of "
              "the record has no entry of the tool in the system journal\n",
-             "JC000098  2026-12-15T09:00:00.000Z  cleared: no certificate of clearing: the "
+             "JC000098  2026-12-15 09:00:00 +00:00  cleared: no certificate of clearing: the "
              "journal entry for line 6 of the record was not sent by the tool's programs (sent "
              "by " +
                  test + ", uid 0)\n",

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CliFixture.h"
+#include "FileText.h"
 #include "OperatorRun.h"
 #include "TestUsers.h"
 #include "InstalledCopy.h"
@@ -397,6 +398,33 @@ TEST_F(VerifyTest, AJournalThatCannotBeReadVerifiesNothing) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "razidoziv-cli: the journal could not be read (" + missing +
                               ": No such file or directory); nothing was verified\n");
+}
+
+// --since and --until narrow the lines and the entries alike: the window up to the second
+// clear's starting line holds the first clear alone, the one from it the second, each matching.
+// The times are the record's own, so the clock plays no part.
+TEST_F(VerifyTest, SinceAndUntilNarrowBothSides) {
+    TwoClears();
+    const std::string record = ReadFile(record_.machineFile());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = record.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        lines.push_back(record.substr(at, end - at));
+    }
+    // The header, the first clear's two lines, the second's.
+    ASSERT_EQ(lines.size(), 5u) << record;
+    const std::string secondStarted = lines[3].substr(0, lines[3].find(','));
+    ASSERT_EQ(secondStarted.back(), 'Z') << lines[3];
+
+    const ProgramResult before = Verify({"--json", "--until", secondStarted});
+    EXPECT_EQ(before.exitCode, 0) << before.out << before.err;
+    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("lines")].toInt(), 2) << before.out;
+    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("entries")].toInt(), 2) << before.out;
+    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("matched")].toInt(), 2) << before.out;
+
+    const ProgramResult from = Verify({"--since", secondStarted});
+    EXPECT_EQ(from.exitCode, 0) << from.out << from.err;
+    EXPECT_EQ(from.out, "The record matches the journal: 2 lines, each with its entry.\n");
 }
 
 TEST_F(VerifyTest, TheOptionsBelongToRecordVerify) {
