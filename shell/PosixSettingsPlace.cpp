@@ -16,6 +16,23 @@ namespace razidoziv {
 
 namespace {
 
+// Qt reads a few texts otherwise than it writes them back (a group named twice, or with a
+// slash or an escape in its name; a quote left open), so the copy is first written out in Qt's
+// own form: a load, and a save, see the file as a save would leave it, and a load after any
+// save gives what the load before it gave. A key set and removed again makes Qt write it
+// (twice: one set and removed before a sync changes nothing). False when the copy does not
+// make sense to Qt.
+bool Rewritten(const QString& file) {
+    const QString mark = QStringLiteral("RaziDozivRewrite");
+    QSettings settings(file, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) return false;
+    settings.setValue(mark, 0);
+    settings.sync();
+    settings.remove(mark);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
 class PosixSettingsPlace final : public SettingsPlace {
   public:
     explicit PosixSettingsPlace(std::string path) : path_(std::move(path)) {}
@@ -83,9 +100,11 @@ QSettings* PosixSettingsPlace::CopyIn(const std::string& bytes) {
         return nullptr;
     }
     out.close();
-    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    if (settings_->status() == QSettings::NoError) return settings_.get();
-    settings_.reset();
+    if (Rewritten(file)) {
+        settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
+        if (settings_->status() == QSettings::NoError) return settings_.get();
+        settings_.reset();
+    }
     return lock_ && !bytes.empty() ? CopyIn({}) : nullptr;
 }
 

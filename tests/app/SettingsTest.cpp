@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "PortMap.h"
 #include "ProgramStateGuard.h"
 #include "SerialDevice.h"
 #include "Settings.h"
@@ -159,13 +160,57 @@ const LoadCase LoadCases[] = {
     {"HalfASurrogatePairLeavesTheFileUnread",
      "[General]\nScanCommNo=4\nScanBaudRate=\\xd800\nScanBaudRateNo=9\nLanguageFlag=ChineseGB\n", 0,
      "19200,e,8,1", 5, "English", 0},
-    {"DoubledAtIsText", "[General]\nScanCommNo=4\nLanguageFlag=@@ChineseGB\n", 4, "19200,e,8,1",
-     5, "@ChineseGB", 0},
+    {"DoubledAtIsText", "[General]\nScanCommNo=4\nLanguageFlag=@@ChineseGB\n", 4, "19200,e,8,1", 5,
+     "@ChineseGB", 0},
     {"OtherGroupsAreNotTheKey", "[Other]\nScanCommNo=6\nLanguageFlag=ChineseGB\n", 0, "19200,e,8,1",
      5, "English", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsLoadTest, ::testing::ValuesIn(LoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files Qt reads otherwise than it writes them back: a load after a save gives what the load
+// before it gave.
+struct RewriteCase {
+    const char* name;
+    const char* file;
+    const char* loaded;  // port, line setting, organisation and COM5's mapped path
+};
+
+void PrintTo(const RewriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SettingsRewriteTest : public SettingsFileTest,
+                            public ::testing::WithParamInterface<RewriteCase> {
+  protected:
+    static std::string Loaded() {
+        LoadSettings();
+        return std::to_string(ScanSettings.commNo) + " " + ScanSettings.baudRate + " [" +
+               CertificateOrganisation + "] " + MappedPathOf(5);
+    }
+};
+
+TEST_P(SettingsRewriteTest, ASaveChangesNothingALoadGives) {
+    folder.Write(GetParam().file);
+    const std::string first = Loaded();
+    EXPECT_EQ(first, GetParam().loaded);
+    SaveScanSettings();
+    SaveLanguage();
+    EXPECT_EQ(Loaded(), first);
+}
+
+const RewriteCase RewriteCases[] = {
+    {"group_named_twice_once_escaped", "[Ports\\]\n[Ports]\nCOM5=/dev/ttyS4\n",
+     "0 19200,e,8,1 [] /dev/ttyS4"},
+    {"group_with_a_slash_and_an_open_quote", "c\n[/Certificate]\nOrganisation=\"\n",
+     "0 19200,e,8,1 [] "},
+    {"plain",
+     "[General]\nScanCommNo=4\n[Certificate]\nOrganisation=ACME\n[Ports]\nCOM5=/dev/ttyS4\n",
+     "4 19200,e,8,1 [ACME] /dev/ttyS4"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsRewriteTest, ::testing::ValuesIn(RewriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the settings code asked of the store, in order.
