@@ -18,4 +18,8 @@ inline constexpr int ExitNoCertificate = 6;
 // clear: a clear ran, but the record of clears did not take its outcome.
 inline constexpr int ExitNotRecorded = 7;
 
+// Interrupted by Ctrl-C, SIGTERM or SIGHUP: no status of the table. The program ends by the
+// signal itself (EndAsSignalled), after saying what was interrupted, so a shell tells 128 and
+// the signal's number: 130, 143, 129. On Windows the console's Ctrl-C exits with 130.
+
 }  // namespace razidoziv::cli

@@ -6,11 +6,13 @@
 #include "CertificateCommand.h"
 #include "ConsoleView.h"
 #include "ExitStatus.h"
+#include "Interrupted.h"
 #include "PortReaders.h"
 #include "PortSurvey.h"
 #include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanAndClear.h"
+#include "Settings.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -53,9 +55,7 @@ int ReportDevices(bool json) {
     return ExitDone;
 }
 
-}  // namespace
-
-int RunCommand(const CliOptions& options) {
+int RunTheCommand(const CliOptions& options) {
     if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Certificate) return RunCertificate(options);
     // One procedure from the check of the ports named to the end of the work.
@@ -72,6 +72,16 @@ int RunCommand(const CliOptions& options) {
         PrintText(ports);
     }
     return ExitDone;
+}
+
+}  // namespace
+
+int RunCommand(const CliOptions& options) {
+    SayInterruptedOnEndingSignal(options.command, LanguageIndex);
+    const int status = RunTheCommand(options);
+    // The command is over and has said so: a signal now ends the program without a word.
+    SayInterruptedOnEndingSignal(Command::None, LanguageIndex);
+    return status;
 }
 
 }  // namespace razidoziv::cli
