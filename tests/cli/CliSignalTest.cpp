@@ -158,7 +158,9 @@ TEST_P(CliInterruptTest, SaysHowFarTheClearWentAndRecordsIt) {
         }
     }
     EXPECT_EQ(events, c.expectedEvents);
-    if (c.expectedEvents.size() > 1) EXPECT_EQ(outcome, c.expectedOutcome);
+    if (c.expectedEvents.size() > 1) {
+        EXPECT_EQ(outcome, c.expectedOutcome);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
