@@ -52,6 +52,7 @@ TEST_P(CliSignalTest, PortIsPutBackAndTheProgramEndsAsSignalled) {
     ASSERT_FALSE(result.running) << "the program did not end";
     EXPECT_FALSE(result.exited) << "exit status " << result.exitCode;
     EXPECT_EQ(result.signal, signal);
+    EXPECT_EQ(result.err, "razidoziv-cli: scan interrupted.\n");
     ExpectPutBackAndReleased(silent, before);
 }
 
