@@ -35,6 +35,13 @@ const Words& WordsOf(int language) {
     return Table[LanguageRow(language)];
 }
 
+// What the command printed goes out before the words, which the signal's end would lose.
+void Say(const std::string& words) {
+    std::fflush(stdout);
+    ClearProgressOnScreen();
+    std::fputs(words.c_str(), stderr);
+}
+
 }  // namespace
 
 std::string InterruptedWords(Command command, int language) {
@@ -52,15 +59,11 @@ void SayInterruptedOnEndingSignal(Command command, int language) {
         SayBeforeEndingSignal({});
         return;
     }
-    SayBeforeEndingSignal([words = InterruptedWords(command, language)](int) {
-        ClearProgressOnScreen();
-        std::fputs(words.c_str(), stderr);
-    });
+    SayBeforeEndingSignal([words = InterruptedWords(command, language)](int) { Say(words); });
 }
 
 void EndInterrupted(const std::string& words, int signal) {
-    ClearProgressOnScreen();
-    std::fputs(words.c_str(), stderr);
+    Say(words);
     EndAsSignalled(signal);
 }
 

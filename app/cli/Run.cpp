@@ -1,5 +1,6 @@
 #include "Run.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "BenchPorts.h"
@@ -79,6 +80,11 @@ int RunTheCommand(const CliOptions& options) {
 int RunCommand(const CliOptions& options) {
     SayInterruptedOnEndingSignal(options.command, LanguageIndex);
     const int status = RunTheCommand(options);
+    // A scan or a clear takes a signal between its waits; the other commands never wait, and
+    // one that came while they ran is taken now, as their interruption.
+    if (options.command != Command::Scan && options.command != Command::Clear) {
+        QCoreApplication::processEvents();
+    }
     // The command is over and has said so: a signal now ends the program without a word.
     SayInterruptedOnEndingSignal(Command::None, LanguageIndex);
     return status;

@@ -1,11 +1,16 @@
 // Ctrl-C, SIGTERM or a closed SSH session in the middle of a sweep: razidoziv-cli puts the port
 // back as it found it (settings, exclusive use, lock) and ends as the signal ends a program; in
 // the middle of a clear it says how far the clear went, and the record keeps it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +96,71 @@ TEST_F(CliFixture, EveryPortOfAScanOfAllIsPutBack) {
         EXPECT_TRUE(again.OpenDevice(silent[i].terminalPath(), 0, "19200,e,8,1"))
             << "COM" << 2 * i + 1 << " still locked";
     }
+}
+
+// A command that never waits on a port takes a signal when its work is over: record, held up by
+// a reader that does not read, is interrupted meanwhile and says so once it has printed all.
+TEST_F(CliFixture, RecordInterruptedWhileItPrintsSaysSo) {
+    std::string record = ClearRecordHeader();
+    for (int i = 0; i < 1000; ++i) {
+        const std::string id = "6f1c1a52-6d0e-4d4f-9a55-" + std::to_string(100000000000 + i);
+        for (const char* event : {"starting", "cleared"}) {
+            record +=
+                "2026-12-15T08:00:00.250Z,ann,bench,command line,COM3,/dev/ttyUSB0,"
+                "\"19200,e,8,1\",MK200417,03.20-01,ACME,41434D45," +
+                std::string(event) + ",,,," + id + ",,,,\r\n";
+        }
+    }
+    WriteFile(record_.machineFile(), record);
+    int out[2];
+    int err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<std::string> arguments = {RAZIDOZIV_CLI, "record"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = EnvironmentWithoutDisplay(PrivateEnvironment());
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, RAZIDOZIV_CLI, &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    // Standard output is full: the program waits to write the rest.
+    const int capacity = fcntl(out[0], F_GETPIPE_SZ);
+    int waiting = 0;
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while ((ioctl(out[0], FIONREAD, &waiting) != 0 || waiting < capacity) && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(waiting, capacity) << "the program never filled its standard output";
+    EXPECT_EQ(kill(pid, SIGINT), 0);
+    std::string printed;
+    char buffer[65536];
+    for (ssize_t count = 0; (count = read(out[0], buffer, sizeof buffer)) > 0;) {
+        printed.append(buffer, static_cast<std::size_t>(count));
+    }
+    std::string said;
+    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(out[0]);
+    close(err[0]);
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_EQ(said, "razidoziv-cli: record interrupted.\n");
+    // All of it, as the record is printed without a signal.
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1000);
+    const ProgramResult whole = RunCli({"record"});
+    EXPECT_EQ(printed, whole.out);
 }
 
 // Ctrl-C, SIGTERM or SIGHUP during a clear: the operator is told whether F06 had gone out, the
