@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ClearRecord.h"
+#include "ProgramSignals.h"
 #include "ScanPorts.h"
 
 namespace razidoziv {
@@ -58,6 +59,9 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
     bench.findings = ScanPorts(ports, progress, events);
     for (const std::string& serial : serials) bench.clears.push_back(Judge(serial, bench.findings));
 
+    // From the first starting line on, an ending signal stops the clears at their next wait
+    // and their outcomes are recorded; the caller ends the program then.
+    const EndingSignalHold hold;
     PortLoop loop;
     std::deque<ClearUnderWay> underWay;
     for (NamedClear& clear : bench.clears) {
@@ -84,6 +88,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
         done.clear->outcomeRecorded = done.record->Finish(ResultOf(done.clear->attempt));
         if (cleared) done.clear->outcome = NamedClearOutcome::Cleared;
     }
+    bench.endingSignal = EndingSignalNoted();
     return bench;
 }
 

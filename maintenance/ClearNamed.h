@@ -34,13 +34,17 @@ struct NamedClear {
 struct BenchClear {
     std::vector<PortFinding> findings;  // what the scan found on every port
     std::vector<NamedClear> clears;     // one per serial number named, in the order named
+    int endingSignal = 0;               // the ending signal that stopped the clears; 0: none
 };
 
 // Scans every port at once (ScanPorts), then clears exactly the named modules that answered
 // on one port and were read completely, all at the same time, and sends F06 to no other: each
 // clear is recorded first, checks on its port that the same module still answers S01, and
 // has the window's two tries; a confirmed clear is read back before it counts, and its outcome
-// is recorded after it. language is the one the record's hint is given in.
+// is recorded after it. language is the one the record's hint is given in. An ending signal
+// during the scan ends the program as ClosePortOnEndingSignals has it; one during the clears
+// stops them as interrupted, recorded so, and is given in endingSignal for the caller to end
+// the program with.
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
                              const std::vector<BenchPort>& ports, SweepProgress& progress,
                              const std::function<void()>& events, int language);

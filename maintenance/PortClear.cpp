@@ -5,6 +5,7 @@
 #include "ClearRecord.h"
 #include "Commands.h"
 #include "Procedure.h"
+#include "ProgramSignals.h"
 #include "Settings.h"
 #include "Texts.h"
 
@@ -55,12 +56,36 @@ bool CameLate(const PortLink& link, std::string_view command) {
         });
 }
 
+// How far the clear had gone when the signal stopped it, in the record's words.
+std::string InterruptedDetail(const ClearAttempt& attempt, int signal) {
+    const std::string by = "interrupted by " + EndingSignalName(signal);
+    if (attempt.confirmed) {
+        return by +
+               " after the module confirmed F06, before the register was read back: the register "
+               "may be cleared";
+    }
+    if (attempt.clearSent) {
+        return by + " after F06 went out, before the module answered: the register may be cleared";
+    }
+    return by + " before F06 went out: nothing was cleared";
+}
+
+// True when an ending signal came: the clear goes no further, and says how far it went.
+bool Interrupted(ClearAttempt& attempt) {
+    const int signal = EndingSignalNoted();
+    if (signal == 0) return false;
+    Fail(attempt, InterruptedReason, InterruptedDetail(attempt, signal));
+    return true;
+}
+
 // Each try checks that the same module still answers before the register is written.
 Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& attempt) {
     bool answered = false;
     for (int i = 0; i < ClearTries; ++i) {
         co_await PauseBeforeCommand(link);
+        if (Interrupted(attempt)) co_return false;
         const bool serialRead = co_await RequestSerial(link);
+        if (Interrupted(attempt)) co_return false;
         if (!serialRead) continue;
         answered = true;
         const std::string heard = SerialNumberField(link);
@@ -69,8 +94,11 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
             co_return false;
         }
         co_await PauseBeforeCommand(link);
+        if (Interrupted(attempt)) co_return false;
+        attempt.clearSent = true;
         const bool confirmed = co_await RequestClear(link);
         if (confirmed) co_return true;
+        if (Interrupted(attempt)) co_return false;
     }
     if (!answered) {
         Fail(attempt, "no_answer", "the module no longer answers");
@@ -87,7 +115,9 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
 Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
     attempt.readBack = true;
     co_await PauseBeforeCommand(link);
+    if (Interrupted(attempt)) co_return false;
     const bool read = co_await RequestCustomer(link);
+    if (Interrupted(attempt)) co_return false;
     if (!read) {
         Fail(attempt, "no_read_back", "not cleared: the register could not be read back");
         co_return false;
@@ -106,15 +136,17 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
 
 ClearResult ResultOf(const ClearAttempt& attempt) {
     ClearResult result;
+    const bool interrupted = attempt.reason == InterruptedReason;
     if (attempt.cleared) {
         result.kind = ClearResult::Kind::Cleared;
-    } else if (attempt.confirmed) {
+    } else if (attempt.confirmed && !interrupted) {
         result.kind = ClearResult::Kind::NotCleared;
     } else {
         result.kind = ClearResult::Kind::Failed;
     }
-    // Nothing was checked of a clear the module never confirmed.
-    if (attempt.readBack) {
+    // Nothing was checked of a clear the module never confirmed, nor read back of one
+    // interrupted.
+    if (attempt.readBack && !interrupted) {
         result.check = ClearCheck::ReadBack;
     } else if (attempt.confirmed) {
         result.check = ClearCheck::ModuleConfirmed;
@@ -141,6 +173,7 @@ bool ReadsBackCleared(std::string_view registerBytes) {
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
                        const std::string& serial, bool readBack, ClearAttempt& attempt) {
     attempt = {};
+    if (Interrupted(attempt)) co_return false;
     if (!link.port.OpenDevice(port.device, port.number, settings)) {
         const bool taken = link.port.lastFailure == OpenFailure::Busy;
         Fail(attempt, taken ? "port_taken" : "port_unavailable",

@@ -11,18 +11,19 @@ namespace razidoziv {
 
 // How a clear on one port went, with why it did not, as the record keeps it.
 struct ClearAttempt {
+    bool clearSent = false;     // F06 went out to the module, on one try at least
     bool confirmed = false;     // the module confirmed F06 in time
     bool readBack = false;      // the register was read again after the clear
     bool cleared = false;       // confirmed and, where it was read back, reads back cleared
     std::string reason;         // a key when not cleared: port_taken, port_unavailable, no_answer,
                                 // other_module, no_confirmation, late_confirmation, no_read_back,
-                                // read_back_different
+                                // read_back_different, interrupted (InterruptedReason)
     std::string detail;         // English, one line
     std::string readBackField;  // the register's bytes the read-back reply carried, zeros too
 };
 
 // The attempt as the record keeps it: checked by the read-back where it was made, else on the
-// module's word.
+// module's word. An interrupted clear failed, whatever the module had said.
 ClearResult ResultOf(const ClearAttempt& attempt);
 
 // The register's bytes a G06 reply in the link's reply buffer carries: from position 5 up to
@@ -37,7 +38,8 @@ bool ReadsBackCleared(std::string_view registerBytes);
 // after the pause before a command; F06 goes only to a module that answers S01 with serial,
 // the serial number the scan read there (another one is "other_module"). With readBack, a
 // confirmed clear is checked on the same open port by reading the register again (G06) and is
-// cleared only when it reads back so.
+// cleared only when it reads back so. An ending signal held meanwhile (EndingSignalHold) stops
+// the clear after the step under way, as interrupted.
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
                        const std::string& serial, bool readBack, ClearAttempt& attempt);
 

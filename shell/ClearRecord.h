@@ -20,12 +20,17 @@ extern ProgramFace ClearRecordFace;
 // the window takes the module's confirmation of F06.
 enum class ClearCheck { None, ReadBack, ModuleConfirmed };
 
+// The reason of a clear that an ending signal (Ctrl-C, SIGTERM, SIGHUP) stopped before its
+// end; its detail names the signal and whether F06 had gone out.
+inline constexpr char InterruptedReason[] = "interrupted";
+
 // The outcome of a clear as its last line tells it.
 struct ClearResult {
     enum class Kind { Cleared, Failed, NotCleared } kind = Kind::Failed;
     ClearCheck check = ClearCheck::None;
     // Why it was not cleared, a key: port_taken, no_answer, other_module, no_confirmation,
-    // late_confirmation, no_read_back, read_back_different, record_refused; empty when cleared.
+    // late_confirmation, no_read_back, read_back_different, record_refused, interrupted; empty
+    // when cleared.
     std::string reason;
     std::string detail;  // English, UTF-8, one line
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <string>
 
 #include "ProgramSignals.h"
 #include "SerialPort.h"
@@ -16,7 +17,8 @@ namespace {
 
 constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// The handler only writes the signal's number here; the event loop reads it and does the rest.
+// The handler only writes the signal's number here; the event loop reads it and does the rest
+// (TakeEndingSignal).
 int wakeUp[2] = {-1, -1};
 
 void NoteSignal(int signal) {
@@ -26,7 +28,19 @@ void NoteSignal(int signal) {
     errno = saved;
 }
 
-[[noreturn]] void EndAsSignalled(int signal) {
+void TakeSignal() {
+    unsigned char number = 0;
+    if (read(wakeUp[0], &number, 1) == 1) TakeEndingSignal(number);
+}
+
+bool Ignored(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+void EndAsSignalled(int signal) {
     CloseAllPorts();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -40,17 +54,19 @@ void NoteSignal(int signal) {
     _exit(128 + signal);  // only if the signal did not end the program after all
 }
 
-void TakeSignal() {
-    unsigned char number = 0;
-    if (read(wakeUp[0], &number, 1) == 1) EndAsSignalled(number);
+std::string EndingSignalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            break;
+    }
+    return "signal " + std::to_string(signal);
 }
-
-bool Ignored(int signal) {
-    struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-}  // namespace
 
 void ClosePortOnEndingSignals() {
     if (wakeUp[0] >= 0 || pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) != 0) return;

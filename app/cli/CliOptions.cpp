@@ -389,6 +389,13 @@ bool Consistent(const CliOptions& options, std::string& error) {
 
 }  // namespace
 
+std::string CommandNameOf(Command command) {
+    for (const CommandName& known : CommandNames) {
+        if (known.command == command) return known.name;
+    }
+    return {};
+}
+
 std::optional<int> LanguageOfOption(const std::string& value) {
     const std::string name = Lower(value);
     for (int language = 0; language < static_cast<int>(LanguageNames.size()); ++language) {

@@ -47,6 +47,9 @@ struct CliOptions {
 bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& options,
                      std::string& error);
 
+// The command's name on the command line ("scan", "clear", ...); empty for none.
+std::string CommandNameOf(Command command);
+
 // The LanguageIndex a --language value names (english, chinesegb, chinesebig5, in any case).
 std::optional<int> LanguageOfOption(const std::string& value);
 

@@ -41,4 +41,8 @@ constexpr int GravestOf(int status, int other) {
     return GravityOf(other) > GravityOf(status) ? other : status;
 }
 
+// Interrupted by Ctrl-C, SIGTERM or SIGHUP: no status of the table. The program ends by the
+// signal itself (EndAsSignalled), after saying what was interrupted, so a shell tells 128 and
+// the signal's number: 130, 143, 129. On Windows the console's Ctrl-C exits with 130.
+
 }  // namespace razidoziv::cli

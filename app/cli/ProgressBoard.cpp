@@ -20,13 +20,23 @@ std::string PortLineOf(const BenchPort& port, int language) {
     return DecodeText(line, language);
 }
 
+// The board made last and still there: the one whose lines the terminal shows.
+ProgressBoard* onScreen = nullptr;
+
 }  // namespace
 
 ProgressBoard::ProgressBoard(int language)
-    : enabled_(StandardErrorIsTerminal()), language_(language) {}
+    : enabled_(StandardErrorIsTerminal()), language_(language), before_(onScreen) {
+    onScreen = this;
+}
 
 ProgressBoard::~ProgressBoard() {
     Clear();
+    onScreen = before_;
+}
+
+void ClearProgressOnScreen() {
+    if (onScreen != nullptr) onScreen->Clear();
 }
 
 void ProgressBoard::Trying(const BenchPort& port, const std::string& lineSettings, int tryNumber) {

@@ -35,6 +35,11 @@ class ProgressBoard final : public SweepProgress {
     std::vector<Line> lines_;
     std::size_t shown_ = 0;  // lines on the terminal now
     std::chrono::steady_clock::time_point drawn_{};
+    ProgressBoard* before_;  // the board that was on the terminal before this one
 };
+
+// Takes away the lines of the board on the terminal now, if any: before a signal ends the
+// program, which leaves no board to its end.
+void ClearProgressOnScreen();
 
 }  // namespace razidoziv::cli

@@ -45,6 +45,7 @@ struct RecordWords {
     const char* noOutcome;
     const char* took;  // {S} stands for the seconds
     const char* noStart;
+    const char* interrupted;  // follows the outcome of a clear an ending signal stopped
 };
 
 constexpr RecordWords Table[] = {
@@ -71,7 +72,8 @@ constexpr RecordWords Table[] = {
      "module confirmed",
      "no outcome: the program ended before the module answered",
      "took {S} s",
-     "(its starting line is not in the record)"},
+     "(its starting line is not in the record)",
+     "interrupted"},
     {"开始清除",
      "已清除",
      "清除失败",
@@ -94,7 +96,8 @@ constexpr RecordWords Table[] = {
      "模组已确认",
      "无结果：程序在模组应答之前已结束",
      "用时 {S} 秒",
-     "(记录中没有其开始行)"},
+     "(记录中没有其开始行)",
+     "已中断"},
     {"開始清除",
      "已清除",
      "清除失敗",
@@ -117,7 +120,8 @@ constexpr RecordWords Table[] = {
      "模組已確認",
      "無結果：程式在模組回應之前已結束",
      "耗時 {S} 秒",
-     "(記錄中沒有其開始行)"},
+     "(記錄中沒有其開始行)",
+     "已中斷"},
 };
 
 std::string_view EventWord(std::string_view event, const RecordWords& words) {
@@ -132,6 +136,20 @@ std::string_view CheckWord(std::string_view check, const RecordWords& words) {
     if (check == "read back") return words.readBack;
     if (check == "module confirmed") return words.moduleConfirmed;
     return check;
+}
+
+// The outcome's event, the check it had and whether an ending signal stopped the clear.
+void AppendOutcome(std::string& out, const RecordEvent& line, const RecordWords& words) {
+    AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
+    if (line.Column(ColumnReason) == InterruptedReason) {
+        out += ", ";
+        out += words.interrupted;
+    }
+    if (!line.Column(ColumnCheck).empty()) {
+        out += " (";
+        AppendOneLine(out, CheckWord(line.Column(ColumnCheck), words));
+        out += ')';
+    }
 }
 
 std::string_view FaceWord(std::string_view face, const RecordWords& words) {
@@ -328,12 +346,7 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<st
         const RecordEvent& line = lines[i];
         out += ShownTime(line.timeMs, zone);
         out += "  ";
-        AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
-        if (!line.Column(ColumnCheck).empty()) {
-            out += " (";
-            AppendOneLine(out, CheckWord(line.Column(ColumnCheck), words));
-            out += ')';
-        }
+        AppendOutcome(out, line, words);
         out += "  ";
         AppendModuleAndPlace(out, line, words);
         AppendDetail(out, line);
@@ -358,13 +371,7 @@ void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<Re
         if (!clear.HasOutcome()) {
             out += words.noOutcome;
         } else {
-            const RecordEvent& outcome = lines[clear.outcome];
-            AppendOneLine(out, EventWord(outcome.Column(ColumnEvent), words));
-            if (!outcome.Column(ColumnCheck).empty()) {
-                out += " (";
-                AppendOneLine(out, CheckWord(outcome.Column(ColumnCheck), words));
-                out += ')';
-            }
+            AppendOutcome(out, lines[clear.outcome], words);
         }
         if (const std::optional<std::int64_t> took = DurationMs(clear, lines)) {
             out += "  ";

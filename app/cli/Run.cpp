@@ -1,16 +1,19 @@
 #include "Run.h"
 
+#include <QCoreApplication>
 #include <cstdio>
 
 #include "BenchPorts.h"
 #include "CertificateCommand.h"
 #include "ConsoleView.h"
 #include "ExitStatus.h"
+#include "Interrupted.h"
 #include "PortReaders.h"
 #include "PortSurvey.h"
 #include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanAndClear.h"
+#include "Settings.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -53,9 +56,7 @@ int ReportDevices(bool json) {
     return ExitDone;
 }
 
-}  // namespace
-
-int RunCommand(const CliOptions& options) {
+int RunTheCommand(const CliOptions& options) {
     if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Certificate) return RunCertificate(options);
     // One procedure from the check of the ports named to the end of the work.
@@ -72,6 +73,21 @@ int RunCommand(const CliOptions& options) {
         PrintText(ports);
     }
     return ExitDone;
+}
+
+}  // namespace
+
+int RunCommand(const CliOptions& options) {
+    SayInterruptedOnEndingSignal(options.command, LanguageIndex);
+    const int status = RunTheCommand(options);
+    // A scan or a clear takes a signal between its waits; the other commands never wait, and
+    // one that came while they ran is taken now, as their interruption.
+    if (options.command != Command::Scan && options.command != Command::Clear) {
+        QCoreApplication::processEvents();
+    }
+    // The command is over and has said so: a signal now ends the program without a word.
+    SayInterruptedOnEndingSignal(Command::None, LanguageIndex);
+    return status;
 }
 
 }  // namespace razidoziv::cli

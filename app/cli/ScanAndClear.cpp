@@ -5,6 +5,7 @@
 
 #include "BenchReports.h"
 #include "ClearNamed.h"
+#include "Interrupted.h"
 #include "ProgramState.h"
 #include "ProgressBoard.h"
 #include "Scan.h"
@@ -23,6 +24,17 @@ std::string Shown(const ConsoleView& view, Panel panel) {
 Outcome OutcomeOfScan() {
     if (ModuleReady) return Outcome::Found;
     return ScannedModule.serial.empty() ? Outcome::NotFound : Outcome::InfoFailed;
+}
+
+// A clear that an ending signal stopped: its outcome is in the record; the operator is told
+// whether F06 had gone out to any of the modules, and the program ends as the signal does.
+void EndIfInterrupted(const BenchClear& bench) {
+    if (bench.endingSignal == 0) return;
+    const bool clearSent = std::any_of(bench.clears.begin(), bench.clears.end(),
+                                       [](const NamedClear& c) { return c.attempt.clearSent; });
+    EndInterrupted(clearSent ? ClearInterruptedAfterF06Words(LanguageIndex)
+                             : InterruptedWords(Command::Clear, LanguageIndex),
+                   bench.endingSignal);
 }
 
 std::optional<std::string> IfRead(const std::string& field) {
@@ -86,6 +98,7 @@ ModuleReport RunBenchClear(const std::vector<BenchPort>& ports,
     const BenchClear bench =
         ClearNamedModules(serials, ports, progress, ProcessEvents, LanguageIndex);
     progress.Clear();
+    EndIfInterrupted(bench);
     for (const NamedClear& clear : bench.clears) {
         if (clear.where.size() != 1) continue;
         RememberFoundPlace(clear.where.front());

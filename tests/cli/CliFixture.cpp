@@ -9,10 +9,14 @@
 
 namespace razidoziv::test {
 
+std::vector<std::string> CliFixture::PrivateEnvironment() const {
+    return {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
+            "XDG_DATA_HOME=" + record_.path().string(), "TZ=UTC"};
+}
+
 ProgramResult CliFixture::RunCli(const std::vector<std::string>& arguments,
                                  const std::vector<std::string>& environment) {
-    std::vector<std::string> private_ = {"RAZIDOZIV_RECORD_DIR=" + record_.machine().string(),
-                                         "XDG_DATA_HOME=" + record_.path().string(), "TZ=UTC"};
+    std::vector<std::string> private_ = PrivateEnvironment();
     // A variable the test sets takes the place of the fixture's, as the first one of a name is
     // the one a program reads.
     for (const std::string& entry : environment) {
@@ -74,6 +78,10 @@ ProgramResult CliFixture::RunCliAsOperator(const std::vector<std::string>& argum
 
 void CliFixture::StartModule(int port, const std::vector<std::string>& options) {
     module_.Start(ports_.PortPath(port), options);
+}
+
+bool CliFixture::ModuleReceived(const std::string& command) {
+    return module_.WaitForFrame(command, Generous);
 }
 
 std::vector<std::string> CliFixture::StopModule() {

@@ -31,6 +31,9 @@ class CliFixture : public ::testing::Test {
     // entry of environment replaces the fixture's variable of its name.
     ProgramResult RunCli(const std::vector<std::string>& arguments,
                          const std::vector<std::string>& environment = {});
+    // The fixture's own variables (the records' folders, the zone) for a program the test
+    // starts itself.
+    std::vector<std::string> PrivateEnvironment() const;
     // An operator of the test's own for a test run as root (OwnUser(0)).
     static RunAs OwnOperator();
     // Runs razidoziv-cli to its end as OwnOperator(), from a copy the operator can reach; its
@@ -40,6 +43,8 @@ class CliFixture : public ::testing::Test {
     void StartModule(int port, const std::vector<std::string>& options);
     // The frames the module received, as "S01", "V01", ... in order; stops it.
     std::vector<std::string> StopModule();
+    // True once the module has received a frame of the command ("F06"), within Generous.
+    bool ModuleReceived(const std::string& command);
 
     ProgramStateGuard guard_;
     PortFolder ports_;

@@ -112,6 +112,28 @@ const ClearsCase ClearsCases[] = {
      0,
      "2026-12-15 08:00:00 +00:00  no outcome: the program ended before the module answered  " +
          Tail("MK1") + "\n"},
+    // Interrupted after F06 went out: its outcome line says so, apart from a program that ended
+    // unexpectedly, in each clear's way and each line's, in the language.
+    {"interrupted_after_f06",
+     Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +
+         Line("2026-12-15T08:00:01.000Z", "/dev/ttyUSB0", "MK1", "failed", IdA, "", "interrupted",
+              "\"interrupted by SIGINT after F06 went out, before the module answered: the "
+              "register may be cleared\""),
+     {},
+     0,
+     "2026-12-15T08:00:00.250Z  failed, interrupted  took 0.750 s  " + Tail("MK1") +
+         "  interrupted by SIGINT after F06 went out, before the module answered: the register "
+         "may be cleared\n"},
+    {"interrupted_confirmed_lines_chinese",
+     Header + Line("2026-12-15T08:00:00.250Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +
+         Line("2026-12-15T08:00:01.000Z", "/dev/ttyUSB0", "MK1", "failed", IdA, "module confirmed",
+              "interrupted", "interrupted by SIGTERM"),
+     {"--lines", "--language", "chinesegb"},
+     0,
+     "2026-12-15T08:00:00.250Z  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  ann@bench  命令行  "
+     "COM3 /dev/ttyUSB0 19200,e,8,1\n"
+     "2026-12-15T08:00:01.000Z  清除失败, 已中断 (模组已确认)  MK1  版本 03.20-01  客户 \"ACME\"  "
+     "ann@bench  命令行  COM3 /dev/ttyUSB0 19200,e,8,1  interrupted by SIGTERM\n"},
     // Two clears at once on two ports: each outcome goes with its own clear, by id.
     {"interleaved_by_id",
      Header + Line("2026-12-15T08:00:00.000Z", "/dev/ttyUSB0", "MK1", "starting", IdA) +

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,6 +37,7 @@ SimProcess::~SimProcess() {
 }
 
 void SimProcess::Start(const std::string& linkPath, const std::vector<std::string>& options) {
+    logged_.clear();
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
@@ -58,11 +60,35 @@ void SimProcess::Start(const std::string& linkPath, const std::vector<std::strin
     ASSERT_TRUE(std::filesystem::exists(linkPath)) << "the simulated module did not come up";
 }
 
+bool SimProcess::WaitForFrame(const std::string& command, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::istringstream lines(logged_);
+        std::string line;
+        sim::ReceivedFrame frame;
+        while (std::getline(lines, line)) {
+            if (ReadFrameLine(line, frame) && frame.payload.compare(0, 3, command) == 0) {
+                return true;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (output_ < 0 || left.count() <= 0) return false;
+        pollfd waiting{output_, POLLIN, 0};
+        if (poll(&waiting, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t count = read(output_, buffer, sizeof buffer);
+        if (count <= 0) return false;
+        logged_.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 std::vector<sim::ReceivedFrame> SimProcess::Stop() {
     std::vector<sim::ReceivedFrame> frames;
     if (pid_ < 0) return frames;
     kill(pid_, SIGTERM);
-    std::string output;
+    std::string output = std::move(logged_);
+    logged_.clear();
     char buffer[4096];
     ssize_t count = 0;
     while ((count = read(output_, buffer, sizeof buffer)) > 0) output.append(buffer, count);

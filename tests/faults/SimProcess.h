@@ -22,10 +22,14 @@ class SimProcess {
     void Start(const std::string& linkPath, const std::vector<std::string>& options);
     // Ends it and returns the frames it logged.
     std::vector<sim::ReceivedFrame> Stop();
+    // Waits up to timeoutMs until it has logged the frame of the command ("F06"); true once it
+    // has. What it logged meanwhile is kept for Stop.
+    bool WaitForFrame(const std::string& command, int timeoutMs);
 
   private:
     pid_t pid_ = -1;
     int output_ = -1;
+    std::string logged_;  // what it printed before Stop
 };
 
 }  // namespace razidoziv::test

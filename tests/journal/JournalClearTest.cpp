@@ -115,6 +115,42 @@ INSTANTIATE_TEST_SUITE_P(
                             "Clearing the customer register of module JR000002 on COM1 failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl-C after F06 went out to a module that never answers it: the journal's outcome entry says
+// what the record's outcome line says, interrupted and how far it went.
+TEST_F(JournalCliTest, AnInterruptedClearsEntryCarriesTheRecordsOutcome) {
+    StartModule(
+        1, {"--line", Line, "--serial", "JR000021", "--customer", Customer, "--silent", "F06"});
+    ProgramRun run(RAZIDOZIV_CLI, {"clear", "--serial", "JR000021", "--port", "COM1"},
+                   EnvironmentWithoutDisplay(PrivateEnvironment()));
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(ModuleReceived("F06")) << "the module never received F06";
+    ASSERT_EQ(run.Signal(SIGINT), 0);
+    const ProgramResult result = run.Wait(Generous);
+    ASSERT_FALSE(result.running);
+    EXPECT_EQ(result.signal, SIGINT);
+
+    const auto lines = LinesOf("JR000021");
+    const auto entries = JournalEntries({"RAZIDOZIV_SERIAL=JR000021"}, 2, JournalWait);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(entries.size(), 2u);
+    ExpectOneClear(lines);
+    const ExpectedEntry expected[] = {
+        {"starting", StartingId, "5", "Clearing the customer register of module JR000021 on COM1"},
+        {"failed", FailedId, "3",
+         "Clearing the customer register of module JR000021 on COM1 failed"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].event);
+        ExpectClearEntry(entries[i], expected[i], lines[i], "razidoziv-cli", "command line", "COM1",
+                         Line, "JR000021");
+    }
+    EXPECT_EQ(lines[1][13], "interrupted");
+    EXPECT_EQ(entries[1].at("RAZIDOZIV_REASON"), "interrupted");
+    EXPECT_EQ(entries[1].at("RAZIDOZIV_DETAIL"),
+              "interrupted by SIGINT after F06 went out, before the module answered: the register "
+              "may be cleared");
+    EXPECT_EQ(entries[1].at("RAZIDOZIV_DETAIL"), lines[1][14]);
+}
+
 // A trial (the tests outside this folder) keeps its clears out of the system's log.
 TEST_F(JournalCliTest, ATrialKeepsItsClearsOutOfTheJournal) {
     Clear("JR000011", {}, 0, {"RAZIDOZIV_NO_SYSTEM_LOG=1"});

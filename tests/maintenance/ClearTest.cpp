@@ -1,5 +1,6 @@
 // The clear after a scan, against simulated modules on pseudo-terminals.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "Clear.h"
 #include "ClearRecord.h"
@@ -8,6 +9,7 @@
 #include "FileText.h"
 #include "MaintenanceFixture.h"
 #include "PortClear.h"
+#include "ProgramSignals.h"
 #include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
@@ -431,6 +433,107 @@ TEST_F(ClearTest, ConfirmationAlwaysLateIsNotCleared) {
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06"}));
     EXPECT_EQ(attempt.reason, "late_confirmation");
     EXPECT_FALSE(attempt.confirmed);
+}
+
+// An ending signal held during the clear stops it after the step under way: the module's log is
+// looked at between the waits, and the signal taken as soon as the frame of the moment has come,
+// so the clear sees it before it reads the reply to that frame. Its outcome says how far it went.
+struct InterruptedClearCase {
+    const char* name;
+    sim::ModuleFaults faults;
+    std::string signalAt;  // the frame the module has received when the signal comes
+    Lines payloads;
+    bool clearSent;
+    bool confirmed;
+    Lines recorded;
+};
+
+void PrintTo(const InterruptedClearCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class InterruptedClearTest : public ClearTest,
+                             public ::testing::WithParamInterface<InterruptedClearCase> {};
+
+TEST_P(InterruptedClearTest, StopsAtItsNextWaitAndSaysHowFarItWent) {
+    const InterruptedClearCase& c = GetParam();
+    sim::ModuleConfig config;
+    config.faults = c.faults;
+    sim::PtyModule& module = PlugModule(3, config);
+    PortLoop loop;
+    PortLink link(loop, CommPort);
+    ClearAttempt attempt;
+    const BenchPort port{3, ports.PortPath(3)};
+    const EndingSignalHold hold;
+    const auto signalAtTheMoment = [&] {
+        const Lines received = Payloads(module.Log());
+        if (EndingSignalNoted() == 0 && !received.empty() && received.back() == c.signalAt) {
+            TakeEndingSignal(SIGINT);
+        }
+    };
+
+    const bool cleared = RunToEnd(
+        loop, ClearOnPort(link, port, "19200,e,8,1", "MK200417", true, attempt), signalAtTheMoment);
+
+    EXPECT_EQ(EndingSignalNoted(), SIGINT);
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(Payloads(module.Log()), c.payloads);
+    EXPECT_EQ(attempt.clearSent, c.clearSent);
+    EXPECT_EQ(attempt.confirmed, c.confirmed);
+    EXPECT_EQ(attempt.reason, InterruptedReason);
+    EXPECT_EQ(module.CustomerRegister(), c.confirmed ? ClearedRegister : DemoRegister);
+    EXPECT_FALSE(CommPort.isOpen);
+    ClearRecordEntry entry;
+    entry.port = 3;
+    entry.device = port.device;
+    entry.serial = "MK200417";
+    ClearRecord record;
+    ASSERT_TRUE(record.Start(entry));
+    ASSERT_TRUE(record.Finish(ResultOf(attempt)));
+    EXPECT_EQ(LastOutcome(), c.recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, InterruptedClearTest,
+    ::testing::Values(
+        InterruptedClearCase{"while_S01_is_answered",
+                             {},
+                             "S01",
+                             {"S01"},
+                             false,
+                             false,
+                             {"failed", "", "interrupted",
+                              "interrupted by SIGINT before F06 went out: nothing was cleared"}},
+        InterruptedClearCase{"after_F06_never_answered",
+                             Faults({{"F06", -1}}),
+                             "F06",
+                             {"S01", "F06"},
+                             true,
+                             false,
+                             {"failed", "", "interrupted",
+                              "interrupted by SIGINT after F06 went out, before the module "
+                              "answered: the register may be cleared"}},
+        InterruptedClearCase{"after_F06_confirmed",
+                             {},
+                             "F06",
+                             {"S01", "F06"},
+                             true,
+                             true,
+                             {"failed", "module confirmed", "interrupted",
+                              "interrupted by SIGINT after the module confirmed F06, before the "
+                              "register was read back: the register may be cleared"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a hold nothing is noted, and a hold that ends forgets what it noted.
+TEST(EndingSignalHoldTest, NotesOnlyWhileHeld) {
+    EXPECT_EQ(EndingSignalNoted(), 0);
+    {
+        const EndingSignalHold hold;
+        TakeEndingSignal(SIGTERM);
+        TakeEndingSignal(SIGINT);
+        EXPECT_EQ(EndingSignalNoted(), SIGTERM);
+    }
+    EXPECT_EQ(EndingSignalNoted(), 0);
 }
 
 // Safety on the wire: the register is written only right after a valid S01 in the same try.
