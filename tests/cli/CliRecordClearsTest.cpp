@@ -121,7 +121,7 @@ const ClearsCase ClearsCases[] = {
               "register may be cleared\""),
      {},
      0,
-     "2026-12-15T08:00:00.250Z  failed, interrupted  took 0.750 s  " + Tail("MK1") +
+     "2026-12-15 08:00:00 +00:00  failed, interrupted  took 0.750 s  " + Tail("MK1") +
          "  interrupted by SIGINT after F06 went out, before the module answered: the register "
          "may be cleared\n"},
     {"interrupted_confirmed_lines_chinese",
@@ -130,9 +130,9 @@ const ClearsCase ClearsCases[] = {
               "interrupted", "interrupted by SIGTERM"),
      {"--lines", "--language", "chinesegb"},
      0,
-     "2026-12-15T08:00:00.250Z  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  ann@bench  命令行  "
+     "2026-12-15 08:00:00 +00:00  开始清除  MK1  版本 03.20-01  客户 \"ACME\"  ann@bench  命令行  "
      "COM3 /dev/ttyUSB0 19200,e,8,1\n"
-     "2026-12-15T08:00:01.000Z  清除失败, 已中断 (模组已确认)  MK1  版本 03.20-01  客户 \"ACME\"  "
+     "2026-12-15 08:00:01 +00:00  清除失败, 已中断 (模组已确认)  MK1  版本 03.20-01  客户 \"ACME\"  "
      "ann@bench  命令行  COM3 /dev/ttyUSB0 19200,e,8,1  interrupted by SIGTERM\n"},
     // Two clears at once on two ports: each outcome goes with its own clear, by id.
     {"interleaved_by_id",
