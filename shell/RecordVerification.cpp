@@ -62,21 +62,31 @@ void AppendKeyPart(std::string& key, bool present, std::string_view value) {
     key += value;
 }
 
-std::string LineKey(const RecordEvent& line) {
-    std::string key;
+void LineKeyInto(const RecordEvent& line, std::string& key) {
+    key.clear();
     for (int column = 0; column < line.columns; ++column)
         AppendKeyPart(key, true, line.Column(column));
+}
+
+std::string LineKey(const RecordEvent& line) {
+    std::string key;
+    LineKeyInto(line, key);
     return key;
 }
 
-std::string EntryKey(const JournalClearEntry& entry) {
-    std::string key;
+void EntryKeyInto(const JournalClearEntry& entry, std::string& key) {
+    key.clear();
     std::string value;
     for (int column = 0; column < ShapeOf(entry); ++column) {
         value.clear();
         const bool present = ColumnOfEntry(entry, column, value);
         AppendKeyPart(key, present, value);
     }
+}
+
+std::string EntryKey(const JournalClearEntry& entry) {
+    std::string key;
+    EntryKeyInto(entry, key);
     return key;
 }
 
@@ -275,6 +285,92 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
         }
     }
     return verification;
+}
+
+namespace {
+
+// A line's place: its record in the top bits, its number below, and above both whether an
+// entry took it.
+constexpr int RecordShift = 47;
+constexpr std::uint64_t TakenBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t PlaceBits = ~TakenBit;
+
+std::uint64_t PlaceOf(std::size_t record, std::size_t line) {
+    return static_cast<std::uint64_t>(record) << RecordShift | static_cast<std::uint64_t>(line);
+}
+
+}  // namespace
+
+StreamedVerification::StreamedVerification(TrustRule rule) : rule_(std::move(rule)) {}
+
+void StreamedVerification::AddLine(std::size_t record, const RecordEvent& line) {
+    LineKeyInto(line, key_);
+    lines_.push_back({digest_.Of(key_), PlaceOf(record, line.line)});
+}
+
+void StreamedVerification::AddEntry(JournalClearEntry&& entry) {
+    Sort();
+    if (JudgeSender(entry, rule_).refusal == SenderVerdict::Trusted) {
+        EntryKeyInto(entry, key_);
+        const Digest128 digest = digest_.Of(key_);
+        const auto same = std::equal_range(
+            lines_.begin(), lines_.end(), KeyedLine{digest, 0},
+            [](const KeyedLine& a, const KeyedLine& b) { return a.digest < b.digest; });
+        // The lines of one digest are taken in order: those taken come first.
+        const auto first = std::partition_point(
+            same.first, same.second, [](const KeyedLine& line) { return line.place & TakenBit; });
+        if (first != same.second) {
+            first->place |= TakenBit;
+            ++matched_;
+            return;
+        }
+    }
+    kept_.push_back(std::move(entry));
+}
+
+void StreamedVerification::Sort() {
+    if (sorted_) return;
+    // In the order of the lines within each digest, so that of equal lines the first is taken
+    // first, as VerifyRecord takes them.
+    std::sort(lines_.begin(), lines_.end(), [](const KeyedLine& a, const KeyedLine& b) {
+        return a.digest != b.digest ? a.digest < b.digest : a.place < b.place;
+    });
+    sorted_ = true;
+}
+
+void StreamedVerification::Settle() {
+    if (settled_) return;
+    Sort();
+    total_ = lines_.size();
+    for (const KeyedLine& line : lines_) {
+        if (!(line.place & TakenBit)) alone_.push_back(line);
+    }
+    lines_ = {};
+    std::sort(alone_.begin(), alone_.end(),
+              [](const KeyedLine& a, const KeyedLine& b) { return a.place < b.place; });
+    settled_ = true;
+}
+
+bool StreamedVerification::IsAlone(std::size_t record, std::size_t line) {
+    Settle();
+    const std::uint64_t place = PlaceOf(record, line);
+    while (asked_ < alone_.size() && alone_[asked_].place < place) ++asked_;
+    return asked_ < alone_.size() && alone_[asked_].place == place;
+}
+
+bool StreamedVerification::Finish(const std::vector<RecordEvent>& lines,
+                                  RecordVerification& verification) {
+    Settle();
+    if (lines.size() != alone_.size()) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineKeyInto(lines[i], key_);
+        if (digest_.Of(key_) != alone_[i].digest) return false;
+    }
+    verification = VerifyRecord(lines, kept_, rule_);
+    verification.lines = total_;
+    verification.entries += matched_;
+    verification.matched += matched_;
+    return true;
 }
 
 }  // namespace razidoziv

@@ -39,6 +39,7 @@ struct SdJournal {
     decltype(&sd_journal_close) close = nullptr;
     decltype(&sd_journal_add_match) addMatch = nullptr;
     decltype(&sd_journal_set_data_threshold) setDataThreshold = nullptr;
+    decltype(&sd_journal_seek_realtime_usec) seekRealtimeUsec = nullptr;
     decltype(&sd_journal_next) next = nullptr;
     decltype(&sd_journal_get_cursor) getCursor = nullptr;
     decltype(&sd_journal_get_realtime_usec) getRealtimeUsec = nullptr;
@@ -69,6 +70,7 @@ const SdJournal& Loaded() {
                          Load(library, "sd_journal_close", sd.close) &&
                          Load(library, "sd_journal_add_match", sd.addMatch) &&
                          Load(library, "sd_journal_set_data_threshold", sd.setDataThreshold) &&
+                         Load(library, "sd_journal_seek_realtime_usec", sd.seekRealtimeUsec) &&
                          Load(library, "sd_journal_next", sd.next) &&
                          Load(library, "sd_journal_get_cursor", sd.getCursor) &&
                          Load(library, "sd_journal_get_realtime_usec", sd.getRealtimeUsec) &&
@@ -132,12 +134,32 @@ void KeepField(const void* data, std::size_t length, JournalClearEntry& entry) {
     entry.fields.insert_or_assign(std::move(name), std::move(value));
 }
 
-bool ReadEntries(const SdJournal& sd, sd_journal* journal, JournalReading& reading) {
+// Matches on different fields must all hold, matches on the same field are alternatives; a
+// disjunction (sd_journal_add_disjunction) is not needed for what a selection asks.
+bool AddMatch(const SdJournal& sd, sd_journal* journal, const std::string& name,
+              const std::string& value, std::string& error) {
+    const std::string match = name + '=' + value;
+    const int added = sd.addMatch(journal, match.data(), match.size());
+    if (added < 0) error = SystemText(added);
+    return added >= 0;
+}
+
+bool ReadEntries(const SdJournal& sd, sd_journal* journal, const JournalSelection& selection,
+                 const ClearEntryVisitor& visit, std::string& error) {
     for (const char* id : ClearMessageIds) {
-        const std::string match = std::string("MESSAGE_ID=") + id;
-        const int added = sd.addMatch(journal, match.data(), match.size());
-        if (added < 0) {
-            reading.error = SystemText(added);
+        if (!AddMatch(sd, journal, "MESSAGE_ID", id, error)) return false;
+    }
+    if (!selection.serial.empty() &&
+        !AddMatch(sd, journal, "RAZIDOZIV_SERIAL", selection.serial, error)) {
+        return false;
+    }
+    for (const std::string& clear : selection.clears) {
+        if (!AddMatch(sd, journal, "RAZIDOZIV_CLEAR_ID", clear, error)) return false;
+    }
+    if (selection.sinceUs) {
+        const int sought = sd.seekRealtimeUsec(journal, *selection.sinceUs);
+        if (sought < 0) {
+            error = SystemText(sought);
             return false;
         }
     }
@@ -155,10 +177,10 @@ bool ReadEntries(const SdJournal& sd, sd_journal* journal, JournalReading& readi
         const void* data = nullptr;
         std::size_t length = 0;
         while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
-        reading.entries.push_back(std::move(entry));
+        visit(std::move(entry));
     }
     if (next < 0) {
-        reading.error = SystemText(next);
+        error = SystemText(next);
         return false;
     }
     return true;
@@ -191,38 +213,38 @@ std::string UserOfSender(const std::string& uid) {
     return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
 }
 
-JournalReading ReadClearJournal(const std::string& dir) {
-    JournalReading reading;
+bool ReadClearEntries(const std::string& dir, const JournalSelection& selection,
+                      const ClearEntryVisitor& visit, std::string& error) {
+    error.clear();
     const SdJournal& sd = Loaded();
     if (sd.open == nullptr) {
-        reading.error = sd.error;
-        return reading;
+        error = sd.error;
+        return false;
     }
     if (dir.empty()) {
-        reading.error = SystemJournalRefused();
-        if (!reading.error.empty()) return reading;
+        error = SystemJournalRefused();
+        if (!error.empty()) return false;
     } else {
         struct stat info {};
         if (stat(dir.c_str(), &info) != 0) {
-            reading.error = dir + ": " + std::strerror(errno);
-            return reading;
+            error = dir + ": " + std::strerror(errno);
+            return false;
         }
         if (!S_ISDIR(info.st_mode)) {
-            reading.error = dir + ": " + std::strerror(ENOTDIR);
-            return reading;
+            error = dir + ": " + std::strerror(ENOTDIR);
+            return false;
         }
     }
     sd_journal* journal = nullptr;
     const int opened = dir.empty() ? sd.open(&journal, SD_JOURNAL_LOCAL_ONLY)
                                    : sd.openDirectory(&journal, dir.c_str(), 0);
     if (opened < 0) {
-        reading.error = (dir.empty() ? std::string() : dir + ": ") + SystemText(opened);
-        return reading;
+        error = (dir.empty() ? std::string() : dir + ": ") + SystemText(opened);
+        return false;
     }
-    reading.opened = ReadEntries(sd, journal, reading);
-    if (!reading.opened) reading.entries.clear();
+    const bool read = ReadEntries(sd, journal, selection, visit, error);
     sd.close(journal);
-    return reading;
+    return read;
 }
 
 }  // namespace razidoziv

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ClearRecordClears.h"
@@ -22,6 +23,9 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, std::size_t firstLin
 // firstLine on whose keys are the record's columns; valid UTF-8.
 void PrintRecordJson(const std::vector<RecordEvent>& lines, std::size_t firstLine,
                      const std::vector<RecordClear>& clears);
+
+// The records to read: the machine's, then the operator's own (once where both are one file).
+std::vector<std::pair<std::string, RecordScope>> RecordsToRead();
 
 // The machine's record, then the operator's own (read once where both are one file), each
 // read with the filter; paths gets the path of each reading. What could not be read of them is
