@@ -325,6 +325,13 @@ void StreamedVerification::AddEntry(JournalClearEntry&& entry) {
             return;
         }
     }
+    // Kept with the fields the findings tell of: the columns' and the sender's pid.
+    std::erase_if(entry.fields, [](const auto& field) {
+        return field.first != "_PID" &&
+               std::find_if(std::begin(ColumnFields), std::end(ColumnFields),
+                            [&field](const char* name) { return field.first == name; }) ==
+                   std::end(ColumnFields);
+    });
     kept_.push_back(std::move(entry));
 }
 

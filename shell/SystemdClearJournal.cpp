@@ -40,6 +40,8 @@ struct SdJournal {
     decltype(&sd_journal_add_match) addMatch = nullptr;
     decltype(&sd_journal_set_data_threshold) setDataThreshold = nullptr;
     decltype(&sd_journal_seek_realtime_usec) seekRealtimeUsec = nullptr;
+    decltype(&sd_journal_seek_cursor) seekCursor = nullptr;
+    decltype(&sd_journal_test_cursor) testCursor = nullptr;
     decltype(&sd_journal_next) next = nullptr;
     decltype(&sd_journal_get_cursor) getCursor = nullptr;
     decltype(&sd_journal_get_realtime_usec) getRealtimeUsec = nullptr;
@@ -71,6 +73,8 @@ const SdJournal& Loaded() {
                          Load(library, "sd_journal_add_match", sd.addMatch) &&
                          Load(library, "sd_journal_set_data_threshold", sd.setDataThreshold) &&
                          Load(library, "sd_journal_seek_realtime_usec", sd.seekRealtimeUsec) &&
+                         Load(library, "sd_journal_seek_cursor", sd.seekCursor) &&
+                         Load(library, "sd_journal_test_cursor", sd.testCursor) &&
                          Load(library, "sd_journal_next", sd.next) &&
                          Load(library, "sd_journal_get_cursor", sd.getCursor) &&
                          Load(library, "sd_journal_get_realtime_usec", sd.getRealtimeUsec) &&
@@ -144,46 +148,113 @@ bool AddMatch(const SdJournal& sd, sd_journal* journal, const std::string& name,
     return added >= 0;
 }
 
-bool ReadEntries(const SdJournal& sd, sd_journal* journal, const JournalSelection& selection,
+// sd-journal maps its files in windows of 8 MB and keeps up to 64 of them mapped, so reading a
+// million entries through one handle holds hundreds of megabytes of the files' pages. The
+// reading lets its handle go every ReopenEvery entries and takes up again after the last
+// entry's cursor, so that only the pages of the entries since are held.
+constexpr std::size_t ReopenEvery = 20000;
+
+// One open handle on the journal, its matches added.
+class Handle {
+  public:
+    Handle(const SdJournal& sd, const std::string& dir, const JournalSelection& selection)
+        : sd_(sd), dir_(dir), selection_(selection) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sd_journal* get() const { return journal_; }
+
+    bool Open(std::string& error) {
+        Close();
+        const int opened = dir_.empty() ? sd_.open(&journal_, SD_JOURNAL_LOCAL_ONLY)
+                                        : sd_.openDirectory(&journal_, dir_.c_str(), 0);
+        if (opened < 0) {
+            journal_ = nullptr;
+            error = (dir_.empty() ? std::string() : dir_ + ": ") + SystemText(opened);
+            return false;
+        }
+        for (const char* id : ClearMessageIds) {
+            if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
+        }
+        if (!selection_.serial.empty() &&
+            !AddMatch(sd_, journal_, "RAZIDOZIV_SERIAL", selection_.serial, error)) {
+            return false;
+        }
+        for (const std::string& clear : selection_.clears) {
+            if (!AddMatch(sd_, journal_, "RAZIDOZIV_CLEAR_ID", clear, error)) return false;
+        }
+        sd_.setDataThreshold(journal_, 0);  // every field whole
+        return true;
+    }
+
+    void Close() {
+        if (journal_ != nullptr) sd_.close(journal_);
+        journal_ = nullptr;
+    }
+
+  private:
+    const SdJournal& sd_;
+    const std::string& dir_;
+    const JournalSelection& selection_;
+    sd_journal* journal_ = nullptr;
+};
+
+JournalClearEntry EntryAt(const SdJournal& sd, sd_journal* journal) {
+    JournalClearEntry entry;
+    char* cursor = nullptr;
+    if (sd.getCursor(journal, &cursor) >= 0 && cursor != nullptr) {
+        entry.cursor = cursor;
+        std::free(cursor);
+    }
+    sd.getRealtimeUsec(journal, &entry.realtimeUs);
+    sd.restartData(journal);
+    const void* data = nullptr;
+    std::size_t length = 0;
+    while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
+    return entry;
+}
+
+bool ReadEntries(const SdJournal& sd, const std::string& dir, const JournalSelection& selection,
                  const ClearEntryVisitor& visit, std::string& error) {
-    for (const char* id : ClearMessageIds) {
-        if (!AddMatch(sd, journal, "MESSAGE_ID", id, error)) return false;
-    }
-    if (!selection.serial.empty() &&
-        !AddMatch(sd, journal, "RAZIDOZIV_SERIAL", selection.serial, error)) {
-        return false;
-    }
-    for (const std::string& clear : selection.clears) {
-        if (!AddMatch(sd, journal, "RAZIDOZIV_CLEAR_ID", clear, error)) return false;
-    }
+    Handle handle(sd, dir, selection);
+    if (!handle.Open(error)) return false;
     if (selection.sinceUs) {
-        const int sought = sd.seekRealtimeUsec(journal, *selection.sinceUs);
+        const int sought = sd.seekRealtimeUsec(handle.get(), *selection.sinceUs);
         if (sought < 0) {
             error = SystemText(sought);
             return false;
         }
     }
-    sd.setDataThreshold(journal, 0);  // every field whole
-    int next = 0;
-    while ((next = sd.next(journal)) > 0) {
-        JournalClearEntry entry;
-        char* cursor = nullptr;
-        if (sd.getCursor(journal, &cursor) >= 0 && cursor != nullptr) {
-            entry.cursor = cursor;
-            std::free(cursor);
+    std::size_t sinceOpened = 0;
+    std::string last;  // the cursor of the last entry read
+    for (;;) {
+        int next = 0;
+        if (sinceOpened == ReopenEvery && !last.empty()) {
+            sinceOpened = 0;
+            if (!handle.Open(error)) return false;
+            const int sought = sd.seekCursor(handle.get(), last.c_str());
+            if (sought < 0) {
+                error = SystemText(sought);
+                return false;
+            }
+            next = sd.next(handle.get());
+            // At the last entry read again, unless it has gone meanwhile (a file removed).
+            if (next > 0 && sd.testCursor(handle.get(), last.c_str()) > 0)
+                next = sd.next(handle.get());
+        } else {
+            next = sd.next(handle.get());
         }
-        sd.getRealtimeUsec(journal, &entry.realtimeUs);
-        sd.restartData(journal);
-        const void* data = nullptr;
-        std::size_t length = 0;
-        while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
+        if (next < 0) {
+            error = SystemText(next);
+            return false;
+        }
+        if (next == 0) return true;
+        JournalClearEntry entry = EntryAt(sd, handle.get());
+        last = entry.cursor;
+        ++sinceOpened;
         visit(std::move(entry));
     }
-    if (next < 0) {
-        error = SystemText(next);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -235,16 +306,7 @@ bool ReadClearEntries(const std::string& dir, const JournalSelection& selection,
             return false;
         }
     }
-    sd_journal* journal = nullptr;
-    const int opened = dir.empty() ? sd.open(&journal, SD_JOURNAL_LOCAL_ONLY)
-                                   : sd.openDirectory(&journal, dir.c_str(), 0);
-    if (opened < 0) {
-        error = (dir.empty() ? std::string() : dir + ": ") + SystemText(opened);
-        return false;
-    }
-    const bool read = ReadEntries(sd, journal, selection, visit, error);
-    sd.close(journal);
-    return read;
+    return ReadEntries(sd, dir, selection, visit, error);
 }
 
 }  // namespace razidoziv
