@@ -210,13 +210,16 @@ int main(int argc, char** argv) {
                                  : "record --verify --json (all match)",
                          RAZIDOZIV_CLI, json, changed ? 4 : 0});
         if (!changed) {
-            cases.push_back({"journalctl -D -o export (every entry)", JOURNALCTL,
-                             {"--directory", collected, "-o", "export", "--no-pager"}, 0});
+            cases.push_back({"journalctl -D -o export (every entry)",
+                             JOURNALCTL,
+                             {"--directory", collected, "-o", "export", "--no-pager"},
+                             0});
             std::vector<std::string> serial = verify;
             serial.insert(serial.end(), {"--serial", RareSerial});
             cases.push_back(
                 {std::string("record --verify --serial (ten clears)"), RAZIDOZIV_CLI, serial, 0});
-            cases.push_back({"journalctl -D RAZIDOZIV_SERIAL= -o export", JOURNALCTL,
+            cases.push_back({"journalctl -D RAZIDOZIV_SERIAL= -o export",
+                             JOURNALCTL,
                              {"--directory", collected, "-o", "export", "--no-pager",
                               std::string("RAZIDOZIV_SERIAL=") + RareSerial},
                              0});

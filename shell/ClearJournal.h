@@ -35,8 +35,11 @@ struct JournalReading {
 // entries cost what reading those few costs; a log without such an index (Windows' event log)
 // reads every event and passes over the others.
 struct JournalSelection {
-    std::string serial;                    // RAZIDOZIV_SERIAL as sent; empty: every module
-    std::vector<std::string> clears;       // RAZIDOZIV_CLEAR_ID, any of them; empty: every clear
+    std::string serial;  // RAZIDOZIV_SERIAL as sent; empty: every module
+    // The entries of these clears (RAZIDOZIV_CLEAR_ID) and of these times (RAZIDOZIV_TIME, for
+    // the lines of the first shape, which have no id); both empty: every entry.
+    std::vector<std::string> clears;
+    std::vector<std::string> times;
     std::optional<std::uint64_t> sinceUs;  // received at or after (microseconds since 1970)
 };
 

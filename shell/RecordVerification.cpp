@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -66,6 +67,24 @@ void LineKeyInto(const RecordEvent& line, std::string& key) {
     key.clear();
     for (int column = 0; column < line.columns; ++column)
         AppendKeyPart(key, true, line.Column(column));
+}
+
+// A part AppendKeyPart wrote at at, and where the next begins.
+std::string_view KeyPart(const std::string& key, std::size_t& at) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, key.data() + at + 1, sizeof size);
+    const std::string_view part = std::string_view(key).substr(at + 1 + sizeof size, size);
+    at += 1 + sizeof size + size;
+    return part;
+}
+
+// The fields AddEntry packed.
+void Unpack(const std::string& packed, JournalClearEntry& entry) {
+    for (std::size_t at = 0; at < packed.size();) {
+        const std::string_view name = KeyPart(packed, at);
+        const std::string_view value = KeyPart(packed, at);
+        entry.fields.emplace(std::string(name), std::string(value));
+    }
 }
 
 std::string LineKey(const RecordEvent& line) {
@@ -303,6 +322,12 @@ std::uint64_t PlaceOf(std::size_t record, std::size_t line) {
 
 StreamedVerification::StreamedVerification(TrustRule rule) : rule_(std::move(rule)) {}
 
+void StreamedVerification::ExpectBytes(std::uint64_t bytes) {
+    // No line is shorter: a time and eleven commas, or nineteen, and the event.
+    constexpr std::uint64_t ShortestLine = 48;
+    lines_.reserve(lines_.size() + static_cast<std::size_t>(bytes / ShortestLine));
+}
+
 void StreamedVerification::AddLine(std::size_t record, const RecordEvent& line) {
     LineKeyInto(line, key_);
     lines_.push_back({digest_.Of(key_), PlaceOf(record, line.line)});
@@ -325,13 +350,20 @@ void StreamedVerification::AddEntry(JournalClearEntry&& entry) {
             return;
         }
     }
-    // Kept with the fields the findings tell of: the columns' and the sender's pid.
-    std::erase_if(entry.fields, [](const auto& field) {
-        return field.first != "_PID" &&
-               std::find_if(std::begin(ColumnFields), std::end(ColumnFields),
-                            [&field](const char* name) { return field.first == name; }) ==
-                   std::end(ColumnFields);
-    });
+    // Kept with the fields the findings tell of (the columns' and the sender's pid), packed into
+    // one string until Finish: a map's nodes take several times the bytes.
+    std::string packed;
+    for (const auto& [name, value] : entry.fields) {
+        const bool told = name == "_PID" ||
+                          std::find_if(std::begin(ColumnFields), std::end(ColumnFields),
+                                       [&name](const char* column) { return name == column; }) !=
+                              std::end(ColumnFields);
+        if (!told) continue;
+        AppendKeyPart(packed, true, name);
+        AppendKeyPart(packed, true, value);
+    }
+    entry.fields.clear();
+    packed_.push_back(std::move(packed));
     kept_.push_back(std::move(entry));
 }
 
@@ -373,6 +405,11 @@ bool StreamedVerification::Finish(const std::vector<RecordEvent>& lines,
         LineKeyInto(lines[i], key_);
         if (digest_.Of(key_) != alone_[i].digest) return false;
     }
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        Unpack(packed_[i], kept_[i]);
+        packed_[i] = {};
+    }
+    packed_ = {};
     verification = VerifyRecord(lines, kept_, rule_);
     verification.lines = total_;
     verification.entries += matched_;

@@ -130,6 +130,10 @@ class StreamedVerification {
   public:
     explicit StreamedVerification(TrustRule rule);
 
+    // The records' size in bytes, before their lines, so that room for every line's digest is
+    // set aside at once rather than copied as it grows: what is set aside beyond the lines is
+    // never touched, and takes no memory.
+    void ExpectBytes(std::uint64_t bytes);
     // record: which of the records given (their order), from 0.
     void AddLine(std::size_t record, const RecordEvent& line);
     void AddEntry(JournalClearEntry&& entry);
@@ -159,6 +163,7 @@ class StreamedVerification {
     std::size_t total_ = 0;
     std::size_t matched_ = 0;
     std::vector<JournalClearEntry> kept_;  // forged, or equal to no line, oldest first
+    std::vector<std::string> packed_;      // their fields until Finish
     std::string key_;                      // the last line's or entry's columns, reused
     // Once the entries are read: the places of the lines alone, in order, and their digests.
     std::vector<KeyedLine> alone_;

@@ -38,6 +38,7 @@ struct SdJournal {
     decltype(&sd_journal_open_directory) openDirectory = nullptr;
     decltype(&sd_journal_close) close = nullptr;
     decltype(&sd_journal_add_match) addMatch = nullptr;
+    decltype(&sd_journal_add_disjunction) addDisjunction = nullptr;
     decltype(&sd_journal_set_data_threshold) setDataThreshold = nullptr;
     decltype(&sd_journal_seek_realtime_usec) seekRealtimeUsec = nullptr;
     decltype(&sd_journal_seek_cursor) seekCursor = nullptr;
@@ -71,6 +72,7 @@ const SdJournal& Loaded() {
                          Load(library, "sd_journal_open_directory", sd.openDirectory) &&
                          Load(library, "sd_journal_close", sd.close) &&
                          Load(library, "sd_journal_add_match", sd.addMatch) &&
+                         Load(library, "sd_journal_add_disjunction", sd.addDisjunction) &&
                          Load(library, "sd_journal_set_data_threshold", sd.setDataThreshold) &&
                          Load(library, "sd_journal_seek_realtime_usec", sd.seekRealtimeUsec) &&
                          Load(library, "sd_journal_seek_cursor", sd.seekCursor) &&
@@ -139,7 +141,7 @@ void KeepField(const void* data, std::size_t length, JournalClearEntry& entry) {
 }
 
 // Matches on different fields must all hold, matches on the same field are alternatives; a
-// disjunction (sd_journal_add_disjunction) is not needed for what a selection asks.
+// disjunction (sd_journal_add_disjunction) closes one such set, and an entry of either is read.
 bool AddMatch(const SdJournal& sd, sd_journal* journal, const std::string& name,
               const std::string& value, std::string& error) {
     const std::string match = name + '=' + value;
@@ -152,7 +154,7 @@ bool AddMatch(const SdJournal& sd, sd_journal* journal, const std::string& name,
 // million entries through one handle holds hundreds of megabytes of the files' pages. The
 // reading lets its handle go every ReopenEvery entries and takes up again after the last
 // entry's cursor, so that only the pages of the entries since are held.
-constexpr std::size_t ReopenEvery = 20000;
+constexpr std::size_t ReopenEvery = 5000;
 
 // One open handle on the journal, its matches added.
 class Handle {
@@ -174,16 +176,19 @@ class Handle {
             error = (dir_.empty() ? std::string() : dir_ + ": ") + SystemText(opened);
             return false;
         }
-        for (const char* id : ClearMessageIds) {
-            if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
-        }
-        if (!selection_.serial.empty() &&
-            !AddMatch(sd_, journal_, "RAZIDOZIV_SERIAL", selection_.serial, error)) {
+        // One term for the clears by id, one for the lines by time; either, when both.
+        const bool byClear = !selection_.clears.empty();
+        const bool byTime = !selection_.times.empty();
+        if ((byClear || !byTime) && !AddTerm(selection_.clears, "RAZIDOZIV_CLEAR_ID", error))
             return false;
+        if (byClear && byTime) {
+            const int added = sd_.addDisjunction(journal_);
+            if (added < 0) {
+                error = SystemText(added);
+                return false;
+            }
         }
-        for (const std::string& clear : selection_.clears) {
-            if (!AddMatch(sd_, journal_, "RAZIDOZIV_CLEAR_ID", clear, error)) return false;
-        }
+        if (byTime && !AddTerm(selection_.times, "RAZIDOZIV_TIME", error)) return false;
         sd_.setDataThreshold(journal_, 0);  // every field whole
         return true;
     }
@@ -194,6 +199,21 @@ class Handle {
     }
 
   private:
+    // The tool's MESSAGE_IDs, the module, and any of the values of the field.
+    bool AddTerm(const std::vector<std::string>& values, const char* field, std::string& error) {
+        for (const char* id : ClearMessageIds) {
+            if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
+        }
+        if (!selection_.serial.empty() &&
+            !AddMatch(sd_, journal_, "RAZIDOZIV_SERIAL", selection_.serial, error)) {
+            return false;
+        }
+        for (const std::string& value : values) {
+            if (!AddMatch(sd_, journal_, field, value, error)) return false;
+        }
+        return true;
+    }
+
     const SdJournal& sd_;
     const std::string& dir_;
     const JournalSelection& selection_;

@@ -3,6 +3,8 @@
 // they stream by (StreamedVerification), so a million lines and entries take the memory of
 // their digests; the lines that differ are read a second time for their columns.
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "ClearJournal.h"
@@ -60,6 +62,11 @@ int RunRecordVerify(const CliOptions& options) {
     StreamedVerification streamed(rule);
 
     const std::vector<std::pair<std::string, RecordScope>> records = RecordsToRead();
+    for (const auto& record : records) {
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(record.first, error);
+        if (!error) streamed.ExpectBytes(bytes);
+    }
     std::vector<std::string> read;
     std::size_t unreadable = 0;
     bool everyRecordRead = true;

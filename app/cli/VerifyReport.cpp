@@ -307,12 +307,23 @@ void PrintVerifyJson(const VerifyReport& report) {
         object[QString::fromLatin1(KindNames[kind])] =
             static_cast<qint64>(CountOf(verification, kind));
     }
-    QJsonArray findings;
-    for (const VerificationFinding& finding : verification.findings)
-        findings.append(FindingJson(finding));
-    object[QStringLiteral("findings")] = findings;
+    // The findings are written one by one where the object has its empty array, so that a
+    // record of many differences is never held as JSON whole: the same bytes as the document
+    // holding them all. Keys and strings are escaped, so the empty array's text is only there.
+    object[QStringLiteral("findings")] = QJsonArray();
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    const QByteArray empty = QByteArrayLiteral("\"findings\":[]");
+    const qsizetype at = json.indexOf(empty);
+    const qsizetype open = at + empty.size() - 1;
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(open), stdout);
+    bool first = true;
+    for (const VerificationFinding& finding : verification.findings) {
+        if (!first) std::fputc(',', stdout);
+        first = false;
+        const QByteArray one = QJsonDocument(FindingJson(finding)).toJson(QJsonDocument::Compact);
+        std::fwrite(one.constData(), 1, static_cast<std::size_t>(one.size()), stdout);
+    }
+    std::fwrite(json.constData() + open, 1, static_cast<std::size_t>(json.size() - open), stdout);
     std::fputc('\n', stdout);
 }
 

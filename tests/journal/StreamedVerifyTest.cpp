@@ -114,10 +114,10 @@ void Collect(const std::string& stream, const std::filesystem::path& folder) {
     std::filesystem::create_directories(folder);
     const std::string exported = (folder.parent_path() / "export").string();
     std::ofstream(exported, std::ios::binary) << stream;
-    ProgramRun remote(JOURNAL_REMOTE,
-                      {"--output=" + (folder / "remote.journal").string(), "--split-mode=none",
-                       exported},
-                      EnvironmentWithoutDisplay());
+    ProgramRun remote(
+        JOURNAL_REMOTE,
+        {"--output=" + (folder / "remote.journal").string(), "--split-mode=none", exported},
+        EnvironmentWithoutDisplay());
     const ProgramResult written = remote.Wait(60000);
     ASSERT_EQ(written.exitCode, 0) << written.err;
     std::filesystem::remove(exported);
@@ -160,7 +160,8 @@ std::vector<std::string> FindingsOf(const RecordVerification& verification) {
         } else {
             text += " " + field("RAZIDOZIV_SERIAL") + " " + field("RAZIDOZIV_EVENT");
         }
-        for (const int column : finding.columns) text += std::string(" ") + RecordColumnNames[column];
+        for (const int column : finding.columns)
+            text += std::string(" ") + RecordColumnNames[column];
         text += " @" + (finding.entry != nullptr ? finding.entry->cursor : std::string());
         findings.push_back(text);
     }
@@ -186,7 +187,7 @@ class StreamedVerifyTest : public ::testing::Test {
             ClearRecordEntry line = LineNumber(i);
             sent.push_back(line);
             if (i == 300) line.customer = "ACNE, Ltd";  // changed: customer (line 302)
-            if (i == 600) line.time = IsoTime(Start + 600ull * 20000000 + 5000);  // time (602)
+            if (i == 600) line.time = IsoTime(Start + 600ull * 20000000 + 5000);   // time (602)
             if (i == 1000) record += "2026-12-20T08:00:00.000Z,\"open,quote\r\n";  // damaged, 1002
             if (i == 1200) {  // time and clear changed: one line added, one entry removed
                 line.time = IsoTime(Start + 1200ull * 20000000 + 7000);
@@ -231,8 +232,10 @@ class StreamedVerifyTest : public ::testing::Test {
     }
 
     ProgramResult Verify(const std::vector<std::string>& more) {
-        std::vector<std::string> arguments = {"record", "--verify", "--json", "--journal-dir",
-                                              collected_.string(), "--trusted-program", Program};
+        std::vector<std::string> arguments = {
+            "record",        "--verify",          "--json",
+            "--journal-dir", collected_.string(), "--trusted-program",
+            Program};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunWithRecords(RAZIDOZIV_CLI, arguments, folder_);
     }
