@@ -10,6 +10,8 @@
 #include "ClearRecordReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -34,16 +36,27 @@ enum class LineResult { Fields, BadQuoting, Unfinished, NotUtf8 };
 // The line's fields, quotes undone; false when a quote is out of place or left open, or a CR
 // stands inside the line.
 bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
-    fields.clear();
-    fields.emplace_back();
+    // The strings of the last line are written over, so a line of the same shape allocates
+    // nothing.
+    std::size_t count = 0;
+    const auto next = [&fields, &count]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
     std::size_t at = 0;
+    bool read = true;
     for (;;) {
-        std::string& field = fields.back();
+        std::string& field = next();
         if (at < line.size() && line[at] == '"') {
             ++at;
             for (;;) {
                 const std::size_t quote = line.find('"', at);
-                if (quote == std::string_view::npos) return false;
+                if (quote == std::string_view::npos) {
+                    read = false;
+                    break;
+                }
                 field.append(line.substr(at, quote - at));
                 at = quote + 1;
                 if (at < line.size() && line[at] == '"') {
@@ -53,18 +66,39 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
                 }
                 break;
             }
+            if (!read) break;
         } else {
-            const std::size_t stop = std::min(line.find_first_of(",\"", at), line.size());
+            std::size_t stop = at;
+            while (stop < line.size() && line[stop] != ',' && line[stop] != '"') ++stop;
             field.assign(line.substr(at, stop - at));
             at = stop;
         }
         if (at >= line.size()) break;
-        if (line[at] != ',') return false;
+        if (line[at] != ',') {
+            read = false;
+            break;
+        }
         ++at;
-        fields.emplace_back();
     }
+    fields.resize(count);
+    if (!read) return false;
     for (const std::string& field : fields) {
         if (field.find('\r') != std::string::npos) return false;
+    }
+    return true;
+}
+
+// Most lines are ASCII through and through, which is UTF-8; looked at eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (word & HighBits) return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
     }
     return true;
 }
@@ -73,7 +107,7 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
 LineResult ReadLine(std::string_view line, bool finished, std::vector<std::string>& fields) {
     if (!finished) return LineResult::Unfinished;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (!IsUtf8(line)) return LineResult::NotUtf8;
+    if (!IsAscii(line) && !IsUtf8(line)) return LineResult::NotUtf8;
     return SplitFields(line, fields) ? LineResult::Fields : LineResult::BadQuoting;
 }
 
