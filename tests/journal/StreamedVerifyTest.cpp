@@ -17,6 +17,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ constexpr char Program[] = "/opt/streamed/bin/razidoziv-cli";
 constexpr char Elsewhere[] = "/usr/bin/logger";
 constexpr char BootId[] = "5c3f1e7d2b3a4f708a9b0c1d2e3f4a5b";
 constexpr std::uint64_t Start = 1796000000000000;  // microseconds since 1970, late 2026
+// A line a minute: 2 000 lines take more than a day, so --since passes over some of the journal.
+constexpr std::uint64_t Spacing = 60000000;
 
 const char* MessageId(const std::string& event) {
     if (event == "starting") return "0592482165184920970b49ee65732d55";
@@ -59,7 +62,7 @@ std::string IsoTime(std::uint64_t us) {
 ClearRecordEntry LineNumber(int i) {
     ClearRecordEntry entry;
     const int clear = i / 2;
-    entry.time = IsoTime(Start + static_cast<std::uint64_t>(i) * 20000000);
+    entry.time = IsoTime(Start + static_cast<std::uint64_t>(i) * Spacing);
     entry.user = "root";
     entry.machine = "bench-3";
     entry.face = ProgramFace::CommandLine;
@@ -187,10 +190,10 @@ class StreamedVerifyTest : public ::testing::Test {
             ClearRecordEntry line = LineNumber(i);
             sent.push_back(line);
             if (i == 300) line.customer = "ACNE, Ltd";  // changed: customer (line 302)
-            if (i == 600) line.time = IsoTime(Start + 600ull * 20000000 + 5000);   // time (602)
+            if (i == 600) line.time = IsoTime(Start + 600 * Spacing + 5000);       // time (602)
             if (i == 1000) record += "2026-12-20T08:00:00.000Z,\"open,quote\r\n";  // damaged, 1002
             if (i == 1200) {  // time and clear changed: one line added, one entry removed
-                line.time = IsoTime(Start + 1200ull * 20000000 + 7000);
+                line.time = IsoTime(Start + 1200 * Spacing + 7000);
                 line.clear = "9a3e5c7b-0000-4000-8000-999999999999";
             }
             if (i == 1400) continue;  // removed from the record
@@ -219,7 +222,7 @@ class StreamedVerifyTest : public ::testing::Test {
         std::uint64_t received = Start + 1000;
         for (const std::size_t i : order) {
             AppendEntry(stream, sent[i], received, Program);
-            received += 20000000;
+            received += Spacing;
             if (i == 900) {
                 ClearRecordEntry forged = sent[i];
                 forged.serial = "MS100001";
@@ -253,6 +256,8 @@ class StreamedVerifyTest : public ::testing::Test {
                 (serial == entry.fields.end() || serial->second != filter.serial)) {
                 continue;
             }
+            const std::optional<std::int64_t> time = IsoTimeMs(entry.fields["RAZIDOZIV_TIME"]);
+            if (filter.sinceMs && time && *time < *filter.sinceMs) continue;
             entries.push_back(std::move(entry));
         }
         TrustRule rule;
@@ -332,7 +337,42 @@ TEST_F(StreamedVerifyTest, OneModulesFindingsAreTheSame) {
     }
 }
 
-// Read in pieces of at most 20 000 entries, a journal of 45 000 gives each entry once, in the
+// From a time on: the journal sought by its index to a day before it, the lines and entries
+// of that time on held against each other as VerifyRecord holds them.
+TEST_F(StreamedVerifyTest, FromATimeOnTheFindingsAreTheSame) {
+    const struct {
+        const char* name;
+        int from;  // the line made first at or after the time
+        int lines;
+        std::vector<std::string> findings;
+    } Cases[] = {
+        {"before the changes",
+         250,
+         1751,
+         {"changed 302 customer customer hex", "changed 602 time", "added 1203", "added 1503",
+          "added 2003", "forged MS100001 starting", "removed MS100008 starting",
+          "removed MS100034 starting"}},
+        {"after the removed line", 1450, 552, {"added 1503", "added 2003"}},
+    };
+    for (const auto& one : Cases) {
+        SCOPED_TRACE(one.name);
+        const std::string since = IsoTime(Start + static_cast<std::uint64_t>(one.from) * Spacing);
+        const ProgramResult result = Verify({"--since", since});
+        EXPECT_EQ(result.exitCode, 4) << result.out << result.err;
+        const QJsonObject report =
+            QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
+        RecordFilter filter;
+        filter.sinceMs = IsoTimeMs(since);
+        RecordReading reading;
+        std::vector<JournalClearEntry> entries;
+        const RecordVerification whole = AllAtOnce(filter, reading, entries);
+        EXPECT_EQ(FindingsOfJson(report), FindingsOf(whole));
+        EXPECT_EQ(report[QStringLiteral("lines")].toInt(), one.lines);
+        EXPECT_EQ(WithoutCursors(FindingsOfJson(report)), one.findings);
+    }
+}
+
+// Read in pieces of at most 5 000 entries, a journal of 45 000 gives each entry once, in the
 // order journalctl gives them.
 TEST(StreamedJournalTest, EveryEntryOnceAcrossTheHandlesLetGo) {
     RecordFolder folder;
@@ -359,7 +399,7 @@ TEST(StreamedJournalTest, EveryEntryOnceAcrossTheHandlesLetGo) {
     ASSERT_EQ(cursors.size(), listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
         ASSERT_EQ(cursors[i], listed[i].at("__CURSOR")) << i;
-        ASSERT_EQ(times[i], IsoTime(Start + i * 20000000)) << i;
+        ASSERT_EQ(times[i], IsoTime(Start + i * Spacing)) << i;
     }
 }
 
