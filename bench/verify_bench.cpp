@@ -13,6 +13,9 @@
 // same sd-journal reading as the machine's journal.
 //
 //   verify_bench [RUNS] [LINES]   (default 3 runs of each, 1000000 lines)
+//
+// With VERIFY_BENCH_KEEP set, the record and the journal files are left in the temporary
+// folder, to be verified again by hand.
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>

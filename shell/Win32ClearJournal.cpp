@@ -68,9 +68,13 @@ bool Selected(const JournalClearEntry& entry, const JournalSelection& selection)
         return found == entry.fields.end() ? std::string() : found->second;
     };
     if (!selection.serial.empty() && field("RAZIDOZIV_SERIAL") != selection.serial) return false;
-    if (!selection.clears.empty() &&
-        std::find(selection.clears.begin(), selection.clears.end(), field("RAZIDOZIV_CLEAR_ID")) ==
-            selection.clears.end()) {
+    const auto among = [](const std::vector<std::string>& values, const std::string& value) {
+        return std::find(values.begin(), values.end(), value) != values.end();
+    };
+    // Of the clears or of the times, when either is named.
+    if ((!selection.clears.empty() || !selection.times.empty()) &&
+        !among(selection.clears, field("RAZIDOZIV_CLEAR_ID")) &&
+        !among(selection.times, field("RAZIDOZIV_TIME"))) {
         return false;
     }
     return !selection.sinceUs || entry.realtimeUs >= *selection.sinceUs;

@@ -61,8 +61,8 @@ struct CertificateSet {
 };
 
 // The clears of the named modules among lines (merged by time, every line of the records) and
-// their clears, at or after sinceMs by their first line; journal holds the tool's entries, as
-// ReadClearJournal gives them.
+// their clears, at or after sinceMs by their first line; journal holds the tool's entries that
+// may witness them (those WitnessSelections selects, or more), oldest first within each clear.
 CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
                                 const std::vector<RecordClear>& clears,
                                 const std::vector<JournalClearEntry>& journal,
