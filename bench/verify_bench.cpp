@@ -1,7 +1,10 @@
-// verify_bench: razidoziv-cli record --verify on a machine's record of 100 000 lines and their
-// 100 000 journal entries: wall time and peak memory of the whole program (getrusage's
+// verify_bench: razidoziv-cli record --verify on a machine's record of 1 000 000 lines and their
+// 1 000 000 journal entries: wall time and peak memory of the whole program (getrusage's
 // ru_maxrss of the child) and its CPU time, with every line matching, with one line in a hundred
-// changed, and as JSON. Medians of several runs. Not a test; run it on a quiet machine.
+// changed, and as JSON; beside it, in the same run, journalctl -o export reading the same file
+// (the floor: sd-journal reading every entry), and both of them for one module of ten clears
+// (--serial, the journal's own match). Medians of several runs. Not a test; run it on a quiet
+// machine.
 //
 // The entries are not sent through journald: its rate limit (RateLimitBurst=10000 per 30 s a
 // service, by default) would drop most of them, and sending them one by one takes minutes.
@@ -9,7 +12,10 @@
 // systemd-journal-remote, as a fleet's collector holds them, and read with --journal-dir: the
 // same sd-journal reading as the machine's journal.
 //
-//   verify_bench [RUNS] [LINES]   (default 3 runs of each, 100000 lines)
+//   verify_bench [RUNS] [LINES]   (default 3 runs of each, 1000000 lines)
+//
+// With VERIFY_BENCH_KEEP set, the record and the journal files are left in the temporary
+// folder, to be verified again by hand.
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -57,13 +63,18 @@ void AppendExportField(std::string& out, const std::string& name, const std::str
     out += value + '\n';
 }
 
+// The module of ten clears among the others (one clear in 50 000 of a million lines' 500 000).
+constexpr char RareSerial[] = "MK299999";
+constexpr int RareEvery = 50000;
+
 // The lines as the programs write them, and their entries as journald would have kept them:
-// three modules in turn, starting then an outcome, a customer register now and then with a
-// comma, quotes or a line break. Every hundredth line is written changed when asked.
-void MakeRecordAndExport(int lines, bool changed, std::string& record, std::string& stream) {
-    record = razidoziv::ClearRecordHeader();
-    record.reserve(static_cast<std::size_t>(lines) * 330);
-    stream.reserve(static_cast<std::size_t>(lines) * 1400);
+// 5 000 modules in turn, and RareSerial now and then, starting then an outcome, a customer
+// register now and then with a comma, quotes or a line break. Every hundredth line is written
+// changed when asked. Written out as they are made, so the bench itself stays small.
+void MakeRecordAndExport(int lines, bool changed, std::ofstream& recordFile,
+                         std::ofstream& streamFile) {
+    std::string record = razidoziv::ClearRecordHeader();
+    std::string stream;
     const char* customers[] = {"TELQUIN DEMO CUSTOMER 00000001", "ACME, Ltd", "Say \"hi\"",
                                "line\r\nbreak"};
     const std::uint64_t start = 1796000000000000;  // microseconds since 1970, late 2026
@@ -85,7 +96,8 @@ void MakeRecordAndExport(int lines, bool changed, std::string& record, std::stri
         entry.port = 1 + clear % 16;
         entry.device = "/dev/ttyUSB" + std::to_string(clear % 4);
         entry.line = "19200,e,8,1";
-        entry.serial = "MK2" + std::to_string(10000 + clear % 5000);
+        entry.serial =
+            clear % RareEvery == 7 ? RareSerial : "MK2" + std::to_string(10000 + clear % 5000);
         entry.version = "03.20-01";
         entry.customer = customers[clear % 4];
         entry.event = i % 2 == 0 ? "starting" : (clear % 50 == 0 ? "failed" : "cleared");
@@ -118,7 +130,15 @@ void MakeRecordAndExport(int lines, bool changed, std::string& record, std::stri
 
         if (changed && i % 100 == 50) entry.customer = "CHANGED";
         record += razidoziv::ClearRecordLine(entry);
+        if (stream.size() > (1u << 20)) {
+            recordFile << record;
+            streamFile << stream;
+            record.clear();
+            stream.clear();
+        }
     }
+    recordFile << record;
+    streamFile << stream;
 }
 
 // A session: the record in machine/, the collector's journal file in collected/.
@@ -126,19 +146,21 @@ bool MakeSession(const std::string& session, int lines, bool changed, double& im
                  double& journalMb) {
     std::filesystem::create_directories(session + "/machine");
     std::filesystem::create_directories(session + "/collected");
-    std::string record;
-    std::string stream;
-    MakeRecordAndExport(lines, changed, record, stream);
-    std::ofstream(session + "/machine/clears.csv", std::ios::binary) << record;
-    std::ofstream(session + "/export", std::ios::binary) << stream;
+    {
+        std::ofstream record(session + "/machine/clears.csv", std::ios::binary);
+        std::ofstream stream(session + "/export", std::ios::binary);
+        MakeRecordAndExport(lines, changed, record, stream);
+        if (!record.flush() || !stream.flush()) return false;
+    }
     const Run imported = Spawn(JOURNAL_REMOTE,
                                {"--output=" + session + "/collected/remote.journal",
                                 "--split-mode=none", session + "/export"},
                                {});
     importMs = imported.ms;
     std::filesystem::remove(session + "/export");
-    std::error_code error;
-    journalMb = std::filesystem::file_size(session + "/collected/remote.journal", error) / 1e6;
+    journalMb = 0;
+    for (const auto& file : std::filesystem::directory_iterator(session + "/collected"))
+        journalMb += file.file_size() / 1e6;
     return imported.ok && imported.status == 0;
 }
 
@@ -146,7 +168,7 @@ bool MakeSession(const std::string& session, int lines, bool changed, double& im
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int lines = argc > 2 ? std::max(2, std::atoi(argv[2])) : 100000;
+    const int lines = argc > 2 ? std::max(2, std::atoi(argv[2])) : 1000000;
 
     std::string pattern = (std::filesystem::temp_directory_path() / "verify-bench-XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr) return 1;
@@ -154,8 +176,7 @@ int main(int argc, char** argv) {
     int failed = 0;
     std::printf("verify_bench: %d lines and their %d entries; medians of %d runs\n", lines, lines,
                 runs);
-    std::printf("%-46s %9s %9s %9s %7s\n", "razidoziv-cli", "time ms", "CPU ms", "peak MB",
-                "status");
+    std::printf("%-46s %9s %9s %9s %7s\n", "program", "time ms", "CPU ms", "peak MB", "status");
     // Before this process grows with the record: a spawned child's peak counts the parent's
     // pages until it runs its own program.
     const Run start = Spawn(RAZIDOZIV_CLI, {"--version"}, {});
@@ -176,21 +197,43 @@ int main(int argc, char** argv) {
         const std::vector<std::string> verify = {
             "record", "--verify", "--journal-dir", session + "/collected", "--trusted-program",
             Program};
-        std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        struct Case {
+            std::string name;
+            std::string program;
+            std::vector<std::string> arguments;
+            int status;
+        };
+        const std::string collected = session + "/collected";
+        std::vector<Case> cases = {
             {changed ? "record --verify (1 line in 100 changed)" : "record --verify (all match)",
-             verify}};
+             RAZIDOZIV_CLI, verify, changed ? 4 : 0}};
         std::vector<std::string> json = verify;
         json.push_back("--json");
         cases.push_back({changed ? "record --verify --json (1 in 100 changed)"
                                  : "record --verify --json (all match)",
-                         json});
-        for (const auto& [name, arguments] : cases) {
+                         RAZIDOZIV_CLI, json, changed ? 4 : 0});
+        if (!changed) {
+            cases.push_back({"journalctl -D -o export (every entry)",
+                             JOURNALCTL,
+                             {"--directory", collected, "-o", "export", "--no-pager"},
+                             0});
+            std::vector<std::string> serial = verify;
+            serial.insert(serial.end(), {"--serial", RareSerial});
+            cases.push_back(
+                {std::string("record --verify --serial (ten clears)"), RAZIDOZIV_CLI, serial, 0});
+            cases.push_back({"journalctl -D RAZIDOZIV_SERIAL= -o export",
+                             JOURNALCTL,
+                             {"--directory", collected, "-o", "export", "--no-pager",
+                              std::string("RAZIDOZIV_SERIAL=") + RareSerial},
+                             0});
+        }
+        for (const auto& [name, program, arguments, expected] : cases) {
             std::vector<double> times;
             std::vector<double> cpu;
             std::vector<double> peaks;
             int status = -1;
             for (int i = 0; i < runs; ++i) {
-                const Run run = Spawn(RAZIDOZIV_CLI, arguments, environment);
+                const Run run = Spawn(program, arguments, environment);
                 if (!run.ok) {
                     ++failed;
                     continue;
@@ -202,15 +245,15 @@ int main(int argc, char** argv) {
             }
             std::printf("%-46s %9.1f %9.1f %9.1f %7d\n", name.c_str(), Median(times), Median(cpu),
                         Median(peaks), status);
-            if (status != (changed ? 4 : 0)) ++failed;
+            if (status != expected) ++failed;
         }
         if (!changed) {
             std::printf(
-                "(collector's journal file %.1f MB, written by systemd-journal-remote in "
+                "(collector's journal files %.1f MB, written by systemd-journal-remote in "
                 "%.0f ms)\n",
                 journalMb, importMs);
         }
     }
-    std::filesystem::remove_all(root);
+    if (std::getenv("VERIFY_BENCH_KEEP") == nullptr) std::filesystem::remove_all(root);
     return failed == 0 ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include "ClearRecordReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -31,73 +33,83 @@ namespace {
 
 enum class LineResult { Fields, BadQuoting, Unfinished, NotUtf8 };
 
-class CsvLines {
-  public:
-    explicit CsvLines(const std::string& text) : text_(text) {
-        if (std::string_view(text_).starts_with(RecordByteOrderMark))
-            at_ = RecordByteOrderMark.size();
-    }
-
-    bool AtEnd() const { return at_ >= text_.size(); }
-    std::size_t line() const { return line_; }
-
-    // Reads the line that starts where the last one ended, up to its LF; the reading goes on
-    // after it whatever the line holds.
-    LineResult Next(std::vector<std::string>& fields) {
-        const std::size_t end = text_.find('\n', at_);
-        std::string_view line = std::string_view(text_).substr(
-            at_, (end == std::string::npos ? text_.size() : end) - at_);
-        at_ = end == std::string::npos ? text_.size() : end + 1;
-        ++line_;
-        if (end == std::string::npos) return LineResult::Unfinished;
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        if (!IsUtf8(line)) return LineResult::NotUtf8;
-        return Split(line, fields) ? LineResult::Fields : LineResult::BadQuoting;
-    }
-
-  private:
-    // The line's fields, quotes undone; false when a quote is out of place or left open, or a
-    // CR stands inside the line.
-    static bool Split(std::string_view line, std::vector<std::string>& fields) {
-        fields.clear();
-        fields.emplace_back();
-        std::size_t at = 0;
-        for (;;) {
-            std::string& field = fields.back();
-            if (at < line.size() && line[at] == '"') {
-                ++at;
-                for (;;) {
-                    const std::size_t quote = line.find('"', at);
-                    if (quote == std::string_view::npos) return false;
-                    field.append(line.substr(at, quote - at));
-                    at = quote + 1;
-                    if (at < line.size() && line[at] == '"') {
-                        field += '"';
-                        ++at;
-                        continue;
-                    }
+// The line's fields, quotes undone; false when a quote is out of place or left open, or a CR
+// stands inside the line.
+bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
+    // The strings of the last line are written over, so a line of the same shape allocates
+    // nothing.
+    std::size_t count = 0;
+    const auto next = [&fields, &count]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
+    std::size_t at = 0;
+    bool read = true;
+    for (;;) {
+        std::string& field = next();
+        if (at < line.size() && line[at] == '"') {
+            ++at;
+            for (;;) {
+                const std::size_t quote = line.find('"', at);
+                if (quote == std::string_view::npos) {
+                    read = false;
                     break;
                 }
-            } else {
-                const std::size_t stop = std::min(line.find_first_of(",\"", at), line.size());
-                field.assign(line.substr(at, stop - at));
-                at = stop;
+                field.append(line.substr(at, quote - at));
+                at = quote + 1;
+                if (at < line.size() && line[at] == '"') {
+                    field += '"';
+                    ++at;
+                    continue;
+                }
+                break;
             }
-            if (at >= line.size()) break;
-            if (line[at] != ',') return false;
-            ++at;
-            fields.emplace_back();
+            if (!read) break;
+        } else {
+            std::size_t stop = at;
+            while (stop < line.size() && line[stop] != ',' && line[stop] != '"') ++stop;
+            field.assign(line.substr(at, stop - at));
+            at = stop;
         }
-        for (const std::string& field : fields) {
-            if (field.find('\r') != std::string::npos) return false;
+        if (at >= line.size()) break;
+        if (line[at] != ',') {
+            read = false;
+            break;
         }
-        return true;
+        ++at;
     }
+    fields.resize(count);
+    if (!read) return false;
+    for (const std::string& field : fields) {
+        if (field.find('\r') != std::string::npos) return false;
+    }
+    return true;
+}
 
-    const std::string& text_;
-    std::size_t at_ = 0;
-    std::size_t line_ = 1;
-};
+// Most lines are ASCII through and through, which is UTF-8; looked at eight bytes at a time.
+bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if (word & HighBits) return false;
+    }
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80) return false;
+    }
+    return true;
+}
+
+// One line without its LF; finished is false for the file's last bytes when no LF ends them.
+LineResult ReadLine(std::string_view line, bool finished, std::vector<std::string>& fields) {
+    if (!finished) return LineResult::Unfinished;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (!IsAscii(line) && !IsUtf8(line)) return LineResult::NotUtf8;
+    return SplitFields(line, fields) ? LineResult::Fields : LineResult::BadQuoting;
+}
 
 UnreadableLine::Reason UnreadableOf(LineResult result) {
     switch (result) {
@@ -133,7 +145,8 @@ bool SameSerial(const std::string& written, const std::string& wanted) {
 
 bool Kept(const std::vector<std::string>& fields, std::int64_t timeMs, const RecordFilter& filter) {
     if (!filter.serial.empty() && !SameSerial(fields[ColumnSerial], filter.serial)) return false;
-    return !filter.sinceMs || timeMs >= *filter.sinceMs;
+    return (!filter.sinceMs || timeMs >= *filter.sinceMs) &&
+           (!filter.untilMs || timeMs < *filter.untilMs);
 }
 
 // Days from 1970-01-01 to the civil date (proleptic Gregorian).
@@ -225,66 +238,162 @@ std::optional<std::int64_t> IsoTimeMs(const std::string& text) {
     return ((days * 24 + hour) * 60 + minute - zone) * 60000 + second * 1000 + ms;
 }
 
-void ParseClearRecord(const std::string& text, const std::string& file, RecordScope scope,
-                      const RecordFilter& filter, RecordReading& reading) {
-    CsvLines lines(text);
-    std::vector<std::string> fields;
-    const auto shared = std::make_shared<const std::string>(file);
-    while (!lines.AtEnd()) {
-        const std::size_t line = lines.line();
-        const LineResult result = lines.Next(fields);
+namespace {
+
+// The record's bytes as they come, a piece at a time, cut into lines: a line that runs over
+// from one piece into the next is carried, every other one is read where it stands.
+class RecordLines {
+  public:
+    RecordLines(const std::string& file, RecordScope scope, const RecordFilter& filter,
+                const RecordLineVisitor& visit)
+        : file_(file),
+          shared_(std::make_shared<const std::string>(file)),
+          scope_(scope),
+          filter_(filter),
+          visit_(visit) {}
+
+    void Take(std::string_view bytes) {
+        if (!begun_) {
+            // The byte-order mark may come in pieces of its own.
+            const std::size_t wanted = RecordByteOrderMark.size() - carried_.size();
+            const std::string_view head = bytes.substr(0, wanted);
+            carried_ += head;
+            bytes.remove_prefix(head.size());
+            if (carried_.size() < RecordByteOrderMark.size() &&
+                RecordByteOrderMark.starts_with(carried_)) {
+                return;
+            }
+            begun_ = true;
+            const std::string start = std::move(carried_);
+            carried_.clear();
+            TakeLines(start == RecordByteOrderMark ? std::string_view() : std::string_view(start));
+        }
+        TakeLines(bytes);
+    }
+
+    // The file's end: what follows its last LF is a line cut short.
+    void Finish() {
+        if (!carried_.empty()) Line(carried_, false);
+        carried_.clear();
+    }
+
+  private:
+    void TakeLines(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            if (end == std::string_view::npos) {
+                carried_ += bytes;
+                return;
+            }
+            if (carried_.empty()) {
+                Line(bytes.substr(0, end), true);
+            } else {
+                carried_ += bytes.substr(0, end);
+                Line(carried_, true);
+                carried_.clear();
+            }
+            bytes.remove_prefix(end + 1);
+        }
+    }
+
+    void Line(std::string_view text, bool finished) {
+        const std::size_t line = line_++;
+        if (visit_.wanted && !visit_.wanted(line)) return;
+        const LineResult result = ReadLine(text, finished, fields_);
         if (result != LineResult::Fields) {
-            reading.unreadable.push_back({file, line, UnreadableOf(result)});
-            continue;
+            Unreadable({file_, line, UnreadableOf(result)});
+            return;
         }
-        if ((fields.size() == 1 && fields.front().empty()) || IsHeader(fields)) continue;
-        if (fields.size() != RecordColumns && fields.size() != FirstShapeColumns) {
-            reading.unreadable.push_back({file, line, UnreadableLine::ColumnCount, fields.size()});
-            continue;
+        if ((fields_.size() == 1 && fields_.front().empty()) || IsHeader(fields_)) return;
+        if (fields_.size() != RecordColumns && fields_.size() != FirstShapeColumns) {
+            Unreadable({file_, line, UnreadableLine::ColumnCount, fields_.size()});
+            return;
         }
-        const std::optional<std::int64_t> time = IsoTimeMs(fields[ColumnTime]);
+        const std::optional<std::int64_t> time = IsoTimeMs(fields_[ColumnTime]);
         if (!time) {
-            reading.unreadable.push_back({file, line, UnreadableLine::BadTime});
-            continue;
+            Unreadable({file_, line, UnreadableLine::BadTime});
+            return;
         }
-        if (!Kept(fields, *time, filter)) continue;
+        if (!Kept(fields_, *time, filter_)) return;
         RecordEvent event;
         std::size_t size = 0;
-        for (const std::string& field : fields) size += field.size();
+        for (const std::string& field : fields_) size += field.size();
         event.fields.reserve(size);
         for (int column = 0; column < RecordColumns; ++column) {
             event.starts[column] = static_cast<std::uint32_t>(event.fields.size());
-            if (static_cast<std::size_t>(column) < fields.size())
-                event.fields += fields[static_cast<std::size_t>(column)];
+            if (static_cast<std::size_t>(column) < fields_.size())
+                event.fields += fields_[static_cast<std::size_t>(column)];
         }
         event.starts[RecordColumns] = static_cast<std::uint32_t>(event.fields.size());
-        event.columns = static_cast<int>(fields.size());
+        event.columns = static_cast<int>(fields_.size());
         event.timeMs = *time;
-        event.scope = scope;
-        event.file = shared;
+        event.scope = scope_;
+        event.file = shared_;
         event.line = line;
-        reading.events.push_back(std::move(event));
+        if (visit_.event) visit_.event(std::move(event));
     }
+
+    void Unreadable(UnreadableLine&& line) {
+        if (visit_.unreadable) visit_.unreadable(std::move(line));
+    }
+
+    const std::string& file_;
+    std::shared_ptr<const std::string> shared_;
+    RecordScope scope_;
+    const RecordFilter& filter_;
+    const RecordLineVisitor& visit_;
+    bool begun_ = false;
+    std::string carried_;
+    std::size_t line_ = 1;
+    std::vector<std::string> fields_;
+};
+
+RecordLineVisitor KeepingIn(RecordReading& reading) {
+    RecordLineVisitor visit;
+    visit.event = [&reading](RecordEvent&& event) { reading.events.push_back(std::move(event)); };
+    visit.unreadable = [&reading](UnreadableLine&& line) {
+        reading.unreadable.push_back(std::move(line));
+    };
+    return visit;
+}
+
+}  // namespace
+
+void ParseClearRecord(const std::string& text, const std::string& file, RecordScope scope,
+                      const RecordFilter& filter, RecordReading& reading) {
+    const RecordLineVisitor visit = KeepingIn(reading);
+    RecordLines lines(file, scope, filter, visit);
+    lines.Take(text);
+    lines.Finish();
+}
+
+RecordReading::State ForEachRecordLine(const std::string& path, RecordScope scope,
+                                       const RecordFilter& filter, const RecordLineVisitor& visit,
+                                       std::string& systemText) {
+    RecordLines lines(path, scope, filter, visit);
+    const RecordFileState state = ReadRecordFile(
+        path, [&lines](std::string_view bytes) { lines.Take(bytes); }, systemText);
+    switch (state) {
+        case RecordFileState::Missing:
+            return RecordReading::Missing;
+        case RecordFileState::Refused:
+            return RecordReading::Refused;
+        case RecordFileState::Failed:
+            return RecordReading::Failed;
+        case RecordFileState::Read:
+            break;
+    }
+    lines.Finish();
+    return RecordReading::Read;
 }
 
 RecordReading ReadClearRecord(const std::string& path, RecordScope scope,
                               const RecordFilter& filter) {
     RecordReading reading;
-    std::string bytes;
-    switch (ReadRecordFile(path, bytes, reading.systemText)) {
-        case RecordFileState::Missing:
-            reading.state = RecordReading::Missing;
-            break;
-        case RecordFileState::Refused:
-            reading.state = RecordReading::Refused;
-            break;
-        case RecordFileState::Failed:
-            reading.state = RecordReading::Failed;
-            break;
-        case RecordFileState::Read:
-            reading.state = RecordReading::Read;
-            ParseClearRecord(bytes, path, scope, filter, reading);
-            break;
+    reading.state = ForEachRecordLine(path, scope, filter, KeepingIn(reading), reading.systemText);
+    if (reading.state != RecordReading::Read) {
+        reading.events.clear();
+        reading.unreadable.clear();
     }
     return reading;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,7 @@ struct UnreadableLine {
 struct RecordFilter {
     std::string serial;                   // empty: every module
     std::optional<std::int64_t> sinceMs;  // milliseconds since 1970, UTC
+    std::optional<std::int64_t> untilMs;  // lines before it only, likewise
 };
 
 struct RecordReading {
@@ -104,6 +106,21 @@ struct RecordReading {
     std::vector<RecordEvent> events;
     std::vector<UnreadableLine> unreadable;
 };
+
+// What a record's reading gives as it goes: each line that passes the filter, and each line
+// that cannot be read. wanted, when given, names the lines (by number) to read at all; the
+// others are counted and passed over unread.
+struct RecordLineVisitor {
+    std::function<void(RecordEvent&& line)> event;
+    std::function<void(UnreadableLine&& line)> unreadable;
+    std::function<bool(std::size_t line)> wanted;
+};
+
+// Reads the record at path line by line, by the rules ReadClearRecord keeps, in memory that does
+// not grow with the record; Read when it was read to its end.
+RecordReading::State ForEachRecordLine(const std::string& path, RecordScope scope,
+                                       const RecordFilter& filter, const RecordLineVisitor& visit,
+                                       std::string& systemText);
 
 // Reads the lines of a record's text that pass the filter; file and scope label them.
 void ParseClearRecord(const std::string& text, const std::string& file, RecordScope scope,

@@ -4,10 +4,10 @@
 
 namespace razidoziv {
 
-JournalReading ReadClearJournal(const std::string&) {
-    JournalReading reading;
-    reading.error = "this program was built without the system's journal (libsystemd)";
-    return reading;
+bool ReadClearEntries(const std::string&, const JournalSelection&, const ClearEntryVisitor&,
+                      std::string& error) {
+    error = "this program was built without the system's journal (libsystemd)";
+    return false;
 }
 
 bool LogNamesTheSender() {

@@ -31,16 +31,9 @@ void WaitForWriters(int fd) {
     }
 }
 
-bool SaneRegularFile(const struct stat& info) {
-    return S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) <= MaxRecordBytes;
-}
-
-// Reads at most one byte past the limit, so a file that grew past it since fstat still shows.
-bool ReadAll(int fd, std::size_t expected, std::string& bytes, std::string& systemText) {
-    bytes.clear();
-    bytes.reserve(expected);
-    char buffer[65536];
-    while (bytes.size() <= MaxRecordBytes) {
+bool ReadPieces(int fd, const RecordBytesVisitor& take, std::string& systemText) {
+    char buffer[1 << 16];
+    for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
@@ -48,16 +41,14 @@ bool ReadAll(int fd, std::size_t expected, std::string& bytes, std::string& syst
             return false;
         }
         if (got == 0) return true;
-        bytes.append(buffer, static_cast<std::size_t>(got));
+        take(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
-    return false;
 }
 
 }  // namespace
 
-RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
+RecordFileState ReadRecordFile(const std::string& path, const RecordBytesVisitor& take,
                                std::string& systemText) {
-    bytes.clear();
     systemText.clear();
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) {
@@ -75,14 +66,11 @@ RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
     }
     RecordFileState state = RecordFileState::Refused;
     struct stat opened {};
-    if (fstat(fd, &opened) == 0 && SaneRegularFile(opened)) {
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
         WaitForWriters(fd);
-        state = ReadAll(fd, static_cast<std::size_t>(opened.st_size), bytes, systemText)
-                    ? RecordFileState::Read
-                    : (systemText.empty() ? RecordFileState::Refused : RecordFileState::Failed);
+        state = ReadPieces(fd, take, systemText) ? RecordFileState::Read : RecordFileState::Failed;
     }
     close(fd);
-    if (state != RecordFileState::Read) bytes.clear();
     return state;
 }
 

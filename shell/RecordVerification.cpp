@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -62,21 +63,49 @@ void AppendKeyPart(std::string& key, bool present, std::string_view value) {
     key += value;
 }
 
-std::string LineKey(const RecordEvent& line) {
-    std::string key;
+void LineKeyInto(const RecordEvent& line, std::string& key) {
+    key.clear();
     for (int column = 0; column < line.columns; ++column)
         AppendKeyPart(key, true, line.Column(column));
+}
+
+// A part AppendKeyPart wrote at at, and where the next begins.
+std::string_view KeyPart(const std::string& key, std::size_t& at) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, key.data() + at + 1, sizeof size);
+    const std::string_view part = std::string_view(key).substr(at + 1 + sizeof size, size);
+    at += 1 + sizeof size + size;
+    return part;
+}
+
+// The fields AddEntry packed.
+void Unpack(const std::string& packed, JournalClearEntry& entry) {
+    for (std::size_t at = 0; at < packed.size();) {
+        const std::string_view name = KeyPart(packed, at);
+        const std::string_view value = KeyPart(packed, at);
+        entry.fields.emplace(std::string(name), std::string(value));
+    }
+}
+
+std::string LineKey(const RecordEvent& line) {
+    std::string key;
+    LineKeyInto(line, key);
     return key;
 }
 
-std::string EntryKey(const JournalClearEntry& entry) {
-    std::string key;
+void EntryKeyInto(const JournalClearEntry& entry, std::string& key) {
+    key.clear();
     std::string value;
     for (int column = 0; column < ShapeOf(entry); ++column) {
         value.clear();
         const bool present = ColumnOfEntry(entry, column, value);
         AppendKeyPart(key, present, value);
     }
+}
+
+std::string EntryKey(const JournalClearEntry& entry) {
+    std::string key;
+    EntryKeyInto(entry, key);
     return key;
 }
 
@@ -275,6 +304,117 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
         }
     }
     return verification;
+}
+
+namespace {
+
+// A line's place: its record in the top bits, its number below, and above both whether an
+// entry took it.
+constexpr int RecordShift = 47;
+constexpr std::uint64_t TakenBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t PlaceBits = ~TakenBit;
+
+std::uint64_t PlaceOf(std::size_t record, std::size_t line) {
+    return static_cast<std::uint64_t>(record) << RecordShift | static_cast<std::uint64_t>(line);
+}
+
+}  // namespace
+
+StreamedVerification::StreamedVerification(TrustRule rule) : rule_(std::move(rule)) {}
+
+void StreamedVerification::ExpectBytes(std::uint64_t bytes) {
+    // No line is shorter: a time and eleven commas, or nineteen, and the event.
+    constexpr std::uint64_t ShortestLine = 48;
+    lines_.reserve(lines_.size() + static_cast<std::size_t>(bytes / ShortestLine));
+}
+
+void StreamedVerification::AddLine(std::size_t record, const RecordEvent& line) {
+    LineKeyInto(line, key_);
+    lines_.push_back({digest_.Of(key_), PlaceOf(record, line.line)});
+}
+
+void StreamedVerification::AddEntry(JournalClearEntry&& entry) {
+    Sort();
+    if (JudgeSender(entry, rule_).refusal == SenderVerdict::Trusted) {
+        EntryKeyInto(entry, key_);
+        const Digest128 digest = digest_.Of(key_);
+        const auto same = std::equal_range(
+            lines_.begin(), lines_.end(), KeyedLine{digest, 0},
+            [](const KeyedLine& a, const KeyedLine& b) { return a.digest < b.digest; });
+        // The lines of one digest are taken in order: those taken come first.
+        const auto first = std::partition_point(
+            same.first, same.second, [](const KeyedLine& line) { return line.place & TakenBit; });
+        if (first != same.second) {
+            first->place |= TakenBit;
+            ++matched_;
+            return;
+        }
+    }
+    // Kept with the fields the findings tell of (the columns' and the sender's pid), packed into
+    // one string until Finish: a map's nodes take several times the bytes.
+    std::string packed;
+    for (const auto& [name, value] : entry.fields) {
+        const bool told = name == "_PID" ||
+                          std::find_if(std::begin(ColumnFields), std::end(ColumnFields),
+                                       [&name](const char* column) { return name == column; }) !=
+                              std::end(ColumnFields);
+        if (!told) continue;
+        AppendKeyPart(packed, true, name);
+        AppendKeyPart(packed, true, value);
+    }
+    entry.fields.clear();
+    packed_.push_back(std::move(packed));
+    kept_.push_back(std::move(entry));
+}
+
+void StreamedVerification::Sort() {
+    if (sorted_) return;
+    // In the order of the lines within each digest, so that of equal lines the first is taken
+    // first, as VerifyRecord takes them.
+    std::sort(lines_.begin(), lines_.end(), [](const KeyedLine& a, const KeyedLine& b) {
+        return a.digest != b.digest ? a.digest < b.digest : a.place < b.place;
+    });
+    sorted_ = true;
+}
+
+void StreamedVerification::Settle() {
+    if (settled_) return;
+    Sort();
+    total_ = lines_.size();
+    for (const KeyedLine& line : lines_) {
+        if (!(line.place & TakenBit)) alone_.push_back(line);
+    }
+    lines_ = {};
+    std::sort(alone_.begin(), alone_.end(),
+              [](const KeyedLine& a, const KeyedLine& b) { return a.place < b.place; });
+    settled_ = true;
+}
+
+bool StreamedVerification::IsAlone(std::size_t record, std::size_t line) {
+    Settle();
+    const std::uint64_t place = PlaceOf(record, line);
+    while (asked_ < alone_.size() && alone_[asked_].place < place) ++asked_;
+    return asked_ < alone_.size() && alone_[asked_].place == place;
+}
+
+bool StreamedVerification::Finish(const std::vector<RecordEvent>& lines,
+                                  RecordVerification& verification) {
+    Settle();
+    if (lines.size() != alone_.size()) return false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        LineKeyInto(lines[i], key_);
+        if (digest_.Of(key_) != alone_[i].digest) return false;
+    }
+    for (std::size_t i = 0; i < kept_.size(); ++i) {
+        Unpack(packed_[i], kept_[i]);
+        packed_[i] = {};
+    }
+    packed_ = {};
+    verification = VerifyRecord(lines, kept_, rule_);
+    verification.lines = total_;
+    verification.entries += matched_;
+    verification.matched += matched_;
+    return true;
 }
 
 }  // namespace razidoziv

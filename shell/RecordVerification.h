@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ClearJournal.h"
 #include "ClearRecordReader.h"
+#include "KeyedDigest.h"
 
 namespace razidoziv {
 
@@ -113,5 +115,59 @@ std::string UserOfSender(const std::string& uid);
 RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
                                 const std::vector<JournalClearEntry>& entries,
                                 const TrustRule& rule);
+
+// VerifyRecord for a record and a journal of any size, read as they stream by, with the same
+// findings. Of each line only a digest of its columns is kept (KeyedDigest, 24 bytes a line
+// with its place), sorted once; each entry, as it is read, takes the first line still alone
+// whose digest its fields give, and is let go. What is left (the lines and entries that are
+// not equal, the forged entries) is what VerifyRecord then pairs by time and by clear, so
+// memory grows with the record by 24 bytes a line and otherwise with what differs; time is
+// n log n.
+//   1. AddLine for every line, in the order of the lines given;
+//   2. AddEntry for every entry, oldest first;
+//   3. the lines that IsAlone names read again, in order, and given to Finish.
+class StreamedVerification {
+  public:
+    explicit StreamedVerification(TrustRule rule);
+
+    // The records' size in bytes, before their lines, so that room for every line's digest is
+    // set aside at once rather than copied as it grows: what is set aside beyond the lines is
+    // never touched, and takes no memory.
+    void ExpectBytes(std::uint64_t bytes);
+    // record: which of the records given (their order), from 0.
+    void AddLine(std::size_t record, const RecordEvent& line);
+    void AddEntry(JournalClearEntry&& entry);
+
+    // Whether the line of the record is one no entry was equal to, so that its columns are
+    // needed again; asked in the order of the lines.
+    bool IsAlone(std::size_t record, std::size_t line);
+
+    // The lines IsAlone named, read again. False when they are not the lines first read (the
+    // record changed in between): nothing is verified then. The findings point into lines and
+    // into the entries this keeps.
+    bool Finish(const std::vector<RecordEvent>& lines, RecordVerification& verification);
+
+  private:
+    struct KeyedLine {
+        Digest128 digest;
+        std::uint64_t place;  // the record, the line's number, and whether an entry took it
+    };
+    void Sort();
+    void Settle();
+
+    TrustRule rule_;
+    KeyedDigest digest_;
+    std::vector<KeyedLine> lines_;
+    bool sorted_ = false;
+    bool settled_ = false;
+    std::size_t total_ = 0;
+    std::size_t matched_ = 0;
+    std::vector<JournalClearEntry> kept_;  // forged, or equal to no line, oldest first
+    std::vector<std::string> packed_;      // their fields until Finish
+    std::string key_;                      // the last line's or entry's columns, reused
+    // Once the entries are read: the places of the lines alone, in order, and their digests.
+    std::vector<KeyedLine> alone_;
+    std::size_t asked_ = 0;
+};
 
 }  // namespace razidoziv

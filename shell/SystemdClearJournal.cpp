@@ -38,7 +38,11 @@ struct SdJournal {
     decltype(&sd_journal_open_directory) openDirectory = nullptr;
     decltype(&sd_journal_close) close = nullptr;
     decltype(&sd_journal_add_match) addMatch = nullptr;
+    decltype(&sd_journal_add_disjunction) addDisjunction = nullptr;
     decltype(&sd_journal_set_data_threshold) setDataThreshold = nullptr;
+    decltype(&sd_journal_seek_realtime_usec) seekRealtimeUsec = nullptr;
+    decltype(&sd_journal_seek_cursor) seekCursor = nullptr;
+    decltype(&sd_journal_test_cursor) testCursor = nullptr;
     decltype(&sd_journal_next) next = nullptr;
     decltype(&sd_journal_get_cursor) getCursor = nullptr;
     decltype(&sd_journal_get_realtime_usec) getRealtimeUsec = nullptr;
@@ -68,7 +72,11 @@ const SdJournal& Loaded() {
                          Load(library, "sd_journal_open_directory", sd.openDirectory) &&
                          Load(library, "sd_journal_close", sd.close) &&
                          Load(library, "sd_journal_add_match", sd.addMatch) &&
+                         Load(library, "sd_journal_add_disjunction", sd.addDisjunction) &&
                          Load(library, "sd_journal_set_data_threshold", sd.setDataThreshold) &&
+                         Load(library, "sd_journal_seek_realtime_usec", sd.seekRealtimeUsec) &&
+                         Load(library, "sd_journal_seek_cursor", sd.seekCursor) &&
+                         Load(library, "sd_journal_test_cursor", sd.testCursor) &&
                          Load(library, "sd_journal_next", sd.next) &&
                          Load(library, "sd_journal_get_cursor", sd.getCursor) &&
                          Load(library, "sd_journal_get_realtime_usec", sd.getRealtimeUsec) &&
@@ -132,36 +140,141 @@ void KeepField(const void* data, std::size_t length, JournalClearEntry& entry) {
     entry.fields.insert_or_assign(std::move(name), std::move(value));
 }
 
-bool ReadEntries(const SdJournal& sd, sd_journal* journal, JournalReading& reading) {
-    for (const char* id : ClearMessageIds) {
-        const std::string match = std::string("MESSAGE_ID=") + id;
-        const int added = sd.addMatch(journal, match.data(), match.size());
-        if (added < 0) {
-            reading.error = SystemText(added);
+// Matches on different fields must all hold, matches on the same field are alternatives; a
+// disjunction (sd_journal_add_disjunction) closes one such set, and an entry of either is read.
+bool AddMatch(const SdJournal& sd, sd_journal* journal, const std::string& name,
+              const std::string& value, std::string& error) {
+    const std::string match = name + '=' + value;
+    const int added = sd.addMatch(journal, match.data(), match.size());
+    if (added < 0) error = SystemText(added);
+    return added >= 0;
+}
+
+// sd-journal maps its files in windows of 8 MB and keeps up to 64 of them mapped, so reading a
+// million entries through one handle holds hundreds of megabytes of the files' pages. The
+// reading lets its handle go every ReopenEvery entries and takes up again after the last
+// entry's cursor, so that only the pages of the entries since are held.
+constexpr std::size_t ReopenEvery = 5000;
+
+// One open handle on the journal, its matches added.
+class Handle {
+  public:
+    Handle(const SdJournal& sd, const std::string& dir, const JournalSelection& selection)
+        : sd_(sd), dir_(dir), selection_(selection) {}
+    ~Handle() { Close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sd_journal* get() const { return journal_; }
+
+    bool Open(std::string& error) {
+        Close();
+        const int opened = dir_.empty() ? sd_.open(&journal_, SD_JOURNAL_LOCAL_ONLY)
+                                        : sd_.openDirectory(&journal_, dir_.c_str(), 0);
+        if (opened < 0) {
+            journal_ = nullptr;
+            error = (dir_.empty() ? std::string() : dir_ + ": ") + SystemText(opened);
+            return false;
+        }
+        // One term for the clears by id, one for the lines by time; either, when both.
+        const bool byClear = !selection_.clears.empty();
+        const bool byTime = !selection_.times.empty();
+        if ((byClear || !byTime) && !AddTerm(selection_.clears, "RAZIDOZIV_CLEAR_ID", error))
+            return false;
+        if (byClear && byTime) {
+            const int added = sd_.addDisjunction(journal_);
+            if (added < 0) {
+                error = SystemText(added);
+                return false;
+            }
+        }
+        if (byTime && !AddTerm(selection_.times, "RAZIDOZIV_TIME", error)) return false;
+        sd_.setDataThreshold(journal_, 0);  // every field whole
+        return true;
+    }
+
+    void Close() {
+        if (journal_ != nullptr) sd_.close(journal_);
+        journal_ = nullptr;
+    }
+
+  private:
+    // The tool's MESSAGE_IDs, the module, and any of the values of the field.
+    bool AddTerm(const std::vector<std::string>& values, const char* field, std::string& error) {
+        for (const char* id : ClearMessageIds) {
+            if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
+        }
+        if (!selection_.serial.empty() &&
+            !AddMatch(sd_, journal_, "RAZIDOZIV_SERIAL", selection_.serial, error)) {
+            return false;
+        }
+        for (const std::string& value : values) {
+            if (!AddMatch(sd_, journal_, field, value, error)) return false;
+        }
+        return true;
+    }
+
+    const SdJournal& sd_;
+    const std::string& dir_;
+    const JournalSelection& selection_;
+    sd_journal* journal_ = nullptr;
+};
+
+JournalClearEntry EntryAt(const SdJournal& sd, sd_journal* journal) {
+    JournalClearEntry entry;
+    char* cursor = nullptr;
+    if (sd.getCursor(journal, &cursor) >= 0 && cursor != nullptr) {
+        entry.cursor = cursor;
+        std::free(cursor);
+    }
+    sd.getRealtimeUsec(journal, &entry.realtimeUs);
+    sd.restartData(journal);
+    const void* data = nullptr;
+    std::size_t length = 0;
+    while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
+    return entry;
+}
+
+bool ReadEntries(const SdJournal& sd, const std::string& dir, const JournalSelection& selection,
+                 const ClearEntryVisitor& visit, std::string& error) {
+    Handle handle(sd, dir, selection);
+    if (!handle.Open(error)) return false;
+    if (selection.sinceUs) {
+        const int sought = sd.seekRealtimeUsec(handle.get(), *selection.sinceUs);
+        if (sought < 0) {
+            error = SystemText(sought);
             return false;
         }
     }
-    sd.setDataThreshold(journal, 0);  // every field whole
-    int next = 0;
-    while ((next = sd.next(journal)) > 0) {
-        JournalClearEntry entry;
-        char* cursor = nullptr;
-        if (sd.getCursor(journal, &cursor) >= 0 && cursor != nullptr) {
-            entry.cursor = cursor;
-            std::free(cursor);
+    std::size_t sinceOpened = 0;
+    std::string last;  // the cursor of the last entry read
+    for (;;) {
+        int next = 0;
+        if (sinceOpened == ReopenEvery && !last.empty()) {
+            sinceOpened = 0;
+            if (!handle.Open(error)) return false;
+            const int sought = sd.seekCursor(handle.get(), last.c_str());
+            if (sought < 0) {
+                error = SystemText(sought);
+                return false;
+            }
+            next = sd.next(handle.get());
+            // At the last entry read again, unless it has gone meanwhile (a file removed).
+            if (next > 0 && sd.testCursor(handle.get(), last.c_str()) > 0)
+                next = sd.next(handle.get());
+        } else {
+            next = sd.next(handle.get());
         }
-        sd.getRealtimeUsec(journal, &entry.realtimeUs);
-        sd.restartData(journal);
-        const void* data = nullptr;
-        std::size_t length = 0;
-        while (sd.enumerateData(journal, &data, &length) > 0) KeepField(data, length, entry);
-        reading.entries.push_back(std::move(entry));
+        if (next < 0) {
+            error = SystemText(next);
+            return false;
+        }
+        if (next == 0) return true;
+        JournalClearEntry entry = EntryAt(sd, handle.get());
+        last = entry.cursor;
+        ++sinceOpened;
+        visit(std::move(entry));
     }
-    if (next < 0) {
-        reading.error = SystemText(next);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -191,38 +304,29 @@ std::string UserOfSender(const std::string& uid) {
     return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
 }
 
-JournalReading ReadClearJournal(const std::string& dir) {
-    JournalReading reading;
+bool ReadClearEntries(const std::string& dir, const JournalSelection& selection,
+                      const ClearEntryVisitor& visit, std::string& error) {
+    error.clear();
     const SdJournal& sd = Loaded();
     if (sd.open == nullptr) {
-        reading.error = sd.error;
-        return reading;
+        error = sd.error;
+        return false;
     }
     if (dir.empty()) {
-        reading.error = SystemJournalRefused();
-        if (!reading.error.empty()) return reading;
+        error = SystemJournalRefused();
+        if (!error.empty()) return false;
     } else {
         struct stat info {};
         if (stat(dir.c_str(), &info) != 0) {
-            reading.error = dir + ": " + std::strerror(errno);
-            return reading;
+            error = dir + ": " + std::strerror(errno);
+            return false;
         }
         if (!S_ISDIR(info.st_mode)) {
-            reading.error = dir + ": " + std::strerror(ENOTDIR);
-            return reading;
+            error = dir + ": " + std::strerror(ENOTDIR);
+            return false;
         }
     }
-    sd_journal* journal = nullptr;
-    const int opened = dir.empty() ? sd.open(&journal, SD_JOURNAL_LOCAL_ONLY)
-                                   : sd.openDirectory(&journal, dir.c_str(), 0);
-    if (opened < 0) {
-        reading.error = (dir.empty() ? std::string() : dir + ": ") + SystemText(opened);
-        return reading;
-    }
-    reading.opened = ReadEntries(sd, journal, reading);
-    if (!reading.opened) reading.entries.clear();
-    sd.close(journal);
-    return reading;
+    return ReadEntries(sd, dir, selection, visit, error);
 }
 
 }  // namespace razidoziv

@@ -9,6 +9,7 @@
 // After windows.h:
 #include <sddl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -60,7 +61,27 @@ std::string SidText(const EVENTLOGRECORD& record, const BYTE* start) {
     return sid;
 }
 
-void KeepRecord(const BYTE* start, JournalReading& reading) {
+// The event log has no index of the fields: the selection is applied to each event read.
+bool Selected(const JournalClearEntry& entry, const JournalSelection& selection) {
+    const auto field = [&entry](const char* name) {
+        const auto found = entry.fields.find(name);
+        return found == entry.fields.end() ? std::string() : found->second;
+    };
+    if (!selection.serial.empty() && field("RAZIDOZIV_SERIAL") != selection.serial) return false;
+    const auto among = [](const std::vector<std::string>& values, const std::string& value) {
+        return std::find(values.begin(), values.end(), value) != values.end();
+    };
+    // Of the clears or of the times, when either is named.
+    if ((!selection.clears.empty() || !selection.times.empty()) &&
+        !among(selection.clears, field("RAZIDOZIV_CLEAR_ID")) &&
+        !among(selection.times, field("RAZIDOZIV_TIME"))) {
+        return false;
+    }
+    return !selection.sinceUs || entry.realtimeUs >= *selection.sinceUs;
+}
+
+void KeepRecord(const BYTE* start, const JournalSelection& selection,
+                const ClearEntryVisitor& visit) {
     const auto& record = *reinterpret_cast<const EVENTLOGRECORD*>(start);
     const auto* source = reinterpret_cast<const wchar_t*>(start + sizeof(EVENTLOGRECORD));
     if (std::wstring(source) != EventLogSource) return;
@@ -72,7 +93,7 @@ void KeepRecord(const BYTE* start, JournalReading& reading) {
     entry.uid = SidText(record, start);
     entry.fields["EVENT_ID"] = std::to_string(id);
     KeepEventFields(InsertionStrings(record, start), entry);
-    reading.entries.push_back(std::move(entry));
+    if (Selected(entry, selection)) visit(std::move(entry));
 }
 
 }  // namespace
@@ -110,16 +131,17 @@ std::string UserOfSender(const std::string& uid) {
     return uid;
 }
 
-JournalReading ReadClearJournal(const std::string& dir) {
-    JournalReading reading;
+bool ReadClearEntries(const std::string& dir, const JournalSelection& selection,
+                      const ClearEntryVisitor& visit, std::string& error) {
+    error.clear();
     if (!dir.empty()) {
-        reading.error = "Windows reads no journal files: the Application event log is read instead";
-        return reading;
+        error = "Windows reads no journal files: the Application event log is read instead";
+        return false;
     }
     const HANDLE log = OpenEventLogW(nullptr, L"Application");
     if (log == nullptr) {
-        reading.error = SystemText(GetLastError());
-        return reading;
+        error = SystemText(GetLastError());
+        return false;
     }
     std::vector<BYTE> buffer(1 << 16);
     for (;;) {
@@ -127,27 +149,25 @@ JournalReading ReadClearJournal(const std::string& dir) {
         DWORD needed = 0;
         if (!ReadEventLogW(log, EVENTLOG_SEQUENTIAL_READ | EVENTLOG_FORWARDS_READ, 0, buffer.data(),
                            static_cast<DWORD>(buffer.size()), &read, &needed)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_INSUFFICIENT_BUFFER) {
+            const DWORD failure = GetLastError();
+            if (failure == ERROR_INSUFFICIENT_BUFFER) {
                 buffer.resize(needed);
                 continue;
             }
-            if (error != ERROR_HANDLE_EOF) {
-                reading.error = SystemText(error);
-                reading.entries.clear();
+            if (failure != ERROR_HANDLE_EOF) {
+                error = SystemText(failure);
                 CloseEventLog(log);
-                return reading;
+                return false;
             }
             break;
         }
         for (DWORD at = 0; at < read;) {
-            KeepRecord(buffer.data() + at, reading);
+            KeepRecord(buffer.data() + at, selection, visit);
             at += reinterpret_cast<const EVENTLOGRECORD*>(buffer.data() + at)->Length;
         }
     }
     CloseEventLog(log);
-    reading.opened = true;
-    return reading;
+    return true;
 }
 
 }  // namespace razidoziv

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "ClearRecordFileRead.h"
@@ -27,25 +28,22 @@ bool WaitForWriters(HANDLE file, OVERLAPPED& whole) {
     }
 }
 
-bool ReadAll(HANDLE file, std::size_t size, std::string& bytes) {
-    bytes.assign(size, '\0');
-    std::size_t done = 0;
-    while (done < size) {
+bool ReadPieces(HANDLE file, const RecordBytesVisitor& take) {
+    std::string buffer(1u << 16, '\0');
+    for (;;) {
         DWORD got = 0;
-        const DWORD asked = static_cast<DWORD>(size - done > 1u << 20 ? 1u << 20 : size - done);
-        if (!ReadFile(file, bytes.data() + done, asked, &got, nullptr)) return false;
-        if (got == 0) break;
-        done += got;
+        if (!ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
+            return false;
+        }
+        if (got == 0) return true;
+        take(std::string_view(buffer.data(), got));
     }
-    bytes.resize(done);
-    return true;
 }
 
 }  // namespace
 
-RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
+RecordFileState ReadRecordFile(const std::string& path, const RecordBytesVisitor& take,
                                std::string& systemText) {
-    bytes.clear();
     systemText.clear();
     const std::wstring wide = WideOfUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -71,23 +69,18 @@ RecordFileState ReadRecordFile(const std::string& path, std::string& bytes,
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
         !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
-        // The size once no writer is in the middle of a line.
+        // Read once no writer is in the middle of a line.
         OVERLAPPED whole{};
         const bool locked = WaitForWriters(file, whole);
-        LARGE_INTEGER size{};
-        if (GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
-            static_cast<unsigned long long>(size.QuadPart) <= MaxRecordBytes) {
-            if (ReadAll(file, static_cast<std::size_t>(size.QuadPart), bytes)) {
-                state = RecordFileState::Read;
-            } else {
-                systemText = std::to_string(GetLastError());
-                state = RecordFileState::Failed;
-            }
+        if (ReadPieces(file, take)) {
+            state = RecordFileState::Read;
+        } else {
+            systemText = std::to_string(GetLastError());
+            state = RecordFileState::Failed;
         }
         if (locked) UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
     }
     CloseHandle(file);
-    if (state != RecordFileState::Read) bytes.clear();
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "CertificateWords.h"
@@ -246,6 +247,51 @@ LineWitness JournalWitnesses::Of(const RecordEvent& line, const TrustRule& rule)
 
 // The summary comes first, when there is more than one clear or a clear without a
 // certificate, so that every clear found is named somewhere; then one page per clear cleared.
+std::optional<std::size_t> SerialAsked(const RecordClear& clear,
+                                       const std::vector<RecordEvent>& lines,
+                                       const CertificateRequest& request) {
+    const RecordEvent& first = FirstLineOf(clear, lines);
+    if (request.sinceMs && first.timeMs < *request.sinceMs) return std::nullopt;
+    const std::string serial = WithoutFormulaGuard(first.Column(ColumnSerial));
+    const auto named = std::find(request.serials.begin(), request.serials.end(), serial);
+    if (named == request.serials.end()) return std::nullopt;
+    return static_cast<std::size_t>(named - request.serials.begin());
+}
+
+std::vector<JournalSelection> WitnessSelections(const std::vector<RecordEvent>& lines,
+                                                const std::vector<RecordClear>& clears,
+                                                const CertificateRequest& request) {
+    // sd-journal looks each value of a field up on its own for every entry it steps to, so a
+    // selection holds a few dozen of them.
+    constexpr std::size_t ValuesEach = 64;
+    std::vector<JournalSelection> selections;
+    const auto add = [&selections](const RecordEvent& line) {
+        if (selections.empty() ||
+            selections.back().clears.size() + selections.back().times.size() >= ValuesEach) {
+            selections.emplace_back();
+        }
+        const std::string_view id = line.columns > ColumnClear ? line.Column(ColumnClear) : "";
+        if (id.empty()) {
+            selections.back().times.emplace_back(line.Column(ColumnTime));
+        } else if (std::find(selections.back().clears.begin(), selections.back().clears.end(),
+                             id) == selections.back().clears.end()) {
+            selections.back().clears.emplace_back(id);
+        }
+    };
+    for (const RecordClear& clear : clears) {
+        if (!SerialAsked(clear, lines, request)) continue;
+        if (clear.starting != RecordClear::None) add(lines[clear.starting]);
+        if (clear.HasOutcome()) add(lines[clear.outcome]);
+    }
+    if (selections.empty()) {
+        for (const std::string& serial : request.serials) {
+            selections.emplace_back();
+            selections.back().serial = serial;
+        }
+    }
+    return selections;
+}
+
 CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
                                 const std::vector<RecordClear>& clears,
                                 const std::vector<JournalClearEntry>& journal,
@@ -256,12 +302,9 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
     std::vector<int> certificatesOf(request.serials.size(), 0);
     std::vector<int> clearsOf(request.serials.size(), 0);
     for (const RecordClear& clear : clears) {
-        const RecordEvent& first = FirstLineOf(clear, lines);
-        if (request.sinceMs && first.timeMs < *request.sinceMs) continue;
-        const std::string serial = WithoutFormulaGuard(first.Column(ColumnSerial));
-        const auto named = std::find(request.serials.begin(), request.serials.end(), serial);
-        if (named == request.serials.end()) continue;
-        const auto index = static_cast<std::size_t>(named - request.serials.begin());
+        const std::optional<std::size_t> asked = SerialAsked(clear, lines, request);
+        if (!asked) continue;
+        const std::size_t index = *asked;
         found.push_back(ClearObject(clear, lines, witnesses, request));
         ++clearsOf[index];
         if (found.back()[QStringLiteral("certificate")].toBool()) {

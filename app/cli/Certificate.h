@@ -61,12 +61,26 @@ struct CertificateSet {
 };
 
 // The clears of the named modules among lines (merged by time, every line of the records) and
-// their clears, at or after sinceMs by their first line; journal holds the tool's entries, as
-// ReadClearJournal gives them.
+// their clears, at or after sinceMs by their first line; journal holds the tool's entries that
+// may witness them (those WitnessSelections selects, or more), oldest first within each clear.
 CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
                                 const std::vector<RecordClear>& clears,
                                 const std::vector<JournalClearEntry>& journal,
                                 const CertificateRequest& request);
+
+// Which of request.serials the clear is one of, when the request asks for it: of a named
+// module, its first line at or after sinceMs; nothing otherwise.
+std::optional<std::size_t> SerialAsked(const RecordClear& clear,
+                                       const std::vector<RecordEvent>& lines,
+                                       const CertificateRequest& request);
+
+// The entries that may witness the clears asked for, as the journal's own matches find them:
+// by the lines' clear ids (their times, for lines of the first shape), a few dozen to each
+// selection; the named modules' entries when no clear is asked for. A million entries are
+// then not read for ten clears.
+std::vector<JournalSelection> WitnessSelections(const std::vector<RecordEvent>& lines,
+                                                const std::vector<RecordClear>& clears,
+                                                const CertificateRequest& request);
 
 // What the journal says of one line of the record.
 struct LineWitness {

@@ -49,7 +49,8 @@ namespace fs = std::filesystem;
 // What can witness the clears here, and the tool's entries in the system's log when it is the
 // journal. A trial (the tests) leaves the machine's journal alone, as it keeps its clears out
 // of it.
-CertificateWitness ReadWitness(std::vector<JournalClearEntry>& entries) {
+CertificateWitness ReadWitness(const std::vector<JournalSelection>& selections,
+                               std::vector<JournalClearEntry>& entries) {
     if (std::getenv("RAZIDOZIV_NO_SYSTEM_LOG") != nullptr) return CertificateWitness::NoSystemLog;
     switch (LogWitnessHere()) {
         case LogWitness::NoLog:
@@ -59,15 +60,20 @@ CertificateWitness ReadWitness(std::vector<JournalClearEntry>& entries) {
         case LogWitness::Journal:
             break;
     }
-    JournalReading reading = ReadClearJournal({});
-    if (!reading.opened) {
-        std::fprintf(stderr,
-                     "razidoziv-cli: the system journal cannot be read (%s); no clear is "
-                     "certified without it\n",
-                     reading.error.c_str());
-        return CertificateWitness::JournalUnread;
+    std::string error;
+    for (const JournalSelection& selection : selections) {
+        const bool read = ReadClearEntries(
+            {}, selection,
+            [&entries](JournalClearEntry&& entry) { entries.push_back(std::move(entry)); }, error);
+        if (!read) {
+            std::fprintf(stderr,
+                         "razidoziv-cli: the system journal cannot be read (%s); no clear is "
+                         "certified without it\n",
+                         error.c_str());
+            entries.clear();
+            return CertificateWitness::JournalUnread;
+        }
     }
-    entries = std::move(reading.entries);
     return CertificateWitness::Journal;
 }
 
@@ -201,7 +207,7 @@ int RunCertificate(const CliOptions& options) {
     request.output = output.toStdString();
     request.trust.programs = ToolProgramsHere();
     std::vector<JournalClearEntry> journal;
-    request.witness = ReadWitness(journal);
+    request.witness = ReadWitness(WitnessSelections(lines, clears, request), journal);
     CertificateSet set = MakeCertificates(lines, clears, journal, request);
 
     // A file with nothing in it is not written: no clear of any named module was found.

@@ -456,13 +456,21 @@ void PrintNotRead(const std::string& file, const RecordReading& reading, int lan
     }
 }
 
+std::vector<std::pair<std::string, RecordScope>> RecordsToRead() {
+    std::vector<std::pair<std::string, RecordScope>> records;
+    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        const std::string path = ClearRecordPath(scope);
+        if (path.empty() || (!records.empty() && records.front().first == path)) continue;
+        records.emplace_back(path, scope);
+    }
+    return records;
+}
+
 std::vector<RecordReading> ReadRecords(const RecordFilter& filter, int language,
                                        std::vector<std::string>& paths) {
     std::vector<RecordReading> readings;
     paths.clear();
-    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
-        const std::string path = ClearRecordPath(scope);
-        if (path.empty() || (!paths.empty() && paths.front() == path)) continue;
+    for (const auto& [path, scope] : RecordsToRead()) {
         paths.push_back(path);
         readings.push_back(ReadClearRecord(path, scope, filter));
         PrintNotRead(path, readings.back(), language);

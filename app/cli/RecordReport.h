@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ClearRecordClears.h"
@@ -27,6 +28,9 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<st
 // valid UTF-8.
 void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const std::vector<RecordClear>& clears);
+
+// The records to read: the machine's, then the operator's own (once where both are one file).
+std::vector<std::pair<std::string, RecordScope>> RecordsToRead();
 
 // The machine's record, then the operator's own (read once where both are one file), each
 // read with the filter; paths gets the path of each reading. What could not be read of them is

@@ -38,6 +38,7 @@ struct VerifyWords {
     const char* unreadable;      // {N}
     const char* journalNotRead;  // {ERROR}
     const char* sendersUnknown;
+    const char* recordChanged;
 };
 
 constexpr VerifyWords Table[] = {
@@ -56,7 +57,8 @@ constexpr VerifyWords Table[] = {
      "{N} lines of the record could not be read.",
      "the journal could not be read ({ERROR}); nothing was verified",
      "this system's log does not record which program wrote an event: an event another program "
-     "wrote under the programs' source cannot be told from theirs"},
+     "wrote under the programs' source cannot be told from theirs",
+     "a record changed while it was being verified (rewritten meanwhile); nothing was verified"},
     {"新增", "已更改", "已删除", "伪造",
      "日志中没有对应的条目 (添加到记录中，或写入时没有运行日志)", "与其日志条目不同的列：{COLUMNS}",
      "记录中没有对应的行 (已从记录中删除)", "不是本工具的程序发送的 (应为 {EXPECTED}) (伪造)",
@@ -67,7 +69,8 @@ constexpr VerifyWords Table[] = {
      "清除记录与日志不一致：{LINES} 行，程序的日志条目 {ENTRIES} 条，一致 {MATCHED} 条；"
      "新增 {ADDED}，已更改 {CHANGED}，已删除 {REMOVED}，伪造 {FORGED}。",
      "记录中有 {N} 行无法读取。", "无法读取日志 ({ERROR})；未进行任何验证",
-     "此系统的日志不记录事件由哪个程序写入：无法区分其他程序以本程序来源写入的事件"},
+     "此系统的日志不记录事件由哪个程序写入：无法区分其他程序以本程序来源写入的事件",
+     "验证期间清除记录发生了变化 (被改写)；未进行任何验证"},
     {"新增", "已變更", "已刪除", "偽造",
      "日誌中沒有對應的條目 (新增到記錄中，或寫入時沒有執行日誌)", "與其日誌條目不同的欄：{COLUMNS}",
      "記錄中沒有對應的行 (已從記錄中刪除)", "不是本工具的程式傳送的 (應為 {EXPECTED}) (偽造)",
@@ -78,7 +81,8 @@ constexpr VerifyWords Table[] = {
      "清除記錄與日誌不一致：{LINES} 行，程式的日誌條目 {ENTRIES} 筆，一致 {MATCHED} 筆；"
      "新增 {ADDED}，已變更 {CHANGED}，已刪除 {REMOVED}，偽造 {FORGED}。",
      "記錄中有 {N} 行無法讀取。", "無法讀取日誌 ({ERROR})；未進行任何驗證",
-     "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件"},
+     "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件",
+     "驗證期間清除記錄發生了變化 (被改寫)；未進行任何驗證"},
 };
 
 constexpr const char* KindNames[] = {"added", "changed", "removed", "forged"};
@@ -303,12 +307,23 @@ void PrintVerifyJson(const VerifyReport& report) {
         object[QString::fromLatin1(KindNames[kind])] =
             static_cast<qint64>(CountOf(verification, kind));
     }
-    QJsonArray findings;
-    for (const VerificationFinding& finding : verification.findings)
-        findings.append(FindingJson(finding));
-    object[QStringLiteral("findings")] = findings;
+    // The findings are written one by one where the object has its empty array, so that a
+    // record of many differences is never held as JSON whole: the same bytes as the document
+    // holding them all. Keys and strings are escaped, so the empty array's text is only there.
+    object[QStringLiteral("findings")] = QJsonArray();
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
+    const QByteArray empty = QByteArrayLiteral("\"findings\":[]");
+    const qsizetype at = json.indexOf(empty);
+    const qsizetype open = at + empty.size() - 1;
+    std::fwrite(json.constData(), 1, static_cast<std::size_t>(open), stdout);
+    bool first = true;
+    for (const VerificationFinding& finding : verification.findings) {
+        if (!first) std::fputc(',', stdout);
+        first = false;
+        const QByteArray one = QJsonDocument(FindingJson(finding)).toJson(QJsonDocument::Compact);
+        std::fwrite(one.constData(), 1, static_cast<std::size_t>(one.size()), stdout);
+    }
+    std::fwrite(json.constData() + open, 1, static_cast<std::size_t>(json.size() - open), stdout);
     std::fputc('\n', stdout);
 }
 
@@ -316,6 +331,10 @@ void PrintJournalNotRead(const std::string& error, int language) {
     const VerifyWords& words = Table[LanguageRow(language)];
     std::fprintf(stderr, "razidoziv-cli: %s\n",
                  Replaced(words.journalNotRead, "{ERROR}", error).c_str());
+}
+
+void PrintRecordChanged(int language) {
+    std::fprintf(stderr, "razidoziv-cli: %s\n", Table[LanguageRow(language)].recordChanged);
 }
 
 void PrintSendersUnknown(int language) {

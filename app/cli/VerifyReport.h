@@ -27,5 +27,7 @@ void PrintVerifyJson(const VerifyReport& report);
 // log does not name its senders, that forged entries cannot be told.
 void PrintJournalNotRead(const std::string& error, int language);
 void PrintSendersUnknown(int language);
+// A record read again for the lines that differ was not what it had been (rewritten meanwhile).
+void PrintRecordChanged(int language);
 
 }  // namespace razidoziv::cli

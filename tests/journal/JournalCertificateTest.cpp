@@ -156,6 +156,70 @@ TEST_F(JournalCertificateTest, ForgedLinesGetNoCertificate) {
     }
 }
 
+// A clear of the first shape has no id: its entries are found by the lines' times, among the
+// entries the journal's matches give. Sent by this test, they witness nothing, and say so; a
+// line whose time no entry has has no entry at all.
+TEST_F(JournalCertificateTest, LinesOfTheFirstShapeAreFoundByTheirTime) {
+    const auto line = [](const std::string& time, const std::string& serial,
+                         const std::string& event) {
+        return time + ",root,bench,command line,COM1,/dev/ttyUSB0,\"57600,e,8,1\"," + serial +
+               ",03.20-01,ACME,41434D45," + event + "\r\n";
+    };
+    WriteFile(record_.machineFile(), ClearRecordHeader() +
+                                         line("2026-12-16T10:00:00.000Z", "JC000097", "starting") +
+                                         line("2026-12-16T10:00:01.000Z", "JC000097", "cleared") +
+                                         line("2026-12-16T11:00:00.000Z", "JC000096", "starting") +
+                                         line("2026-12-16T11:00:01.000Z", "JC000096", "cleared"));
+    const struct {
+        const char* time;
+        const char* id;
+        const char* event;
+    } Sent[] = {
+        {"2026-12-16T10:00:00.000Z", "0592482165184920970b49ee65732d55", "starting"},
+        {"2026-12-16T10:00:01.000Z", "e6d5541dfaa244528fc0afec82c0eb96", "cleared"},
+    };
+    for (const auto& sent : Sent) {
+        ASSERT_TRUE(SendJournalEntry({{"MESSAGE_ID", sent.id},
+                                      {"MESSAGE", "typed"},
+                                      {"RAZIDOZIV_TIME", sent.time},
+                                      {"RAZIDOZIV_USER", "root"},
+                                      {"RAZIDOZIV_MACHINE", "bench"},
+                                      {"RAZIDOZIV_FACE", "command line"},
+                                      {"RAZIDOZIV_PORT", "COM1"},
+                                      {"RAZIDOZIV_DEVICE", "/dev/ttyUSB0"},
+                                      {"RAZIDOZIV_LINE_SETTING", "57600,e,8,1"},
+                                      {"RAZIDOZIV_SERIAL", "JC000097"},
+                                      {"RAZIDOZIV_VERSION", "03.20-01"},
+                                      {"RAZIDOZIV_CUSTOMER", "ACME"},
+                                      {"RAZIDOZIV_CUSTOMER_HEX", "41434D45"},
+                                      {"RAZIDOZIV_EVENT", sent.event}}));
+    }
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=JC000097"}, 2, JournalWait).size(), 2u);
+
+    const struct {
+        const char* serial;
+        const char* witness;
+        int line;
+    } Cases[] = {
+        {"JC000097", "not_the_tool", 2},
+        {"JC000096", "no_entry", 4},
+    };
+    for (const auto& one : Cases) {
+        SCOPED_TRACE(one.serial);
+        const ProgramResult result =
+            RunCli({"certificate", "--serial", one.serial, "--json", "--force", "--output", Pdf()});
+        EXPECT_EQ(result.exitCode, 6) << result.out << result.err;
+        const QJsonArray clears = QJsonDocument::fromJson(QByteArray::fromStdString(result.out))
+                                      .object()["clears"]
+                                      .toArray();
+        ASSERT_EQ(clears.size(), 1) << result.out;
+        const QJsonObject clear = clears.first().toObject();
+        EXPECT_FALSE(clear["certificate"].toBool()) << result.out;
+        EXPECT_EQ(clear["witness"].toString().toStdString(), one.witness) << result.out;
+        EXPECT_EQ(clear["witness_line"].toInt(), one.line) << result.out;
+    }
+}
+
 // Installed elsewhere, the programs certify their own clears; the build's program does not take
 // the copy's entries for its own.
 TEST_F(JournalCertificateTest, AnInstallationElsewhereCertifiesItsOwnClears) {
