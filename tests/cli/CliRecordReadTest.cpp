@@ -76,7 +76,7 @@ TEST_F(CliRecordReadTest, MergesBothRecordsByTime) {
 
     const ProgramResult result = Record({"--lines"});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy + Bob);
     EXPECT_EQ(result.err, "");
 }
@@ -102,7 +102,7 @@ TEST_P(CliRecordFilterTest, ShowsTheLinesThatMatch) {
     arguments.push_back("--lines");
     const ProgramResult result = Record(arguments);
 
-    EXPECT_EQ(result.exitCode, GetParam().status) << result.err;
+    ASSERT_EQ(result.exitCode, GetParam().status) << result.err;
     EXPECT_EQ(result.out, GetParam().out);
     EXPECT_EQ(result.err, "");
 }
@@ -137,7 +137,7 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
 
     const ProgramResult result = Record({"--json", "--since", "2026-12-15T08:00:01Z"});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out), &error);
@@ -187,6 +187,8 @@ TEST_F(CliRecordReadTest, ControlCharactersReachNoTerminal) {
 
     const ProgramResult text = Record({"--lines"});
     const ProgramResult json = Record({"--json"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    ASSERT_EQ(json.exitCode, 0) << json.err;
 
     EXPECT_EQ(text.out,
               "2026-12-15 08:00:00 +00:00  cleared  MK1  version 03.20-01  customer "
@@ -197,7 +199,9 @@ TEST_F(CliRecordReadTest, ControlCharactersReachNoTerminal) {
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromStdString(json.out), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << json.out;
-    EXPECT_EQ(document.object()["lines"].toArray()[0].toObject()["customer"].toString(),
+    const QJsonArray lines = document.object()["lines"].toArray();
+    ASSERT_EQ(lines.size(), 1) << json.out;
+    EXPECT_EQ(lines[0].toObject()["customer"].toString(),
               QString::fromUtf8("caf\xC3\xA9\x01\t\x1B[2J\xC2\x9B"));
 }
 
@@ -213,7 +217,7 @@ TEST_F(CliRecordReadTest, BrokenLinesAreNamedAndTheRestShown) {
 
     const ProgramResult result = Record({"--lines"});
 
-    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Ann1 + Ann2 + Cy);
     const std::string machine = record_.machineFile().string();
     const std::string own = OwnFile().string();
@@ -245,7 +249,7 @@ TEST_F(CliRecordReadTest, ReadsRecordsWithAndWithoutTheByteOrderMark) {
 
     const ProgramResult result = Record({"--lines"});
 
-    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Ann1 + Cy);
     EXPECT_EQ(result.err, "");
 }
@@ -258,7 +262,7 @@ TEST_F(CliRecordReadTest, ASerialNumberOfDigitsIsFoundAsTyped) {
 
     const ProgramResult result = Record({"--lines", "--serial", "00001234"});
 
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(
         result.out,
         "2026-12-15 08:00:00 +00:00  cleared  '00001234  version 03.20-01  customer \"ACME\"  "
@@ -268,7 +272,7 @@ TEST_F(CliRecordReadTest, ASerialNumberOfDigitsIsFoundAsTyped) {
 TEST_F(CliRecordReadTest, MissingRecordsAreNoError) {
     const ProgramResult result = Record({});
 
-    EXPECT_EQ(result.exitCode, 1);
+    ASSERT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, NoLine);
     EXPECT_EQ(result.err, "");
 }
@@ -294,7 +298,7 @@ TEST_P(CliRefusedRecordTest, RefusesWithoutBlockingAndShowsTheOther) {
 
     const ProgramResult result = Record({"--lines"});
 
-    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, Cy);
     EXPECT_EQ(result.err, "razidoziv-cli: " + record_.machineFile().string() +
                               ": not read: not a regular file (a device, FIFO, socket or folder, "
@@ -332,7 +336,7 @@ TEST_P(CliRecordUsageTest, WrongUsageIs64) {
 
     const ProgramResult result = RunCli(GetParam().arguments);
 
-    EXPECT_EQ(result.exitCode, 64);
+    ASSERT_EQ(result.exitCode, 64);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')), GetParam().error);
 }
