@@ -1,12 +1,16 @@
 // A settings file on a POSIX system. QSettings would open whatever stands at the path (and
 // wait forever on a FIFO there or at its lock), so it only ever sees a private copy; the file
 // itself is read and replaced by the regular-file rules of PosixSettingsFile.
+#include <QByteArray>
 #include <QFile>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "PosixSettingsFile.h"
 #include "SettingsFileText.h"
@@ -17,12 +21,13 @@ namespace razidoziv {
 namespace {
 
 // Qt reads a few texts otherwise than it writes them back (a group named twice, or with a
-// slash or an escape in its name; a quote left open), so the copy is first written out in Qt's
-// own form: a load, and a save, see the file as a save would leave it, and a load after any
-// save gives what the load before it gave. A key set and removed again makes Qt write it
-// (twice: one set and removed before a sync changes nothing). False when the copy does not
-// make sense to Qt.
-bool Rewritten(const QString& file) {
+// slash or an escape in its name; a quote left open; a key of slashes), and what it writes may
+// read otherwise again once: so the copy is first written out in Qt's own form until that no
+// longer changes it. A load, and a save, then see the file as a save would leave it, and a
+// load after any save gives what the load before it gave. A key set and removed again makes Qt
+// write it (with a sync between: one set and removed before a sync changes nothing). False
+// when the copy does not make sense to Qt, or still changes after a few rounds.
+bool WrittenOnce(const QString& file) {
     const QString mark = QStringLiteral("RaziDozivRewrite");
     QSettings settings(file, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError) return false;
@@ -31,6 +36,35 @@ bool Rewritten(const QString& file) {
     settings.remove(mark);
     settings.sync();
     return settings.status() == QSettings::NoError;
+}
+
+QByteArray Bytes(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A key with an empty part (a slash at either end, or two together): Qt loses values beside
+// one when it writes the file back.
+bool HoldsKeyWithAnEmptyPart(const QString& file) {
+    const QSettings settings(file, QSettings::IniFormat);
+    const QStringList keys = settings.allKeys();
+    return std::any_of(keys.begin(), keys.end(), [](const QString& key) {
+        return key.isEmpty() || key.startsWith(u'/') || key.endsWith(u'/') ||
+               key.contains(QStringLiteral("//"));
+    });
+}
+
+bool Rewritten(const QString& file) {
+    if (HoldsKeyWithAnEmptyPart(file)) return false;
+    constexpr int Rounds = 4;
+    QByteArray before = Bytes(file);
+    for (int round = 0; round < Rounds; ++round) {
+        if (!WrittenOnce(file)) return false;
+        QByteArray after = Bytes(file);
+        if (after == before) return true;
+        before = std::move(after);
+    }
+    return false;
 }
 
 class PosixSettingsPlace final : public SettingsPlace {

@@ -205,6 +205,8 @@ const RewriteCase RewriteCases[] = {
      "0 19200,e,8,1 [] /dev/ttyS4"},
     {"group_with_a_slash_and_an_open_quote", "c\n[/Certificate]\nOrganisation=\"\n",
      "0 19200,e,8,1 [] "},
+    // Qt would drop ScanCommNo beside it in a save: the file is not read.
+    {"key_of_slashes_before_any_group", "ScanCommNo=5\n//=", "0 19200,e,8,1 [] "},
     {"plain",
      "[General]\nScanCommNo=4\n[Certificate]\nOrganisation=ACME\n[Ports]\nCOM5=/dev/ttyS4\n",
      "4 19200,e,8,1 [ACME] /dev/ttyS4"},
