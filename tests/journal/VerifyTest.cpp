@@ -101,9 +101,9 @@ class VerifyTest : public CliFixture {
         if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
         unsetenv("RAZIDOZIV_NO_SYSTEM_LOG");
         // Each case starts from an empty journal: what the earlier ones sent is archived and
-        // deleted.
+        // deleted, by size (none may stay), not by age, which a clock set back would keep.
         ASSERT_EQ(Journalctl({"--rotate"}).exitCode, 0);
-        ASSERT_EQ(Journalctl({"--vacuum-time=1us"}).exitCode, 0);
+        ASSERT_EQ(Journalctl({"--vacuum-size=1"}).exitCode, 0);
         ASSERT_EQ(JournalEntries({"MESSAGE_ID=" + std::string(StartingId)}, 0, 0).size(), 0u);
         // The machine's record folder as the package makes it: the operators' group appends.
         const group* dialout = getgrnam("dialout");
