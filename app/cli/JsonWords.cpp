@@ -105,23 +105,17 @@ constexpr JsonWord Witnesses[] = {
 };
 
 template <std::size_t N>
-constexpr WordTable Of(WordKind kind, const char* name, const char* keys,
-                       const JsonWord (&words)[N]) {
-    return {kind, name, keys, words, N};
+constexpr WordTable Of(WordKind kind, const char* key, const JsonWord (&words)[N]) {
+    return {kind, key, words, N};
 }
 
 // In the order of WordKind.
 constexpr WordTable Tables[] = {
-    Of(WordKind::Outcome, "outcome", "outcome", Outcomes),
-    Of(WordKind::Reason, "reason", "reason", Reasons),
-    Of(WordKind::Event, "event", "event", Events),
-    Of(WordKind::Check, "check", "check", Checks),
-    Of(WordKind::Face, "face", "face", Faces),
-    Of(WordKind::State, "state", "state", States),
-    Of(WordKind::Scope, "record", "record", Scopes),
-    Of(WordKind::Finding, "kind", "kind", Findings),
-    Of(WordKind::Refusal, "why", "why", Refusals),
-    Of(WordKind::Witness, "witness", "witness", Witnesses),
+    Of(WordKind::Outcome, "outcome", Outcomes), Of(WordKind::Reason, "reason", Reasons),
+    Of(WordKind::Event, "event", Events),       Of(WordKind::Check, "check", Checks),
+    Of(WordKind::Face, "face", Faces),          Of(WordKind::State, "state", States),
+    Of(WordKind::Scope, "record", Scopes),      Of(WordKind::Finding, "kind", Findings),
+    Of(WordKind::Refusal, "why", Refusals),     Of(WordKind::Witness, "witness", Witnesses),
 };
 
 constexpr JsonSchema Schemas[] = {

@@ -36,8 +36,7 @@ enum class WordKind {
 
 struct WordTable {
     WordKind kind;
-    const char* name;  // as docs/json.md heads the table
-    const char* keys;  // the keys that take these words, comma separated
+    const char* key;  // the key that takes these words in every document; docs/json.md's heading
     const JsonWord* words;
     std::size_t count;
 };
