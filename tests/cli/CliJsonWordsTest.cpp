@@ -32,11 +32,15 @@ using cli::SchemaOf;
 using cli::WordKind;
 using cli::WordTable;
 
-std::string DocText() {
-    std::ifstream file(JSON_DOC, std::ios::binary);
+std::string TextOf(const char* path) {
+    std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+std::string DocText() {
+    return TextOf(JSON_DOC);
 }
 
 // The lines of docs/json.md from the heading (exact line) to the next heading of its level.
@@ -121,6 +125,36 @@ TEST(JsonWordsDocTest, ListsEveryTableOfWordsAsTheCodeHasIt) {
         EXPECT_EQ(Rows(section), CodeRows(table)) << "the table of " << table.key;
     }
     EXPECT_EQ(DocWordHeadings(text), keys);
+}
+
+// The manual page's JSON VALUE WORDS: each key in bold after .TP, then its words on one line.
+TEST(JsonWordsDocTest, TheManualPageListsEveryTableOfWords) {
+    std::istringstream in(TextOf(MAN_PAGE));
+    std::vector<std::vector<std::string>> listed;
+    std::string line;
+    std::string before;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind(".SH ", 0) == 0) inside = line == ".SH JSON VALUE WORDS";
+        const bool key = inside && before == ".TP" && line.rfind(".B ", 0) == 0;
+        before = line;
+        if (!key) continue;
+        std::vector<std::string> entry{line.substr(3)};
+        std::string words;
+        std::getline(in, words);
+        std::istringstream list(words);
+        std::string word;
+        while (std::getline(list, word, ','))
+            entry.push_back(std::regex_replace(word, std::regex("^ +"), ""));
+        listed.push_back(entry);
+    }
+    std::vector<std::vector<std::string>> expected;
+    for (const WordTable& table : CodeTables()) {
+        std::vector<std::string> entry{table.key};
+        for (std::size_t i = 0; i < table.count; ++i) entry.push_back(table.words[i].word);
+        expected.push_back(entry);
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(JsonWordsDocTest, ListsEverySchemaAsTheCodeHasIt) {
