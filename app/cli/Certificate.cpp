@@ -131,7 +131,7 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("register")] = QStringLiteral("customer register");
     object[QStringLiteral("content_before")] =
         Utf8(WithoutFormulaGuard(first.Column(ColumnCustomer)));
-    object[QStringLiteral("content_before_hex")] = column(ColumnCustomerHex);
+    object[QStringLiteral("content_before_hex")] = Utf8(JsonHex(first.Column(ColumnCustomerHex)));
     object[QStringLiteral("method")] = QStringLiteral("overwrite with asterisks");
     object[QStringLiteral("program")] =
         QString::fromLatin1(ProgramOfFace(first.Column(ColumnFace)));

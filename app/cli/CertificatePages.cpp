@@ -222,7 +222,8 @@ QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
     page.Field(words.contentBefore,
                QStringLiteral("<span style='white-space: pre-wrap'>\u201C%1\u201D</span>")
                    .arg(Shown(clear[QStringLiteral("content_before")].toString())));
-    const QString hex = clear[QStringLiteral("content_before_hex")].toString();
+    // The page shows the register's bytes in upper case, as the record keeps them.
+    const QString hex = clear[QStringLiteral("content_before_hex")].toString().toUpper();
     page.Code(words.contentBeforeHex, HexShown(hex), hex.size() / 2 * 3);
     page.Field(words.method, Q(words.methodOverwrite));
     page.Field(words.check, Q(razidoziv::cli::CertificateCheckWord(

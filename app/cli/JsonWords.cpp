@@ -1,5 +1,6 @@
 #include "JsonWords.h"
 
+#include <cctype>
 #include <iterator>
 
 namespace razidoziv::cli {
@@ -153,6 +154,15 @@ const char* WordOf(WordKind kind, std::string_view value) {
         }
     }
     return table.words[table.count - 1].word;
+}
+
+std::string JsonHex(std::string_view field) {
+    std::string hex(field);
+    for (char& c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
 }
 
 const char* RefusalWord(const SenderVerdict& verdict) {

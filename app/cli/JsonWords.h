@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "RecordVerification.h"
@@ -54,6 +55,10 @@ const char* WordAt(WordKind kind, std::size_t row);
 // of reasons, events, checks and faces) for a value this program does not know, as an edited
 // record may hold; nullptr for an empty value (no check, no reason).
 const char* WordOf(WordKind kind, std::string_view value);
+
+// The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the
+// program prints spells hex in lower case. A column edited into something else stays as written.
+std::string JsonHex(std::string_view field);
 
 // Why the rule refused an entry; "" for a trusted one.
 const char* RefusalWord(const SenderVerdict& verdict);

@@ -4,7 +4,6 @@
 #include "RecordReport.h"
 
 #include <QString>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -172,17 +171,6 @@ void AppendJsonString(std::string& out, std::string_view field) {
         }
     }
     out += '"';
-}
-
-// The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the
-// program prints spells hex in lower case. A column edited into something else stays as written.
-std::string JsonHex(std::string_view field) {
-    std::string hex(field);
-    for (char& c : hex) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return hex;
 }
 
 constexpr const char* JsonKeys[RecordColumns] = {

@@ -474,7 +474,9 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
         {"version", "03.20-01"},
         {"register", "customer register"},
         {"content_before", QString::fromStdString(Customer)},
-        {"content_before_hex", QString::fromStdString(CustomerHex)},
+        // Hex in lower case, as in every JSON the program prints; the page shows it as the
+        // record keeps it.
+        {"content_before_hex", QString::fromStdString(CustomerHex).toLower()},
         {"method", "overwrite with asterisks"},
         {"program", "razidoziv-cli"},
         {"face", "command_line"},
