@@ -153,7 +153,8 @@ const char* WordOf(WordKind kind, std::string_view value) {
             return table.words[row].word;
         }
     }
-    return table.words[table.count - 1].word;
+    const char* last = table.words[table.count - 1].word;
+    return std::string_view(last) == "unknown" ? last : nullptr;
 }
 
 std::string JsonHex(std::string_view field) {

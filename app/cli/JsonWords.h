@@ -53,7 +53,8 @@ const WordTable& TableOf(WordKind kind);
 const char* WordAt(WordKind kind, std::size_t row);
 // The word for a value as the record writes it, or for the word itself; "unknown" (the last row
 // of reasons, events, checks and faces) for a value this program does not know, as an edited
-// record may hold; nullptr for an empty value (no check, no reason).
+// record may hold; nullptr for an empty value (no check, no reason), and for an unknown one of
+// the other kinds.
 const char* WordOf(WordKind kind, std::string_view value);
 
 // The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the

@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "Certificate.h"
 #include "ClearRecord.h"
 #include "CliFixture.h"
 #include "FileText.h"
 #include "JsonWords.h"
+#include "Reports.h"
 
 namespace razidoziv::test {
 namespace {
@@ -230,7 +232,66 @@ INSTANTIATE_TEST_SUITE_P(
         RecordWordCase{"face_command_line", WordKind::Face, "command line", "command_line"},
         RecordWordCase{"reason_key", WordKind::Reason, "no_confirmation", "no_confirmation"},
         RecordWordCase{"reason_edited", WordKind::Reason, "gone fishing", "unknown"},
-        RecordWordCase{"reason_none", WordKind::Reason, "", nullptr}),
+        RecordWordCase{"reason_none", WordKind::Reason, "", nullptr},
+        RecordWordCase{"state_edited", WordKind::State, "gone", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The programs' own enums cast to the rows of their tables, so that a value added to one, or the
+// two put in another order, shows here.
+struct EnumWordCase {
+    const char* name;
+    const char* word;
+    const char* expected;
+};
+
+void PrintTo(const EnumWordCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnumWordTest : public ::testing::TestWithParam<EnumWordCase> {};
+
+TEST_P(EnumWordTest, IsTheTablesWord) {
+    EXPECT_STREQ(GetParam().word, GetParam().expected);
+}
+
+VerificationFinding::Kind Forged() {
+    return VerificationFinding::Forged;
+}
+
+SenderVerdict Refused(SenderVerdict::Refusal refusal) {
+    SenderVerdict verdict;
+    verdict.refusal = refusal;
+    return verdict;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Enums, EnumWordTest,
+    ::testing::Values(
+        EnumWordCase{"found", cli::OutcomeWord(cli::Outcome::Found), "found"},
+        EnumWordCase{"answered_twice", cli::OutcomeWord(cli::Outcome::AnsweredTwice),
+                     "answered_twice"},
+        EnumWordCase{"not_cleared", cli::OutcomeWord(cli::Outcome::NotCleared), "not_cleared"},
+        EnumWordCase{"not_a_terminal", cli::PassedOverReasonWord(OpenFailure::NotATerminal),
+                     "not_a_terminal"},
+        EnumWordCase{"access_denied", cli::PassedOverReasonWord(OpenFailure::AccessDenied),
+                     "access_denied"},
+        EnumWordCase{"busy", cli::PassedOverReasonWord(OpenFailure::Busy), "busy"},
+        EnumWordCase{"other_failure", cli::PassedOverReasonWord(OpenFailure::Other), "other"},
+        EnumWordCase{"in_use", cli::PortStateName(cli::PortState::InUse), "in_use"},
+        EnumWordCase{"refused", cli::PortStateName(cli::PortState::Refused), "refused"},
+        EnumWordCase{"own",
+                     cli::WordAt(WordKind::Scope, static_cast<std::size_t>(RecordScope::Operator)),
+                     "own"},
+        EnumWordCase{"forged", cli::WordAt(WordKind::Finding, static_cast<std::size_t>(Forged())),
+                     "forged"},
+        EnumWordCase{"not_the_user", cli::RefusalWord(Refused(SenderVerdict::NotTheUser)),
+                     "not_the_user"},
+        EnumWordCase{"trusted", cli::RefusalWord(Refused(SenderVerdict::Trusted)), ""},
+        EnumWordCase{"event_log", cli::CertificateWitnessName(cli::CertificateWitness::EventLog),
+                     "event_log"},
+        EnumWordCase{"witnessed", cli::LineWitnessName(cli::LineWitness::Witnessed), "journal"},
+        EnumWordCase{"no_entry", cli::LineWitnessName(cli::LineWitness::NoEntry), "no_entry"},
+        EnumWordCase{"differs", cli::LineWitnessName(cli::LineWitness::Differs), "differs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The keys docs/json.md lists for the schema.
