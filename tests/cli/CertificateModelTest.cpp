@@ -242,10 +242,9 @@ TEST(CertificateSetTest, EachClearClearedGetsAPageAfterTheSummary) {
                 " ";
     }
     // The serial number as typed finds the one the record kept from reading as a formula.
-    EXPECT_EQ(
-        seen,
-        "MK1:cleared:p2 +1234567:clear_failed:- MK2:no_outcome:- MK1:cleared:p3 "
-        "MK3:not_cleared:- ");
+    EXPECT_EQ(seen,
+              "MK1:cleared:p2 +1234567:clear_failed:- MK2:no_outcome:- MK1:cleared:p3 "
+              "MK3:not_cleared:- ");
     const QJsonObject first = clears[0].toObject();
     EXPECT_EQ(first["journal_cursor"].toString(), "witness");
     EXPECT_EQ(first["journal_boot_id"].toString(), "5b2d1c0e8f3a4b6c9d7e1f2a3b4c5d6e");

@@ -93,7 +93,8 @@ TEST_F(CliPortMapTest, PortsShowsTheMappedPath) {
     EXPECT_NE(json.out.find("{\"device\":\"" + Bench("by-id-adapter") +
                             "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":true,"
                             "\"port\":9,"
-                            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":null,\"resolved\":\"" +
+                            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":"
+                            "null,\"resolved\":\"" +
                             terminal +
                             "\",\"serial_number\":null,\"state\":\"usable\",\"state_text\":"
                             "\"usable\",\"vendor_id\":null,\"warnings\":[]}"),
@@ -103,7 +104,8 @@ TEST_F(CliPortMapTest, PortsShowsTheMappedPath) {
         json.out.find(
             "{\"device\":\"" + ports_.PortPath(2) +
             "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,"
-            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":null,\"resolved\":\"" +
+            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":null,"
+            "\"resolved\":\"" +
             terminal + "\",\"serial_number\":null,\"state\":\"usable\""),
         std::string::npos)
         << json.out;

@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
-                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," + ScanSchema + "," +
-                     Serial + "," + Version + "}"},
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"found_simplified",
                  FirstSetting,
                  {"scan", "--json", "--language", "chinesegb"},
@@ -153,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
                  ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"读取模组资讯完成. (串口 : "
-                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," + ScanSchema + "," +
-                     Serial + "," + Version + "}"},
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"escaped_customer",
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
                  {"scan", "--json"},
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"device\":",
                  ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
-                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," + ScanSchema + "," +
-                     Serial + "," + Version + "}"},
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"info_failed",
                  {"--line", "4800,n,8,1", "--silent", "G06"},
                  {"scan", "--json"},
@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "null,\"device\":",
                  ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
-                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," + ScanSchema + "," +
-                     Serial + "," + Version + "}"},
+                 "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"not_found",
                  {},
                  {"scan", "--json"},
@@ -189,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"line_setting\":null,\"outcome\":\"not_found\","
                      "\"outcome_text\":\"Module Not "
                      "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null," +
-                     ScanSchema + ",\"serial\":null,"
+                     ScanSchema +
+                     ",\"serial\":null,"
                      "\"serial_hex\":null,\"silent\":[],\"version\":null,\"version_hex\":null}",
                  ""},
         JsonCase{"silent_module",
@@ -205,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "\",\"line_setting\":null,\"outcome\":\"not_found\","
                      "\"outcome_text\":\"Module Not "
                      "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null," +
-                     ScanSchema + ",\"serial\":null,"
+                     ScanSchema +
+                     ",\"serial\":null,"
                      "\"serial_hex\":null,\"silent\":[{\"device\":",
                  ",\"port_name\":\"COM1\",\"settings_tried\":12}],\"version\":null,"
                  "\"version_hex\":null}"}),
