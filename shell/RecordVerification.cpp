@@ -202,11 +202,6 @@ SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule)
     return verdict;
 }
 
-const char* SenderRefusalName(const SenderVerdict& verdict) {
-    constexpr const char* Names[] = {"", "not_the_program", "program_unknown", "not_the_user"};
-    return Names[verdict.refusal];
-}
-
 bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& value) {
     if (column < 0 || column >= RecordColumns) return false;
     const std::string* field = Field(entry, ColumnFields[column]);

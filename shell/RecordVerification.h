@@ -47,9 +47,6 @@ struct SenderVerdict {
 // every entry is trusted.
 SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule);
 
-// The refusal's key in JSON: not_the_program, program_unknown, not_the_user; empty when trusted.
-const char* SenderRefusalName(const SenderVerdict& verdict);
-
 // The tool's programs as journald records them, where this program runs: its own file (as
 // /proc/self/exe names it) and razidoziv and razidoziv-cli beside it and in the tool's libexec
 // folder relative to it, so that an installation anywhere trusts its own programs.

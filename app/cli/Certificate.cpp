@@ -9,11 +9,15 @@
 #include <string_view>
 
 #include "CertificateWords.h"
+#include "JsonWords.h"
 #include "RecordVerification.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
 namespace {
+
+// Where the witnesses' table has the record alone: after CertificateWitness's values.
+constexpr std::size_t RecordAloneRow = static_cast<std::size_t>(CertificateWitness::EventLog) + 1;
 
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -21,6 +25,16 @@ QString Utf8(std::string_view text) {
 
 QJsonValue TextOrNull(const std::string* text) {
     return text == nullptr ? QJsonValue() : QJsonValue(Utf8(*text));
+}
+
+QJsonValue WordOrNull(const char* word) {
+    return word == nullptr ? QJsonValue() : QJsonValue(QString::fromLatin1(word));
+}
+
+// A column of the outcome line as a word of the kind's table; null without an outcome line or
+// a value.
+QJsonValue OutcomeColumn(const RecordEvent* outcome, WordKind kind, int column) {
+    return outcome == nullptr ? QJsonValue() : WordOrNull(WordOf(kind, outcome->Column(column)));
 }
 
 const std::string* FieldOf(const JournalClearEntry& entry, const char* name) {
@@ -97,13 +111,13 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("certificate")] = result == RecordClear::Outcome::Cleared && witnessed;
     object[QStringLiteral("page")] = QJsonValue();
     object[QStringLiteral("clear")] = column(ColumnClear);
-    object[QStringLiteral("outcome")] = Utf8(OutcomeName(result));
-    object[QStringLiteral("check")] =
-        outcome == nullptr ? QString() : Utf8(outcome->Column(ColumnCheck));
-    object[QStringLiteral("reason")] =
-        outcome == nullptr ? QString() : Utf8(outcome->Column(ColumnReason));
-    object[QStringLiteral("detail")] =
-        outcome == nullptr ? QString() : Utf8(outcome->Column(ColumnDetail));
+    object[QStringLiteral("outcome")] = WordOrNull(WordOf(WordKind::Outcome, OutcomeName(result)));
+    object[QStringLiteral("check")] = OutcomeColumn(outcome, WordKind::Check, ColumnCheck);
+    object[QStringLiteral("reason")] = OutcomeColumn(outcome, WordKind::Reason, ColumnReason);
+    object[QStringLiteral("reason_text")] =
+        outcome == nullptr || outcome->Column(ColumnDetail).empty()
+            ? QJsonValue()
+            : QJsonValue(Utf8(outcome->Column(ColumnDetail)));
     object[QStringLiteral("station")] = column(ColumnMachine);
     object[QStringLiteral("operator")] = column(ColumnUser);
     AddTime(object, QStringLiteral("started"), starting);
@@ -118,11 +132,11 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("register")] = QStringLiteral("customer register");
     object[QStringLiteral("content_before")] =
         Utf8(WithoutFormulaGuard(first.Column(ColumnCustomer)));
-    object[QStringLiteral("content_before_hex")] = column(ColumnCustomerHex);
+    object[QStringLiteral("content_before_hex")] = Utf8(JsonHex(first.Column(ColumnCustomerHex)));
     object[QStringLiteral("method")] = QStringLiteral("overwrite with asterisks");
     object[QStringLiteral("program")] =
         QString::fromLatin1(ProgramOfFace(first.Column(ColumnFace)));
-    object[QStringLiteral("face")] = column(ColumnFace);
+    object[QStringLiteral("face")] = WordOrNull(WordOf(WordKind::Face, first.Column(ColumnFace)));
     object[QStringLiteral("port")] = column(ColumnPort);
     object[QStringLiteral("device")] = column(ColumnDevice);
     object[QStringLiteral("line_setting")] = column(ColumnLineSetting);
@@ -134,7 +148,7 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     // nothing does.
     QString state;
     if (alone) {
-        state = QStringLiteral("record_alone");
+        state = QString::fromLatin1(WordAt(WordKind::Witness, RecordAloneRow));
     } else if (request.witness == CertificateWitness::JournalUnread) {
         state = QString::fromLatin1(CertificateWitnessName(request.witness));
     } else {
@@ -150,12 +164,12 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     if (unwitnessed != nullptr && witness.state == LineWitness::NotTheTool) {
         QJsonArray expected;
         for (const std::string& program : witness.sender.expected) expected.append(Utf8(program));
-        object[QStringLiteral("witness_sender")] = QJsonObject{
-            {QStringLiteral("comm"), Utf8(witness.entry->comm)},
-            {QStringLiteral("exe"), Utf8(witness.entry->exe)},
-            {QStringLiteral("uid"), Utf8(witness.entry->uid)},
-            {QStringLiteral("why"), QString::fromLatin1(SenderRefusalName(witness.sender))},
-            {QStringLiteral("expected"), expected}};
+        object[QStringLiteral("witness_sender")] =
+            QJsonObject{{QStringLiteral("comm"), Utf8(witness.entry->comm)},
+                        {QStringLiteral("exe"), Utf8(witness.entry->exe)},
+                        {QStringLiteral("uid"), Utf8(witness.entry->uid)},
+                        {QStringLiteral("why"), QString::fromLatin1(RefusalWord(witness.sender))},
+                        {QStringLiteral("expected"), expected}};
     } else {
         object[QStringLiteral("witness_sender")] = QJsonValue();
     }
@@ -168,9 +182,9 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("journal_program")] =
         TextOrNull(entry == nullptr ? nullptr : &entry->exe);
     object[QStringLiteral("record")] =
-        first.scope == RecordScope::Machine ? QStringLiteral("machine") : QStringLiteral("own");
+        QString::fromLatin1(WordAt(WordKind::Scope, static_cast<std::size_t>(first.scope)));
     object[QStringLiteral("file")] = Utf8(*first.file);
-    object[QStringLiteral("lines")] = LineNumbers(clear, lines);
+    object[QStringLiteral("line_numbers")] = LineNumbers(clear, lines);
     return object;
 }
 
@@ -193,10 +207,9 @@ std::string LocalText(std::int64_t ms) {
     return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
 }
 
+// The witnesses' table lists CertificateWitness's values in their order.
 const char* CertificateWitnessName(CertificateWitness witness) {
-    constexpr const char* Names[] = {"journal", "journal_unread", "no_journal", "no_system_log",
-                                     "event_log"};
-    return Names[static_cast<int>(witness)];
+    return WordAt(WordKind::Witness, static_cast<std::size_t>(witness));
 }
 
 bool RestsOnTheRecordAlone(CertificateWitness witness) {
@@ -204,9 +217,10 @@ bool RestsOnTheRecordAlone(CertificateWitness witness) {
            witness == CertificateWitness::EventLog;
 }
 
+// A witnessed line is the journal's; the table lists the other states after the record alone.
 const char* LineWitnessName(LineWitness::State state) {
-    constexpr const char* Names[] = {"journal", "no_entry", "not_the_tool", "differs"};
-    return Names[state];
+    if (state == LineWitness::Witnessed) return CertificateWitnessName(CertificateWitness::Journal);
+    return WordAt(WordKind::Witness, RecordAloneRow + static_cast<std::size_t>(state));
 }
 
 JournalWitnesses::JournalWitnesses(const std::vector<JournalClearEntry>& journal) {
@@ -336,8 +350,9 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
     }
 
     QJsonObject& document = set.document;
-    document[QStringLiteral("schema")] = QString::fromLatin1(CertificateSchema);
-    document[QStringLiteral("schema_version")] = CertificateSchemaVersion;
+    const JsonSchema& schema = SchemaOf(Document::Certificate);
+    document[QStringLiteral("schema")] = QString::fromLatin1(schema.name);
+    document[QStringLiteral("schema_version")] = schema.version;
     document[QStringLiteral("witness")] =
         QString::fromLatin1(CertificateWitnessName(request.witness));
     document[QStringLiteral("language")] = Utf8(LanguageNames[LanguageRow(request.language)]);

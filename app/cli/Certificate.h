@@ -36,9 +36,6 @@ enum class CertificateWitness {
 const char* CertificateWitnessName(CertificateWitness witness);
 bool RestsOnTheRecordAlone(CertificateWitness witness);
 
-inline constexpr char CertificateSchema[] = "razidoziv-certificate";
-inline constexpr int CertificateSchemaVersion = 1;
-
 struct CertificateRequest {
     std::vector<std::string> serials;  // as the operator typed them, each once
     std::optional<std::int64_t> sinceMs;

@@ -31,6 +31,8 @@
 #include <vector>
 
 #include "CertificateWords.h"
+#include "ClearRecordClears.h"
+#include "JsonWords.h"
 #include "Texts.h"
 
 namespace {
@@ -220,7 +222,8 @@ QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
     page.Field(words.contentBefore,
                QStringLiteral("<span style='white-space: pre-wrap'>\u201C%1\u201D</span>")
                    .arg(Shown(clear[QStringLiteral("content_before")].toString())));
-    const QString hex = clear[QStringLiteral("content_before_hex")].toString();
+    // The page shows the register's bytes in upper case, as the record keeps them.
+    const QString hex = clear[QStringLiteral("content_before_hex")].toString().toUpper();
     page.Code(words.contentBeforeHex, HexShown(hex), hex.size() / 2 * 3);
     page.Field(words.method, Q(words.methodOverwrite));
     page.Field(words.check, Q(razidoziv::cli::CertificateCheckWord(
@@ -260,7 +263,7 @@ QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
     }
     CodeField(page, words.clearId, clear[QStringLiteral("clear")], words);
     QStringList lines;
-    for (const QJsonValue line : clear[QStringLiteral("lines")].toArray()) {
+    for (const QJsonValue line : clear[QStringLiteral("line_numbers")].toArray()) {
         lines << QString::number(line.toInt());
     }
     CodeField(page, words.record,
@@ -300,16 +303,20 @@ std::vector<QString> SummaryRows(const QJsonObject& document, const CertificateW
                 "<td class='row'>%4</td><td class='row'>%5</td><td class='row'>%6</td>"
                 "<td class='row'>%7</td></tr>")
                 .arg(++number)
-                .arg(Shown(clear[QStringLiteral("serial")].toString()), started.toHtmlEscaped(),
-                     Shown(clear[QStringLiteral("station")].toString() + QStringLiteral(" / ") +
-                           clear[QStringLiteral("operator")].toString()),
-                     Q(razidoziv::cli::CertificateOutcomeWord(
-                         clear[QStringLiteral("outcome")].toString().toStdString(), words)),
-                     clear[QStringLiteral("outcome")].toString() == QStringLiteral("no outcome")
-                         ? QString()
-                         : Q(razidoziv::cli::CertificateCheckShortWord(
-                               clear[QStringLiteral("check")].toString().toStdString(), words)),
-                     certificate));
+                .arg(
+                    Shown(clear[QStringLiteral("serial")].toString()), started.toHtmlEscaped(),
+                    Shown(clear[QStringLiteral("station")].toString() + QStringLiteral(" / ") +
+                          clear[QStringLiteral("operator")].toString()),
+                    Q(razidoziv::cli::CertificateOutcomeWord(
+                        clear[QStringLiteral("outcome")].toString().toStdString(), words)),
+                    clear[QStringLiteral("outcome")].toString() ==
+                            QString::fromLatin1(razidoziv::cli::WordOf(
+                                razidoziv::cli::WordKind::Outcome,
+                                razidoziv::OutcomeName(razidoziv::RecordClear::Outcome::NoOutcome)))
+                        ? QString()
+                        : Q(razidoziv::cli::CertificateCheckShortWord(
+                              clear[QStringLiteral("check")].toString().toStdString(), words)),
+                    certificate));
     }
     for (const QJsonValue value : document[QStringLiteral("serials")].toArray()) {
         const QJsonObject serial = value.toObject();

@@ -3,10 +3,27 @@
 #include <QJsonArray>
 #include <QString>
 
+#include "ClearRecord.h"
+#include "ClearRecordClears.h"
+#include "JsonWords.h"
 #include "Texts.h"
 
 namespace razidoziv::cli {
 namespace {
+
+// Whether the document's word is the one the JSON spells the record's value with.
+bool Is(std::string_view word, WordKind kind, std::string_view recorded) {
+    const char* spelled = WordOf(kind, recorded);
+    return spelled != nullptr && word == spelled;
+}
+
+bool IsOutcome(std::string_view word, RecordClear::Outcome outcome) {
+    return Is(word, WordKind::Outcome, OutcomeName(outcome));
+}
+
+bool IsCheck(std::string_view word, ClearCheck check) {
+    return Is(word, WordKind::Check, ClearRecordCheckName(check));
+}
 
 constexpr CertificateWords Table[] = {
     {
@@ -292,26 +309,27 @@ const CertificateWords& CertificateWordsOf(int language) {
 }
 
 const char* CertificateOutcomeWord(std::string_view outcome, const CertificateWords& words) {
-    if (outcome == "cleared") return words.outcomeCleared;
-    if (outcome == "failed") return words.outcomeFailed;
-    if (outcome == "not cleared") return words.outcomeNotCleared;
+    if (IsOutcome(outcome, RecordClear::Outcome::Cleared)) return words.outcomeCleared;
+    if (IsOutcome(outcome, RecordClear::Outcome::Failed)) return words.outcomeFailed;
+    if (IsOutcome(outcome, RecordClear::Outcome::NotCleared)) return words.outcomeNotCleared;
     return words.outcomeNone;
 }
 
 const char* CertificateCheckWord(std::string_view check, const CertificateWords& words) {
-    if (check == "read back") return words.checkReadBack;
-    if (check == "module confirmed") return words.checkModuleConfirmed;
+    if (IsCheck(check, ClearCheck::ReadBack)) return words.checkReadBack;
+    if (IsCheck(check, ClearCheck::ModuleConfirmed)) return words.checkModuleConfirmed;
     return words.checkNotRecorded;
 }
 
 const char* CertificateCheckShortWord(std::string_view check, const CertificateWords& words) {
-    if (check == "read back") return words.checkReadBackShort;
-    if (check == "module confirmed") return words.checkModuleConfirmedShort;
+    if (IsCheck(check, ClearCheck::ReadBack)) return words.checkReadBackShort;
+    if (IsCheck(check, ClearCheck::ModuleConfirmed)) return words.checkModuleConfirmedShort;
     return words.checkNotRecorded;
 }
 
 const char* CertificateFaceWord(std::string_view face, const CertificateWords& words) {
-    return face == "window" ? words.faceWindow : words.faceCommandLine;
+    const char* window = WordOf(WordKind::Face, ClearRecordFaceName(ProgramFace::Window));
+    return face == window ? words.faceWindow : words.faceCommandLine;
 }
 
 std::string NotWitnessedWhy(const QJsonObject& clear, const CertificateWords& words) {

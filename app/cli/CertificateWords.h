@@ -107,8 +107,8 @@ const CertificateWords& CertificateWordsOf(int language);
 // known before they are drawn.
 inline constexpr int SummaryRowsPerPage = 30;
 
-// The outcome ("cleared", "failed", "not cleared", "no outcome") and the check ("read back",
-// "module confirmed", "") in the language's words.
+// The outcome, the check and the face as the certificate's JSON spells them (JsonWords) in the
+// language's words.
 const char* CertificateOutcomeWord(std::string_view outcome, const CertificateWords& words);
 const char* CertificateCheckWord(std::string_view check, const CertificateWords& words);
 const char* CertificateCheckShortWord(std::string_view check, const CertificateWords& words);

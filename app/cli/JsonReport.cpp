@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Frame.h"
+#include "JsonWords.h"
 #include "Reports.h"
 #include "Settings.h"
 #include "Texts.h"
@@ -87,6 +88,19 @@ QJsonArray HoldersOf(const std::vector<PortHolder>& holders) {
     return list;
 }
 
+QJsonValue WordOrNull(const char* word) {
+    return word == nullptr ? QJsonValue() : QJsonValue(QString::fromLatin1(word));
+}
+
+// Every document opens with its schema's name and version.
+QJsonObject DocumentOf(Document document) {
+    const JsonSchema& schema = SchemaOf(document);
+    QJsonObject object;
+    object[QStringLiteral("schema")] = QString::fromLatin1(schema.name);
+    object[QStringLiteral("schema_version")] = schema.version;
+    return object;
+}
+
 void Print(const QJsonDocument& document) {
     const QByteArray json = document.toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, static_cast<std::size_t>(json.size()), stdout);
@@ -115,15 +129,14 @@ void AddUnanswered(QJsonObject& object, const ModuleReport& report) {
     object[QStringLiteral("silent")] = silent;
 }
 
-QJsonObject ObjectOf(const ModuleReport& report) {
-    QJsonObject object;
+QJsonObject ObjectOf(const ModuleReport& report, QJsonObject object = {}) {
     object[QStringLiteral("command")] = QString::fromLatin1(report.command);
     object[QStringLiteral("outcome")] = QString::fromLatin1(OutcomeWord(report.outcome));
     object[QStringLiteral("outcome_text")] = Utf8(report.outcomeLine);
     object[QStringLiteral("port")] = report.port ? QJsonValue(*report.port) : QJsonValue();
     object[QStringLiteral("port_name")] = TextOrNull(report.portName);
     object[QStringLiteral("device")] = TextOrNull(report.device);
-    object[QStringLiteral("line")] = TextOrNull(report.lineSettings);
+    object[QStringLiteral("line_setting")] = TextOrNull(report.lineSettings);
     AddField(object, "serial", report.serial);
     AddField(object, "version", report.version);
     AddField(object, "customer", report.customer);
@@ -145,7 +158,7 @@ QJsonObject ObjectOf(const ModuleReport& report) {
     QJsonArray answeredLate;
     for (const LateAnswer& late : report.answeredLate) {
         QJsonObject entry = PortEntry(late.port);
-        entry[QStringLiteral("line")] = Utf8(late.lineSettings);
+        entry[QStringLiteral("line_setting")] = Utf8(late.lineSettings);
         entry[QStringLiteral("after_ms")] = static_cast<int>(late.afterMs);
         entry[QStringLiteral("limit_ms")] = static_cast<int>(ReplyTimeLimitMs);
         entry[QStringLiteral("text")] = Utf8(LateAnswerWords(late, LanguageIndex));
@@ -154,8 +167,8 @@ QJsonObject ObjectOf(const ModuleReport& report) {
     object[QStringLiteral("answered_late")] = answeredLate;
     if (report.outcome == Outcome::NotFound) AddUnanswered(object, report);
     if (std::string_view(report.command) == "clear") {
-        object[QStringLiteral("check")] = TextOrNull(report.check);
-        object[QStringLiteral("reason")] = TextOrNull(report.clearReason);
+        object[QStringLiteral("check")] = WordOrNull(WordOf(WordKind::Check, report.check));
+        object[QStringLiteral("reason")] = WordOrNull(WordOf(WordKind::Reason, report.clearReason));
         object[QStringLiteral("reason_text")] = TextOrNull(report.clearDetail);
     }
     if (!report.answeredOn.empty()) {
@@ -169,7 +182,8 @@ QJsonObject ObjectOf(const ModuleReport& report) {
 }  // namespace
 
 void PrintJson(const ModuleReport& report) {
-    QJsonObject object = ObjectOf(report);
+    const bool clear = std::string_view(report.command) == "clear";
+    QJsonObject object = ObjectOf(report, DocumentOf(clear ? Document::Clear : Document::Scan));
     if (!report.modules.empty()) {
         QJsonArray modules;
         for (const ModuleReport& module : report.modules) modules.append(ObjectOf(module));
@@ -187,14 +201,15 @@ void PrintJson(const std::vector<PortReport>& ports) {
         entry[QStringLiteral("device")] = TextOrNull(port.device);
         entry[QStringLiteral("state")] = QString::fromLatin1(PortStateName(port.state));
         entry[QStringLiteral("state_text")] = Utf8(PortStateWord(port.state, LanguageIndex));
-        entry[QStringLiteral("reason")] = TextOrNull(port.reason);
+        entry[QStringLiteral("reason")] = WordOrNull(port.reason);
+        entry[QStringLiteral("reason_text")] = TextOrNull(port.reasonText);
         entry[QStringLiteral("holders")] = HoldersOf(port.holders);
         entry[QStringLiteral("mapped")] = port.mapped;
         entry[QStringLiteral("resolved")] = TextOrNull(port.identity.device);
         AddIdentity(entry, port.identity, port.grabbers);
         list.append(entry);
     }
-    QJsonObject object;
+    QJsonObject object = DocumentOf(Document::Ports);
     object[QStringLiteral("command")] = QStringLiteral("ports");
     object[QStringLiteral("ports")] = list;
     Print(QJsonDocument(object));
@@ -211,7 +226,7 @@ void PrintJson(const std::vector<DeviceReport>& devices) {
         AddIdentity(entry, device.identity, device.grabbers);
         list.append(entry);
     }
-    QJsonObject object;
+    QJsonObject object = DocumentOf(Document::Devices);
     object[QStringLiteral("command")] = QStringLiteral("ports");
     object[QStringLiteral("devices")] = list;
     Print(QJsonDocument(object));

@@ -43,7 +43,8 @@ PortReport Survey(int port) {
         PassedOverPort passed{
             port, CommPort.path, CommPort.lastFailure, CommPort.lastFailureText, {}};
         if (report.state == PortState::InUse) passed.holders = FindPortHolders(CommPort.path);
-        report.reason = PassedOverReason(passed, LanguageIndex);
+        report.reason = PassedOverReasonWord(CommPort.lastFailure);
+        report.reasonText = PassedOverReason(passed, LanguageIndex);
         report.holders = passed.holders;
     }
     return report;

@@ -4,7 +4,6 @@
 #include "RecordReport.h"
 
 #include <QString>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include <utility>
 
 #include "ClearRecord.h"
+#include "JsonWords.h"
 #include "LocalTime.h"
 #include "TerminalText.h"
 #include "TextMarks.h"
@@ -191,22 +191,11 @@ void AppendJsonString(std::string& out, std::string_view field) {
     out += '"';
 }
 
-// The record keeps the register's bytes in upper-case hex, as it wrote them; every JSON the
-// program prints spells hex in lower case. A column edited into something else stays as written.
-std::string JsonHex(std::string_view field) {
-    std::string hex(field);
-    for (char& c : hex) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return hex;
-}
-
 constexpr const char* JsonKeys[RecordColumns] = {
     "time",         "user",        "machine",         "face",
     "port",         "device",      "line_setting",    "serial",
     "version",      "customer",    "customer_hex",    "event",
-    "check",        "reason",      "detail",          "clear",
+    "check",        "reason",      "reason_text",     "clear",
     "adapter_link", "adapter_usb", "adapter_product", "adapter_serial",
 };
 
@@ -261,9 +250,45 @@ void AppendJsonKey(std::string& out, const char* key) {
 }
 
 void AppendRecordAndFile(std::string& out, const RecordEvent& line) {
-    out += line.scope == RecordScope::Machine ? "\"record\":\"machine\",\"file\":"
-                                              : "\"record\":\"own\",\"file\":";
+    out += "\"record\":";
+    AppendJsonString(out, WordAt(WordKind::Scope, static_cast<std::size_t>(line.scope)));
+    out += ",\"file\":";
     AppendJsonString(out, *line.file);
+}
+
+// The columns that hold a word of the record: JSON spells them as the words' tables do.
+std::optional<WordKind> WordsOfColumn(int column) {
+    switch (column) {
+        case ColumnFace:
+            return WordKind::Face;
+        case ColumnEvent:
+            return WordKind::Event;
+        case ColumnCheck:
+            return WordKind::Check;
+        case ColumnReason:
+            return WordKind::Reason;
+        default:
+            return std::nullopt;
+    }
+}
+
+// A column of the line: a word of the record as its table's word (null when the column is
+// empty), the register's hex in lower case, the reason's words null when there are none, any
+// other column as it is.
+void AppendJsonValue(std::string& out, const RecordEvent& line, int column) {
+    const std::string_view value = line.Column(column);
+    if (const std::optional<WordKind> kind = WordsOfColumn(column)) {
+        const char* word = WordOf(*kind, value);
+        if (word == nullptr) {
+            out += "null";
+        } else {
+            AppendJsonString(out, word);
+        }
+    } else if (column == ColumnDetail && value.empty()) {
+        out += "null";
+    } else {
+        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(value) : std::string(value));
+    }
 }
 
 // A column of the line, or null when there is no line.
@@ -271,8 +296,7 @@ void AppendJsonColumn(std::string& out, const RecordEvent* line, int column) {
     if (line == nullptr) {
         out += "null";
     } else {
-        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line->Column(column))
-                                                          : std::string(line->Column(column)));
+        AppendJsonValue(out, *line, column);
     }
 }
 
@@ -287,10 +311,10 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
     out += "{\"clear\":";
     AppendJsonString(out, first.Column(ColumnClear));
     out += ",\"outcome\":";
-    AppendJsonString(out, OutcomeName(OutcomeOf(clear, lines)));
+    AppendJsonString(out, WordOf(WordKind::Outcome, OutcomeName(OutcomeOf(clear, lines))));
     for (const auto& [key, column] :
          {std::pair{"check", ColumnCheck}, std::pair{"reason", ColumnReason},
-          std::pair{"detail", ColumnDetail}}) {
+          std::pair{"reason_text", ColumnDetail}}) {
         out += ',';
         AppendJsonKey(out, key);
         AppendJsonColumn(out, outcome, column);
@@ -308,12 +332,11 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
         }
         out += ',';
         AppendJsonKey(out, JsonKeys[column]);
-        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(first.Column(column))
-                                                          : std::string(first.Column(column)));
+        AppendJsonValue(out, first, column);
     }
     out += ',';
     AppendRecordAndFile(out, first);
-    out += ",\"lines\":[";
+    out += ",\"line_numbers\":[";
     if (starting != nullptr) out += std::to_string(starting->line);
     if (starting != nullptr && outcome != nullptr) out += ',';
     if (outcome != nullptr) out += std::to_string(outcome->line);
@@ -392,7 +415,10 @@ void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<Re
 
 void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const std::vector<RecordClear>& clears) {
-    std::string out = "{\"clears\":[";
+    const JsonSchema& schema = SchemaOf(Document::Record);
+    std::string out = "{\"schema\":";
+    AppendJsonString(out, schema.name);
+    out += ",\"schema_version\":" + std::to_string(schema.version) + ",\"clears\":[";
     for (std::size_t i = 0; i < clears.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
         AppendClearJson(out, clears[i], lines);
@@ -404,12 +430,11 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<st
         out += i == 0 ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
             AppendJsonKey(out, JsonKeys[column]);
-            AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(line.Column(column))
-                                                              : std::string(line.Column(column)));
+            AppendJsonValue(out, line, column);
             out += ',';
         }
         AppendRecordAndFile(out, line);
-        out += ",\"line\":" + std::to_string(line.line) + "}";
+        out += ",\"line_number\":" + std::to_string(line.line) + "}";
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
     out += shown.empty() ? "]}\n" : "\n]}\n";

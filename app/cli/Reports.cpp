@@ -1,6 +1,7 @@
 #include "Reports.h"
 
 #include "ExitStatus.h"
+#include "JsonWords.h"
 #include "PassedOverReason.h"
 
 namespace razidoziv::cli {
@@ -34,44 +35,19 @@ int ExitStatusOf(const ModuleReport& report) {
     return status;
 }
 
-// Words a script may compare; they never change with the language.
+// Words a script may compare; they never change with the language. The table lists Outcome's
+// values in their order.
 const char* OutcomeWord(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::Found:
-            return "found";
-        case Outcome::NotFound:
-            return "not_found";
-        case Outcome::InfoFailed:
-            return "info_failed";
-        case Outcome::Cleared:
-            return "cleared";
-        case Outcome::ClearFailed:
-            return "clear_failed";
-        case Outcome::AnsweredTwice:
-            return "answered_twice";
-        case Outcome::NotCleared:
-            return "not_cleared";
-        default:
-            return "other_module";
-    }
+    return WordAt(WordKind::Outcome, static_cast<std::size_t>(outcome));
 }
 
-namespace {
-
-const char* ReasonWord(OpenFailure failure) {
-    switch (failure) {
-        case OpenFailure::AccessDenied:
-            return "access_denied";
-        case OpenFailure::Busy:
-            return "busy";
-        case OpenFailure::NotATerminal:
-            return "not_a_terminal";
-        default:
-            return "other";
-    }
+// The table lists the reasons a port is passed over for in OpenFailure's order, from
+// NotATerminal on.
+const char* PassedOverReasonWord(OpenFailure failure) {
+    if (failure < OpenFailure::NotATerminal) failure = OpenFailure::Other;
+    return WordAt(WordKind::Reason, static_cast<std::size_t>(failure) -
+                                        static_cast<std::size_t>(OpenFailure::NotATerminal));
 }
-
-}  // namespace
 
 std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language) {
     std::vector<PassedOverReport> reports;
@@ -79,7 +55,7 @@ std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, in
         PassedOverReport report;
         report.portName = port.port > 0 ? "COM" + std::to_string(port.port) : port.device;
         report.device = port.device;
-        report.reason = ReasonWord(port.reason);
+        report.reason = PassedOverReasonWord(port.reason);
         report.reasonText = PassedOverReason(port, language);
         report.holders = port.holders;
         reports.push_back(std::move(report));
@@ -87,17 +63,9 @@ std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, in
     return reports;
 }
 
+// The table lists PortState's values in their order.
 const char* PortStateName(PortState state) {
-    switch (state) {
-        case PortState::Absent:
-            return "absent";
-        case PortState::Usable:
-            return "usable";
-        case PortState::InUse:
-            return "in_use";
-        default:
-            return "refused";
-    }
+    return WordAt(WordKind::State, static_cast<std::size_t>(state));
 }
 
 }  // namespace razidoziv::cli

@@ -29,7 +29,7 @@ enum class Outcome {
 struct PassedOverReport {
     std::string portName;  // COMn, or the device when no port number stands for it
     std::string device;
-    const char* reason = "other";  // access_denied, busy, not_a_terminal, other
+    const char* reason = "other";  // a word of the reasons' table: access_denied, busy, ...
     std::string reasonText;        // UTF-8, with advice
     std::vector<PortHolder> holders;
 };
@@ -72,7 +72,10 @@ struct PortReport {
     std::string device;
     bool mapped = false;  // the port map pins the port to device
     PortState state = PortState::Absent;
-    std::string reason;               // UTF-8, with advice; for ports in use or refused
+    // For ports in use or refused: why, as a word of the reasons' table, and the same in words
+    // with advice (UTF-8).
+    const char* reason = nullptr;
+    std::string reasonText;
     std::vector<PortHolder> holders;  // for a port in use, who has it open, where known
     PortIdentity identity;
     std::vector<PortGrab> grabbers;  // programs of the system that may take the adapter
@@ -91,6 +94,8 @@ int ExitStatusOf(const ModuleReport& report);
 // The ports passed over, each with its reason in the language.
 std::vector<PassedOverReport> PassedOverReports(const PassedOverPorts& ports, int language);
 const char* OutcomeWord(Outcome outcome);
+// Why a port would not open, as the reasons' table spells it.
+const char* PassedOverReasonWord(OpenFailure failure);
 const char* PortStateName(PortState state);
 
 // Printed on standard output in the current language, as text or as one JSON object.

@@ -99,7 +99,7 @@ void PrintText(const ModuleReport& report) {
 void PrintText(const std::vector<PortReport>& ports) {
     for (const PortReport& port : ports) {
         std::string line = PortName(port) + ": " + PortStateWord(port.state, LanguageIndex);
-        if (!port.reason.empty()) line += " - " + port.reason;
+        if (!port.reasonText.empty()) line += " - " + port.reasonText;
         PrintLine(line);
         PrintIdentity(port.identity, port.grabbers, port.device);
     }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "JsonWords.h"
 #include "RecordReport.h"
 #include "TextMarks.h"
 #include "Texts.h"
@@ -84,8 +85,6 @@ constexpr VerifyWords Table[] = {
      "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件",
      "驗證期間清除記錄發生了變化 (被改寫)；未進行任何驗證"},
 };
-
-constexpr const char* KindNames[] = {"added", "changed", "removed", "forged"};
 
 // A value on one line: control characters escaped.
 std::string OneLine(std::string_view field) {
@@ -200,6 +199,16 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
     out += EntryPlace(entry, words) + "\n";
 }
 
+// An event as the words' table spells it; null where there is none.
+QJsonValue EventWord(std::string_view event) {
+    const char* word = WordOf(WordKind::Event, event);
+    return word == nullptr ? QJsonValue() : QJsonValue(QString::fromLatin1(word));
+}
+
+QString FindingWord(VerificationFinding::Kind kind) {
+    return QString::fromLatin1(WordAt(WordKind::Finding, static_cast<std::size_t>(kind)));
+}
+
 QJsonObject EntryJson(const JournalClearEntry& entry) {
     QJsonObject object;
     object[QStringLiteral("cursor")] = QString::fromStdString(entry.cursor);
@@ -210,19 +219,19 @@ QJsonObject EntryJson(const JournalClearEntry& entry) {
     object[QStringLiteral("comm")] = QString::fromStdString(entry.comm);
     object[QStringLiteral("exe")] = QString::fromStdString(entry.exe);
     object[QStringLiteral("time")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_TIME"));
-    object[QStringLiteral("event")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_EVENT"));
+    object[QStringLiteral("event")] = EventWord(FieldOf(entry, "RAZIDOZIV_EVENT"));
     object[QStringLiteral("serial")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_SERIAL"));
     return object;
 }
 
 QJsonObject FindingJson(const VerificationFinding& finding) {
     QJsonObject object;
-    object[QStringLiteral("kind")] = QString::fromLatin1(KindNames[finding.kind]);
+    object[QStringLiteral("kind")] = FindingWord(finding.kind);
     if (finding.line != nullptr) {
         object[QStringLiteral("file")] = QString::fromStdString(*finding.line->file);
-        object[QStringLiteral("line")] = static_cast<qint64>(finding.line->line);
+        object[QStringLiteral("line_number")] = static_cast<qint64>(finding.line->line);
         object[QStringLiteral("time")] = LineValue(*finding.line, ColumnTime);
-        object[QStringLiteral("event")] = LineValue(*finding.line, ColumnEvent);
+        object[QStringLiteral("event")] = EventWord(finding.line->Column(ColumnEvent));
         object[QStringLiteral("serial")] = LineValue(*finding.line, ColumnSerial);
     }
     if (finding.kind == VerificationFinding::Changed) {
@@ -230,14 +239,14 @@ QJsonObject FindingJson(const VerificationFinding& finding) {
         for (const int column : finding.columns) {
             QJsonObject differing;
             differing[QStringLiteral("column")] = QString::fromLatin1(RecordColumnNames[column]);
-            differing[QStringLiteral("record")] = LineValue(*finding.line, column);
-            differing[QStringLiteral("journal")] = EntryValue(*finding.entry, column);
+            differing[QStringLiteral("record_value")] = LineValue(*finding.line, column);
+            differing[QStringLiteral("journal_value")] = EntryValue(*finding.entry, column);
             columns.append(differing);
         }
         object[QStringLiteral("columns")] = columns;
     }
     if (finding.kind == VerificationFinding::Forged) {
-        object[QStringLiteral("why")] = QString::fromLatin1(SenderRefusalName(finding.sender));
+        object[QStringLiteral("why")] = QString::fromLatin1(RefusalWord(finding.sender));
         QJsonArray expected;
         for (const std::string& program : finding.sender.expected)
             expected.append(QString::fromStdString(program));
@@ -290,7 +299,10 @@ void PrintVerifyText(const VerifyReport& report, int language) {
 
 void PrintVerifyJson(const VerifyReport& report) {
     const RecordVerification& verification = *report.verification;
+    const JsonSchema& schema = SchemaOf(Document::Verify);
     QJsonObject object;
+    object[QStringLiteral("schema")] = QString::fromLatin1(schema.name);
+    object[QStringLiteral("schema_version")] = schema.version;
     QJsonArray records;
     for (const std::string& record : report.records) records.append(QString::fromStdString(record));
     object[QStringLiteral("records")] = records;
@@ -298,14 +310,13 @@ void PrintVerifyJson(const VerifyReport& report) {
         report.journal.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(report.journal));
     object[QStringLiteral("sender_known")] = report.senderKnown;
     object[QStringLiteral("matches")] = verification.findings.empty() && report.unreadable == 0;
-    object[QStringLiteral("lines")] = static_cast<qint64>(verification.lines);
-    object[QStringLiteral("entries")] = static_cast<qint64>(verification.entries);
+    object[QStringLiteral("line_count")] = static_cast<qint64>(verification.lines);
+    object[QStringLiteral("entry_count")] = static_cast<qint64>(verification.entries);
     object[QStringLiteral("matched")] = static_cast<qint64>(verification.matched);
     object[QStringLiteral("unreadable")] = static_cast<qint64>(report.unreadable);
     for (const auto kind : {VerificationFinding::Added, VerificationFinding::Changed,
                             VerificationFinding::Removed, VerificationFinding::Forged}) {
-        object[QString::fromLatin1(KindNames[kind])] =
-            static_cast<qint64>(CountOf(verification, kind));
+        object[FindingWord(kind)] = static_cast<qint64>(CountOf(verification, kind));
     }
     // The findings are written one by one where the object has its empty array, so that a
     // record of many differences is never held as JSON whole: the same bytes as the document

@@ -242,22 +242,22 @@ TEST(CertificateSetTest, EachClearClearedGetsAPageAfterTheSummary) {
                 " ";
     }
     // The serial number as typed finds the one the record kept from reading as a formula.
-    EXPECT_EQ(
-        seen,
-        "MK1:cleared:p2 +1234567:failed:- MK2:no outcome:- MK1:cleared:p3 MK3:not cleared:- ");
+    EXPECT_EQ(seen,
+              "MK1:cleared:p2 +1234567:clear_failed:- MK2:no_outcome:- MK1:cleared:p3 "
+              "MK3:not_cleared:- ");
     const QJsonObject first = clears[0].toObject();
     EXPECT_EQ(first["journal_cursor"].toString(), "witness");
     EXPECT_EQ(first["journal_boot_id"].toString(), "5b2d1c0e8f3a4b6c9d7e1f2a3b4c5d6e");
     EXPECT_EQ(first["started_utc"].toString(), "2026-12-15T08:00:00.250Z");
     EXPECT_EQ(first["ended_utc"].toString(), "2026-12-15T08:00:01.750Z");
     EXPECT_EQ(first["duration_ms"].toInt(), 1500);
-    EXPECT_EQ(first["check"].toString(), "read back");
-    EXPECT_EQ(first["lines"].toArray(), (QJsonArray{2, 4}));
+    EXPECT_EQ(first["check"].toString(), "read_back");
+    EXPECT_EQ(first["line_numbers"].toArray(), (QJsonArray{2, 4}));
     EXPECT_EQ(first["journal_program"].toString().toStdString(), Program);
     EXPECT_EQ(first["witness"].toString(), "journal");
     EXPECT_EQ(clears[3].toObject()["journal_cursor"].toString(), "2026-12-15T10:00:01.000Z");
     EXPECT_EQ(set.document["schema"].toString(), "razidoziv-certificate");
-    EXPECT_EQ(set.document["schema_version"].toInt(), 1);
+    EXPECT_EQ(set.document["schema_version"].toInt(), 2);
     EXPECT_EQ(set.document["witness"].toString(), "journal");
     EXPECT_TRUE(clears[2].toObject()["ended_utc"].isNull());
 

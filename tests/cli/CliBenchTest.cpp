@@ -201,7 +201,7 @@ TEST_F(CliBenchTest, ScanAllStoresTheFirstPlace) {
     StartModuleAt(6, SerialB, "4800,n,8,1");
     ASSERT_EQ(RunCli({"scan", "--all"}).exitCode, 0);
     const ProgramResult again = RunCli({"scan", "--json"});
-    EXPECT_NE(again.out.find("\"line\":\"9600,n,8,1\""), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("\"line_setting\":\"9600,n,8,1\""), std::string::npos) << again.out;
     EXPECT_NE(again.out.find("\"port\":3"), std::string::npos) << again.out;
 }
 

@@ -438,7 +438,7 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.out;
     EXPECT_TRUE(document["written"].toBool());
     EXPECT_EQ(document["schema"].toString(), "razidoziv-certificate");
-    EXPECT_EQ(document["schema_version"].toInt(), 1);
+    EXPECT_EQ(document["schema_version"].toInt(), 2);
     EXPECT_EQ(document["witness"].toString(), "no_system_log");
     EXPECT_EQ(document["organisation"].toString(), "ACME Recycling, Bench 3");
     EXPECT_EQ(document["language"].toString(), "English");
@@ -449,18 +449,18 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
     const QJsonObject failed = clears[0].toObject();
     EXPECT_FALSE(failed["certificate"].toBool());
     EXPECT_TRUE(failed["page"].isNull());
-    EXPECT_EQ(failed["outcome"].toString(), "failed");
+    EXPECT_EQ(failed["outcome"].toString(), "clear_failed");
     EXPECT_EQ(failed["reason"].toString(), "no_confirmation");
-    EXPECT_EQ(failed["detail"].toString(), "the module did not confirm the clear");
+    EXPECT_EQ(failed["reason_text"].toString(), "the module did not confirm the clear");
     const QJsonObject cleared = clears[1].toObject();
     const QJsonObject expected{
         {"certificate", true},
         {"page", 2},
         {"clear", "e"},
         {"outcome", "cleared"},
-        {"check", "module confirmed"},
-        {"reason", ""},
-        {"detail", ""},
+        {"check", "module_confirmed"},
+        {"reason", QJsonValue()},
+        {"reason_text", QJsonValue()},
         {"station", "bench-pc"},
         {"operator", "ann"},
         {"started_utc", "2026-12-16T08:00:00.000Z"},
@@ -474,10 +474,12 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
         {"version", "03.20-01"},
         {"register", "customer register"},
         {"content_before", QString::fromStdString(Customer)},
-        {"content_before_hex", QString::fromStdString(CustomerHex)},
+        // Hex in lower case, as in every JSON the program prints; the page shows it as the
+        // record keeps it.
+        {"content_before_hex", QString::fromStdString(CustomerHex).toLower()},
         {"method", "overwrite with asterisks"},
         {"program", "razidoziv-cli"},
-        {"face", "command line"},
+        {"face", "command_line"},
         {"port", "COM3"},
         {"device", "/dev/ttyUSB0"},
         {"line_setting", "19200,e,8,1"},
@@ -494,7 +496,7 @@ TEST_F(CliCertificateTest, JsonGivesTheSameFields) {
         {"journal_program", QJsonValue()},
         {"record", "machine"},
         {"file", QString::fromStdString(record_.machineFile().string())},
-        {"lines", QJsonArray{9, 10}},
+        {"line_numbers", QJsonArray{9, 10}},
     };
     EXPECT_EQ(cleared, expected) << result.out;
     EXPECT_EQ(Pages(), 2);
@@ -508,7 +510,7 @@ TEST_F(CliCertificateTest, JsonAloneDrawsNoFile) {
     const QJsonObject document =
         QJsonDocument::fromJson(QByteArray::fromStdString(result.out)).object();
     EXPECT_EQ(document["schema"].toString(), "razidoziv-certificate") << result.out;
-    EXPECT_EQ(document["schema_version"].toInt(), 1);
+    EXPECT_EQ(document["schema_version"].toInt(), 2);
     EXPECT_FALSE(document["written"].toBool());
     EXPECT_TRUE(document["output"].isNull());
     EXPECT_EQ(document["pages"].toInt(), 3);

@@ -164,7 +164,7 @@ TEST_F(CliUnrecordedTest, ClearWhoseOutcomeIsNotRecordedIsNeverOk) {
         RunCliWithFileLimit({"clear", "--json", "--serial", "MK200417"}, limit + startingLength);
 
     EXPECT_EQ(json.exitCode, 7) << json.err;
-    EXPECT_NE(json.out.find("\"check\":\"read back\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"check\":\"read_back\""), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"outcome\":\"cleared\",\"outcome_text\":\"Clear Customer Register "
                             "Error\""),
               std::string::npos)

@@ -110,7 +110,7 @@ TEST_F(CliFixture, ModuleAnsweringLateIsToldApartFromNone) {
     const ProgramResult json = RunCli({"scan", "--json", "--port", "COM5"});
     const std::regex late(
         "\"answered_late\":\\[\\{\"after_ms\":(\\d+),\"device\":\"[^\"]*COM5\","
-        "\"limit_ms\":250,\"line\":\"9600,n,8,1\",\"port_name\":\"COM5\"");
+        "\"limit_ms\":250,\"line_setting\":\"9600,n,8,1\",\"port_name\":\"COM5\"");
     EXPECT_TRUE(std::regex_search(json.out, late)) << json.out;
     StopModule();
 

@@ -36,7 +36,7 @@ TEST_F(CliFixture, ScanStartsAtThePlaceTheWindowStored) {
     StartModule(6, {"--line", "57600,e,8,1"});
     const ProgramResult result = RunCli({"scan", "--json"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("\"line\":\"57600,e,8,1\""), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("\"line_setting\":\"57600,e,8,1\""), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("\"port\":6"), std::string::npos) << result.out;
     EXPECT_EQ(StopModule(), (std::vector<std::string>{"S01", "V01", "G06"}));
 }

@@ -51,7 +51,7 @@ TEST_F(CliPortIdentityTest, AllListsTheSerialDevicesWithTheirPorts) {
                   ",{\"device\":\"/dev/ttyUSB1\",\"links\":[],\"manufacturer\":\"Silicon Labs\","
                   "\"ports\":[],\"product\":\"CP2102 USB to UART Bridge Controller\","
                   "\"product_id\":\"ea60\",\"serial_number\":\"0001\",\"vendor_id\":\"10c4\","
-                  "\"warnings\":[]}]}\n");
+                  "\"warnings\":[]}],\"schema\":\"razidoziv-devices\",\"schema_version\":1}\n");
 
     const ProgramResult text = RunOnBench({"ports", "--all"});
     EXPECT_EQ(text.exitCode, 0) << text.err;

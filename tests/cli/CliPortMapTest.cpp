@@ -47,7 +47,8 @@ TEST_F(CliPortMapTest, ScanFindsTheModuleWhereTheMappedLinkLeadsNow) {
     EXPECT_EQ(found.exitCode, 0) << found.err;
     EXPECT_NE(found.out.find("\"device\":\"" + Bench("by-path-port0") + "\""), std::string::npos)
         << found.out;
-    EXPECT_NE(found.out.find("\"port\":7,\"port_name\":\"COM7\",\"serial\":\"MKA00001\""),
+    EXPECT_NE(found.out.find("\"port\":7,\"port_name\":\"COM7\",\"schema\":\"razidoziv-scan\","
+                             "\"schema_version\":2,\"serial\":\"MKA00001\""),
               std::string::npos)
         << found.out;
     // The place stored beside the map leaves the map as it was.
@@ -59,7 +60,8 @@ TEST_F(CliPortMapTest, ScanFindsTheModuleWhereTheMappedLinkLeadsNow) {
     ASSERT_FALSE(HasFatalFailure());
     const ProgramResult again = RunCli({"--json", "scan"});
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_NE(again.out.find("\"port\":7,\"port_name\":\"COM7\",\"serial\":\"MKB00002\""),
+    EXPECT_NE(again.out.find("\"port\":7,\"port_name\":\"COM7\",\"schema\":\"razidoziv-scan\","
+                             "\"schema_version\":2,\"serial\":\"MKB00002\""),
               std::string::npos)
         << again.out;
     // Only the stored place was tried: COM7, at once.
@@ -91,7 +93,8 @@ TEST_F(CliPortMapTest, PortsShowsTheMappedPath) {
     EXPECT_NE(json.out.find("{\"device\":\"" + Bench("by-id-adapter") +
                             "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":true,"
                             "\"port\":9,"
-                            "\"product\":null,\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+                            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":"
+                            "null,\"resolved\":\"" +
                             terminal +
                             "\",\"serial_number\":null,\"state\":\"usable\",\"state_text\":"
                             "\"usable\",\"vendor_id\":null,\"warnings\":[]}"),
@@ -101,7 +104,8 @@ TEST_F(CliPortMapTest, PortsShowsTheMappedPath) {
         json.out.find(
             "{\"device\":\"" + ports_.PortPath(2) +
             "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":2,"
-            "\"product\":null,\"product_id\":null,\"reason\":null,\"resolved\":\"" +
+            "\"product\":null,\"product_id\":null,\"reason\":null,\"reason_text\":null,"
+            "\"resolved\":\"" +
             terminal + "\",\"serial_number\":null,\"state\":\"usable\""),
         std::string::npos)
         << json.out;

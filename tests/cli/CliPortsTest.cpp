@@ -64,17 +64,18 @@ TEST_F(CliPortsTest, SimplifiedChineseAndJson) {
     const std::string unknown =
         "\"serial_number\":null,\"state\":\"usable\",\"state_text\":\"usable\",\"vendor_id\":null,"
         "\"warnings\":[]}";
-    const std::string second = "{\"device\":\"" + ports_.PortPath(2) +
-                               "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":"
-                               "false,\"port\":2,\"product\":null,"
-                               "\"product_id\":null,\"reason\":null,\"resolved\":\"" +
-                               std::filesystem::canonical(free_.terminalPath()).string() + "\"," +
-                               unknown;
+    const std::string second =
+        "{\"device\":\"" + ports_.PortPath(2) +
+        "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":"
+        "false,\"port\":2,\"product\":null,"
+        "\"product_id\":null,\"reason\":null,\"reason_text\":null,\"resolved\":\"" +
+        std::filesystem::canonical(free_.terminalPath()).string() + "\"," + unknown;
     const std::string fourth =
         "{\"device\":\"" + ports_.PortPath(4) +
         "\",\"holders\":[],\"links\":[],\"manufacturer\":null,\"mapped\":false,\"port\":4,"
         "\"product\":null,"
-        "\"product_id\":null,\"reason\":\"not a serial device\",\"resolved\":\"/dev/null\","
+        "\"product_id\":null,\"reason\":\"not_a_terminal\",\"reason_text\":\"not a serial device\","
+        "\"resolved\":\"/dev/null\","
         "\"serial_number\":null,\"state\":\"refused\",\"state_text\":\"refused\","
         "\"vendor_id\":null,\"warnings\":[]}";
     EXPECT_EQ(json.out.rfind("{\"command\":\"ports\",\"ports\":[{\"device\":", 0), 0u) << json.out;

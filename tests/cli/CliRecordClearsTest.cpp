@@ -272,15 +272,15 @@ TEST_F(CliRecordClearsTest, JsonGivesTheClearsAndTheLines) {
     QJsonObject cleared{
         {"clear", QString::fromStdString(IdA)},
         {"outcome", "cleared"},
-        {"check", "read back"},
-        {"reason", ""},
-        {"detail", ""},
+        {"check", "read_back"},
+        {"reason", QJsonValue()},
+        {"reason_text", QJsonValue()},
         {"started", "2026-12-15T08:00:00.250Z"},
         {"ended", "2026-12-15T08:00:01.750Z"},
         {"duration_ms", 1500},
         {"user", "ann"},
         {"machine", "bench"},
-        {"face", "command line"},
+        {"face", "command_line"},
         {"port", "COM3"},
         {"device", "/dev/ttyUSB0"},
         {"line_setting", "19200,e,8,1"},
@@ -294,23 +294,23 @@ TEST_F(CliRecordClearsTest, JsonGivesTheClearsAndTheLines) {
         {"adapter_serial", "A10K3ZQ1"},
         {"record", "machine"},
         {"file", file["file"]},
-        {"lines", QJsonArray{2, 4}},
+        {"line_numbers", QJsonArray{2, 4}},
     };
     EXPECT_EQ(clears[0].toObject(), cleared) << result.out;
     const QJsonObject killed = clears[1].toObject();
-    EXPECT_EQ(killed["outcome"].toString(), "no outcome");
+    EXPECT_EQ(killed["outcome"].toString(), "no_outcome");
     EXPECT_TRUE(killed["ended"].isNull());
     EXPECT_TRUE(killed["duration_ms"].isNull());
     EXPECT_TRUE(killed["check"].isNull());
     EXPECT_EQ(killed["started"].toString(), "2026-12-15T08:00:01.000Z");
-    EXPECT_EQ(killed["lines"].toArray(), QJsonArray{3});
+    EXPECT_EQ(killed["line_numbers"].toArray(), QJsonArray{3});
 
     const QJsonArray lines = document["lines"].toArray();
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2].toObject()["event"].toString(), "cleared");
-    EXPECT_EQ(lines[2].toObject()["check"].toString(), "read back");
+    EXPECT_EQ(lines[2].toObject()["check"].toString(), "read_back");
     EXPECT_EQ(lines[2].toObject()["clear"].toString(), QString::fromStdString(IdA));
-    EXPECT_EQ(lines[2].toObject()["line"].toInt(), 4);
+    EXPECT_EQ(lines[2].toObject()["line_number"].toInt(), 4);
 }
 
 // razidoziv-cli killed for good (SIGKILL, nothing of it runs on) while the module withholds its
@@ -367,7 +367,7 @@ TEST_F(CliRecordClearsTest, AClearKilledBeforeTheModuleAnswersHasNoOutcome) {
         << shown.out;
     const QJsonArray clears = ParsedObject(Record({"--json"}).out)["clears"].toArray();
     ASSERT_EQ(clears.size(), 1);
-    EXPECT_EQ(clears[0].toObject()["outcome"].toString(), "no outcome");
+    EXPECT_EQ(clears[0].toObject()["outcome"].toString(), "no_outcome");
     EXPECT_EQ(clears[0].toObject()["serial"].toString(), "MK200417");
 }
 

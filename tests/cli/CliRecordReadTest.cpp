@@ -122,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"nothing_in_json",
                    {"--since", "2027-01-01", "--json"},
                    1,
-                   "{\"clears\":[],\"lines\":[]}\n"},
+                   "{\"schema\":\"razidoziv-record\",\"schema_version\":2,\"clears\":[],"
+                   "\"lines\":[]}\n"},
         FilterCase{"chinese",
                    {"--serial", "MK1", "--language", "chinesegb"},
                    0,
@@ -150,7 +151,7 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         {"time", "2026-12-15T16:30:00+08:00"},
         {"user", "cy"},
         {"machine", "bench"},
-        {"face", "command line"},
+        {"face", "command_line"},
         {"port", "COM3"},
         {"device", "/dev/ttyS2"},
         {"line_setting", "19200,e,8,1"},
@@ -160,9 +161,9 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         // Hex in lower case, as in every JSON the program prints; the record keeps its own.
         {"customer_hex", "41434d45"},
         {"event", "starting"},
-        {"check", ""},
-        {"reason", ""},
-        {"detail", ""},
+        {"check", QJsonValue()},
+        {"reason", QJsonValue()},
+        {"reason_text", QJsonValue()},
         {"clear", ""},
         {"adapter_link", ""},
         {"adapter_usb", ""},
@@ -170,12 +171,12 @@ TEST_F(CliRecordReadTest, JsonGivesEveryColumnAndTheRecordOfEachLine) {
         {"adapter_serial", ""},
         {"record", "own"},
         {"file", QString::fromStdString(OwnFile().string())},
-        {"line", 2},
+        {"line_number", 2},
     };
     EXPECT_EQ(own, expected) << result.out;
     EXPECT_EQ(lines[0].toObject()["record"].toString(), "machine");
     EXPECT_EQ(lines[2].toObject()["customer"].toString(), "x, \"y\"\\x0D\\x0Az");
-    EXPECT_EQ(lines[2].toObject()["line"].toInt(), 4);
+    EXPECT_EQ(lines[2].toObject()["line_number"].toInt(), 4);
 }
 
 // A record with a control character typed in: the text stays on one line and reaches the

@@ -114,6 +114,7 @@ TEST_P(CliJsonTest, PrintsOneObject) {
 const std::string Serial = "\"serial\":\"MK200417\",\"serial_hex\":\"" + Hex("MK200417") + "\"";
 const std::string Version = "\"version\":\"03.20-01\",\"version_hex\":\"" + Hex("03.20-01") + "\"";
 const std::string Customer = "TELQUIN DEMO CUSTOMER 00000001";
+const std::string ScanSchema = "\"schema\":\"razidoziv-scan\",\"schema_version\":2";
 // Quote, backslash, control characters and a byte that CP1252 does not know (0x81).
 const std::string OddCustomer = "Q\"B\\\x01\x1f\x81";
 const std::string OddPadded = OddCustomer + std::string(30 - OddCustomer.size(), ' ');
@@ -140,20 +141,20 @@ INSTANTIATE_TEST_SUITE_P(
                  0,
                  "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer +
                      "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
-                 ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
+                 ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
-                     Serial + "," + Version + "}"},
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"found_simplified",
                  FirstSetting,
                  {"scan", "--json", "--language", "chinesegb"},
                  0,
                  "{\"answered_late\":[],\"command\":\"scan\",\"customer\":\"" + Customer +
                      "\",\"customer_hex\":\"" + Hex(Customer) + "\",\"device\":",
-                 ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
+                 ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"读取模组资讯完成. (串口 : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
-                     Serial + "," + Version + "}"},
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"escaped_customer",
                  {"--line", "4800,n,8,1", "--customer", OddCustomer},
                  {"scan", "--json"},
@@ -162,20 +163,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"Q\\\"B\\\\\\u0001\\u001f\xEF\xBF\xBD" +
                      std::string(23, ' ') + "\",\"customer_hex\":\"" + Hex(OddPadded) +
                      "\",\"device\":",
-                 ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"found\","
+                 ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"found\","
                  "\"outcome_text\":\"Get Module Info Ok. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
-                     Serial + "," + Version + "}"},
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"info_failed",
                  {"--line", "4800,n,8,1", "--silent", "G06"},
                  {"scan", "--json"},
                  2,
                  "{\"answered_late\":[],\"command\":\"scan\",\"customer\":null,\"customer_hex\":"
                  "null,\"device\":",
-                 ",\"hint\":null,\"line\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
+                 ",\"hint\":null,\"line_setting\":\"4800,n,8,1\",\"outcome\":\"info_failed\","
                  "\"outcome_text\":\"Get Module Info Error. (COM : "
                  "#1)\",\"passed_over\":[],\"port\":1,\"port_name\":\"COM1\"," +
-                     Serial + "," + Version + "}"},
+                     ScanSchema + "," + Serial + "," + Version + "}"},
         JsonCase{"not_found",
                  {},
                  {"scan", "--json"},
@@ -185,9 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"customer_hex\":null,\"device\":null,"
                      "\"hint\":\"COM1 to COM16: no such device\\n" +
                      NextStep +
-                     "\",\"line\":null,\"outcome\":\"not_found\","
+                     "\",\"line_setting\":null,\"outcome\":\"not_found\","
                      "\"outcome_text\":\"Module Not "
-                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
+                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null," +
+                     ScanSchema +
+                     ",\"serial\":null,"
                      "\"serial_hex\":null,\"silent\":[],\"version\":null,\"version_hex\":null}",
                  ""},
         JsonCase{"silent_module",
@@ -200,9 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "\"hint\":\"COM2 to COM16: no such device\\nCOM1: no answer at any of the 12 "
                      "line settings\\n" +
                      NextStep +
-                     "\",\"line\":null,\"outcome\":\"not_found\","
+                     "\",\"line_setting\":null,\"outcome\":\"not_found\","
                      "\"outcome_text\":\"Module Not "
-                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null,\"serial\":null,"
+                     "Find\",\"passed_over\":[],\"port\":null,\"port_name\":null," +
+                     ScanSchema +
+                     ",\"serial\":null,"
                      "\"serial_hex\":null,\"silent\":[{\"device\":",
                  ",\"port_name\":\"COM1\",\"settings_tried\":12}],\"version\":null,"
                  "\"version_hex\":null}"}),

@@ -91,7 +91,7 @@ TEST_F(JournalCertificateTest, ALineChangedSinceHasNoWitness) {
     EXPECT_EQ(clear["witness_columns"].toArray(), (QJsonArray{"user"}));
     EXPECT_TRUE(clear["journal_cursor"].isNull());
     EXPECT_EQ(clear["outcome"].toString(), "cleared");
-    EXPECT_EQ(clear["lines"].toArray(), (QJsonArray{2, 3}));
+    EXPECT_EQ(clear["line_numbers"].toArray(), (QJsonArray{2, 3}));
 }
 
 // A clear's two lines as a forger types them into the record.

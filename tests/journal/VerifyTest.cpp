@@ -72,8 +72,8 @@ std::vector<std::string> Findings(const QJsonObject& report) {
     for (const QJsonValue& value : report[QStringLiteral("findings")].toArray()) {
         const QJsonObject finding = value.toObject();
         std::string text = finding[QStringLiteral("kind")].toString().toStdString();
-        if (finding.contains(QStringLiteral("line"))) {
-            text += " " + std::to_string(finding[QStringLiteral("line")].toInt());
+        if (finding.contains(QStringLiteral("line_number"))) {
+            text += " " + std::to_string(finding[QStringLiteral("line_number")].toInt());
         } else {
             const QJsonObject entry = finding[QStringLiteral("entry")].toObject();
             text += " " + entry[QStringLiteral("serial")].toString().toStdString() + " " +
@@ -82,8 +82,8 @@ std::vector<std::string> Findings(const QJsonObject& report) {
         for (const QJsonValue& column : finding[QStringLiteral("columns")].toArray()) {
             const QJsonObject differing = column.toObject();
             text += " " + differing[QStringLiteral("column")].toString().toStdString() + ":" +
-                    differing[QStringLiteral("record")].toString().toStdString() + "/" +
-                    differing[QStringLiteral("journal")].toString().toStdString();
+                    differing[QStringLiteral("record_value")].toString().toStdString() + "/" +
+                    differing[QStringLiteral("journal_value")].toString().toStdString();
         }
         if (finding[QStringLiteral("kind")].toString() == QStringLiteral("forged")) {
             const QJsonObject entry = finding[QStringLiteral("entry")].toObject();
@@ -198,8 +198,8 @@ TEST_F(VerifyTest, AnUntouchedRecordMatchesTheJournalAndACollectorsFiles) {
     EXPECT_EQ(json.exitCode, 0) << json.out << json.err;
     const QJsonObject report = JsonOf(json.out);
     EXPECT_TRUE(report[QStringLiteral("matches")].toBool()) << json.out;
-    EXPECT_EQ(report[QStringLiteral("lines")].toInt(), 4);
-    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("line_count")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("entry_count")].toInt(), 4);
     EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 4);
     EXPECT_TRUE(report[QStringLiteral("findings")].toArray().isEmpty());
 
@@ -286,7 +286,7 @@ TEST_F(VerifyTest, AnOperatorsChangesAndAnotherProgramsEntryAreFoundAndNamed) {
     };
     EXPECT_EQ(Findings(report), expected) << json.out;
     EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 2);
-    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 4);
+    EXPECT_EQ(report[QStringLiteral("entry_count")].toInt(), 4);
     EXPECT_FALSE(forged[QStringLiteral("pid")].toString().isEmpty());
 
     const std::string file = record_.machineFile().string();
@@ -418,8 +418,8 @@ TEST_F(VerifyTest, SinceAndUntilNarrowBothSides) {
 
     const ProgramResult before = Verify({"--json", "--until", secondStarted});
     EXPECT_EQ(before.exitCode, 0) << before.out << before.err;
-    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("lines")].toInt(), 2) << before.out;
-    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("entries")].toInt(), 2) << before.out;
+    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("line_count")].toInt(), 2) << before.out;
+    EXPECT_EQ(JsonOf(before.out)[QStringLiteral("entry_count")].toInt(), 2) << before.out;
     EXPECT_EQ(JsonOf(before.out)[QStringLiteral("matched")].toInt(), 2) << before.out;
 
     const ProgramResult from = Verify({"--since", secondStarted});

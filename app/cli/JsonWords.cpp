@@ -1,0 +1,184 @@
+#include "JsonWords.h"
+
+#include <cctype>
+#include <iterator>
+
+namespace razidoziv::cli {
+namespace {
+
+// In the order of Outcome, then the record's clear that has no outcome line.
+constexpr JsonWord Outcomes[] = {
+    {"found", nullptr, "a module answered and its fields were read"},
+    {"not_found", nullptr, "no module answered"},
+    {"info_failed", nullptr, "a module answered, but its fields could not be read"},
+    {"cleared", "cleared", "the register was cleared, as its check tells"},
+    {"clear_failed", "failed", "the clear was not made"},
+    {"other_module", nullptr, "modules answered, none of them the one named; nothing was cleared"},
+    {"answered_twice", nullptr, "the module named answered on several ports; nothing was cleared"},
+    {"not_cleared", "not cleared",
+     "the module confirmed the clear, but the register does not read back cleared"},
+    {"no_outcome", "no outcome",
+     "the record has the clear's starting line alone: the program ended before the module "
+     "answered"},
+};
+
+// In the order of OpenFailure's reasons a port is passed over for (from NotATerminal on), then
+// the record's keys of a clear not made, then the command line's own.
+constexpr JsonWord Reasons[] = {
+    {"not_a_terminal", nullptr, "the device is not a serial port"},
+    {"access_denied", nullptr, "the port is there, but the operator may not open it"},
+    {"busy", nullptr, "another program has the port open"},
+    {"other", nullptr, "the port would not open for another reason"},
+    {"port_taken", "port_taken", "another program took the port before the clear"},
+    {"port_unavailable", "port_unavailable", "the port could not be opened for the clear"},
+    {"other_module", "other_module", "another module answers on the port"},
+    {"no_answer", "no_answer", "the module no longer answers"},
+    {"late_confirmation", "late_confirmation", "the module confirmed the clear too late"},
+    {"no_confirmation", "no_confirmation", "the module did not confirm the clear"},
+    {"no_read_back", "no_read_back", "the register could not be read back after the clear"},
+    {"read_back_different", "read_back_different",
+     "the register read back is not what the clear writes"},
+    {"record_refused", nullptr, "the record of clears did not take the clear's first line"},
+    {"record_failed", nullptr, "the record of clears did not take the clear's outcome"},
+    {"unknown", nullptr, "the record holds a reason this program does not know"},
+};
+
+constexpr JsonWord Events[] = {
+    {"starting", "starting", "a clear starts"},
+    {"cleared", "cleared", "the clear's outcome: cleared"},
+    {"clear_failed", "failed", "the clear's outcome: not made"},
+    {"not_cleared", "not cleared", "the clear's outcome: confirmed, but not read back cleared"},
+    {"unknown", nullptr, "the record holds an event this program does not know"},
+};
+
+constexpr JsonWord Checks[] = {
+    {"read_back", "read back", "the register was read again after the clear"},
+    {"module_confirmed", "module confirmed", "the module confirmed the clear (the window)"},
+    {"unknown", nullptr, "the record holds a check this program does not know"},
+};
+
+constexpr JsonWord Faces[] = {
+    {"window", "window", "the window, razidoziv"},
+    {"command_line", "command line", "the command line, razidoziv-cli"},
+    {"unknown", nullptr, "the record holds a program this program does not know"},
+};
+
+// In the order of PortState.
+constexpr JsonWord States[] = {
+    {"absent", nullptr, "no device at the port"},
+    {"usable", nullptr, "the port opens"},
+    {"in_use", nullptr, "another program has the port open"},
+    {"refused", nullptr, "the port would not open"},
+};
+
+// In the order of RecordScope.
+constexpr JsonWord Scopes[] = {
+    {"machine", nullptr, "the machine-wide record"},
+    {"own", nullptr, "the operator's own record"},
+};
+
+// In the order of VerificationFinding::Kind.
+constexpr JsonWord Findings[] = {
+    {"added", nullptr, "a line without an entry of the programs in the journal"},
+    {"changed", nullptr, "a line whose entry differs in some columns"},
+    {"removed", nullptr, "an entry of the programs without a line"},
+    {"forged", nullptr, "an entry under the programs' message ids that they did not send"},
+};
+
+// In the order of SenderVerdict's refusals after Trusted.
+constexpr JsonWord Refusals[] = {
+    {"not_the_program", nullptr, "another program sent it, or one named like the tool's"},
+    {"program_unknown", nullptr, "journald could not see the program: it had ended"},
+    {"not_the_user", nullptr, "the user it names is not the one journald saw"},
+};
+
+// In the order of CertificateWitness, then the clear's own.
+constexpr JsonWord Witnesses[] = {
+    {"journal", nullptr, "the journal was read; for a clear: its entries match every line"},
+    {"journal_unread", nullptr, "a journal runs but could not be read: nothing is certified"},
+    {"no_journal", nullptr, "no journal runs here: the record alone witnesses"},
+    {"no_system_log", nullptr, "RAZIDOZIV_NO_SYSTEM_LOG keeps the system's log out"},
+    {"event_log", nullptr, "Windows' event log, which names no sender"},
+    {"record_alone", nullptr, "the clear rests on the record alone"},
+    {"no_entry", nullptr, "a line of the clear has no entry in the journal"},
+    {"not_the_tool", nullptr, "a line's only entries are not the tool's"},
+    {"differs", nullptr, "the tool's entry for a line differs in some columns"},
+};
+
+template <std::size_t N>
+constexpr WordTable Of(WordKind kind, const char* key, const JsonWord (&words)[N]) {
+    return {kind, key, words, N};
+}
+
+// In the order of WordKind.
+constexpr WordTable Tables[] = {
+    Of(WordKind::Outcome, "outcome", Outcomes), Of(WordKind::Reason, "reason", Reasons),
+    Of(WordKind::Event, "event", Events),       Of(WordKind::Check, "check", Checks),
+    Of(WordKind::Face, "face", Faces),          Of(WordKind::State, "state", States),
+    Of(WordKind::Scope, "record", Scopes),      Of(WordKind::Finding, "kind", Findings),
+    Of(WordKind::Refusal, "why", Refusals),     Of(WordKind::Witness, "witness", Witnesses),
+};
+
+constexpr JsonSchema Schemas[] = {
+    {"razidoziv-scan", 2, "scan --json"},
+    {"razidoziv-clear", 2, "clear --json"},
+    {"razidoziv-ports", 2, "ports --json"},
+    {"razidoziv-devices", 1, "ports --all --json"},
+    {"razidoziv-record", 2, "record --json"},
+    {"razidoziv-record-verify", 2, "record --verify --json"},
+    {"razidoziv-certificate", 2, "certificate --json"},
+};
+
+}  // namespace
+
+const WordTable* WordTables(std::size_t& count) {
+    count = std::size(Tables);
+    return Tables;
+}
+
+const WordTable& TableOf(WordKind kind) {
+    return Tables[static_cast<std::size_t>(kind)];
+}
+
+const char* WordAt(WordKind kind, std::size_t row) {
+    return TableOf(kind).words[row].word;
+}
+
+const char* WordOf(WordKind kind, std::string_view value) {
+    if (value.empty()) return nullptr;
+    const WordTable& table = TableOf(kind);
+    for (std::size_t row = 0; row < table.count; ++row) {
+        const char* written = table.words[row].record;
+        if ((written != nullptr && value == written) || value == table.words[row].word) {
+            return table.words[row].word;
+        }
+    }
+    const char* last = table.words[table.count - 1].word;
+    return std::string_view(last) == "unknown" ? last : nullptr;
+}
+
+std::string JsonHex(std::string_view field) {
+    std::string hex(field);
+    for (char& c : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::string(field);
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return hex;
+}
+
+const char* RefusalWord(const SenderVerdict& verdict) {
+    if (verdict.refusal == SenderVerdict::Trusted) return "";
+    return WordAt(WordKind::Refusal, static_cast<std::size_t>(verdict.refusal) -
+                                         static_cast<std::size_t>(SenderVerdict::NotTheProgram));
+}
+
+const JsonSchema& SchemaOf(Document document) {
+    return Schemas[static_cast<std::size_t>(document)];
+}
+
+const JsonSchema* JsonSchemas(std::size_t& count) {
+    count = std::size(Schemas);
+    return Schemas;
+}
+
+}  // namespace razidoziv::cli
