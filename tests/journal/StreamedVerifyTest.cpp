@@ -134,8 +134,8 @@ std::vector<std::string> FindingsOfJson(const QJsonObject& report) {
         const QJsonObject finding = value.toObject();
         const QJsonObject entry = finding[QStringLiteral("entry")].toObject();
         std::string text = finding[QStringLiteral("kind")].toString().toStdString();
-        if (finding.contains(QStringLiteral("line"))) {
-            text += " " + std::to_string(finding[QStringLiteral("line")].toInt());
+        if (finding[QStringLiteral("line_number")].isDouble()) {
+            text += " " + std::to_string(finding[QStringLiteral("line_number")].toInt());
         } else {
             text += " " + entry[QStringLiteral("serial")].toString().toStdString() + " " +
                     entry[QStringLiteral("event")].toString().toStdString();
@@ -284,12 +284,12 @@ TEST_F(StreamedVerifyTest, TheFindingsAreThoseOfTheWholeRecordHeldAgainstEveryEn
     std::vector<JournalClearEntry> entries;
     const RecordVerification whole = AllAtOnce({}, reading, entries);
     EXPECT_EQ(FindingsOfJson(report), FindingsOf(whole));
-    EXPECT_EQ(report[QStringLiteral("lines")].toInt(), static_cast<int>(whole.lines));
-    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), static_cast<int>(whole.entries));
+    EXPECT_EQ(report[QStringLiteral("line_count")].toInt(), static_cast<int>(whole.lines));
+    EXPECT_EQ(report[QStringLiteral("entry_count")].toInt(), static_cast<int>(whole.entries));
     EXPECT_EQ(report[QStringLiteral("matched")].toInt(), static_cast<int>(whole.matched));
 
-    EXPECT_EQ(report[QStringLiteral("lines")].toInt(), 2001);
-    EXPECT_EQ(report[QStringLiteral("entries")].toInt(), 2000);
+    EXPECT_EQ(report[QStringLiteral("line_count")].toInt(), 2001);
+    EXPECT_EQ(report[QStringLiteral("entry_count")].toInt(), 2000);
     EXPECT_EQ(report[QStringLiteral("matched")].toInt(), 1996);
     const std::vector<std::string> expected = {
         "changed 302 customer customer hex",
@@ -331,7 +331,7 @@ TEST_F(StreamedVerifyTest, OneModulesFindingsAreTheSame) {
         std::vector<JournalClearEntry> entries;
         const RecordVerification whole = AllAtOnce(filter, reading, entries);
         EXPECT_EQ(FindingsOfJson(report), FindingsOf(whole));
-        EXPECT_EQ(report[QStringLiteral("lines")].toInt(), one.lines);
+        EXPECT_EQ(report[QStringLiteral("line_count")].toInt(), one.lines);
         EXPECT_EQ(report[QStringLiteral("matched")].toInt(), one.matched);
         EXPECT_EQ(WithoutCursors(FindingsOfJson(report)), one.findings);
     }
@@ -367,7 +367,7 @@ TEST_F(StreamedVerifyTest, FromATimeOnTheFindingsAreTheSame) {
         std::vector<JournalClearEntry> entries;
         const RecordVerification whole = AllAtOnce(filter, reading, entries);
         EXPECT_EQ(FindingsOfJson(report), FindingsOf(whole));
-        EXPECT_EQ(report[QStringLiteral("lines")].toInt(), one.lines);
+        EXPECT_EQ(report[QStringLiteral("line_count")].toInt(), one.lines);
         EXPECT_EQ(WithoutCursors(FindingsOfJson(report)), one.findings);
     }
 }
