@@ -32,7 +32,7 @@ std::string DevicePathOf(int portNumber) {
     if (portNumber < 1) return {};
     const std::string mapped = MappedPathOf(portNumber);
     if (!mapped.empty()) return mapped;
-    const char* folder = std::getenv("RAZIDOZIV_PORT_DIR");
+    const char* folder = std::getenv(PortFolderVariable);
     if (folder != nullptr && folder[0] != '\0') {
         return std::string(folder) + "/COM" + std::to_string(portNumber);
     }

@@ -56,6 +56,10 @@ class SerialDevice {
 
 std::unique_ptr<SerialDevice> MakeSystemSerialDevice();
 
+// Names a folder whose COMn stand for the ports (a trial's pseudo-terminals), where the
+// platform's ports live otherwise.
+inline constexpr char PortFolderVariable[] = "RAZIDOZIV_PORT_DIR";
+
 // The device behind port COMn: the path the port map pins it to, else the platform's own;
 // empty when that port has no device.
 std::string DevicePathOf(int portNumber);

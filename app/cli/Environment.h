@@ -4,8 +4,8 @@
 
 namespace razidoziv::cli {
 
-// Why the environment cannot be run in: a variable that names a folder names a relative one,
-// which the program would otherwise pass over for its default. Empty when it can.
+// Why the environment cannot be run in: a variable that names a folder (the record's, the
+// ports') names a relative one. Empty when it can.
 std::string EnvironmentMistake();
 
 }  // namespace razidoziv::cli

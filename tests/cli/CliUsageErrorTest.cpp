@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"clear", "--serial", "MKAAAA01"},
             "razidoziv-cli: RAZIDOZIV_RECORD_DIR '.': must be an absolute folder\n" + TryHelp,
             {"RAZIDOZIV_RECORD_DIR=."}},
+        // A relative folder of ports would find modules beside wherever the program started.
+        UsageErrorCase{"relative_port_folder",
+                       {"scan"},
+                       "razidoziv-cli: RAZIDOZIV_PORT_DIR 'trial/ports': must be an absolute "
+                       "folder\n" +
+                           TryHelp,
+                       {"RAZIDOZIV_PORT_DIR=trial/ports"}},
         UsageErrorCase{"language_unknown",
                        {"ports", "--language", "klingon"},
                        "razidoziv-cli: unknown language 'klingon'\n" + TryHelp},
