@@ -26,12 +26,14 @@
 #include "ClearJournal.h"
 #include "ClearRecord.h"
 #include "ClearRecordReader.h"
+#include "FuzzBytes.h"
 #include "FuzzCheck.h"
 #include "RecordVerification.h"
 
 namespace {
 
 using namespace razidoziv;
+using Bytes = fuzz::InputBytes;
 
 constexpr char Target[] = "journal fuzzer";
 constexpr char Installed[] = "/opt/razidoziv/bin/";
@@ -40,29 +42,6 @@ constexpr std::string_view Replaced = " (deleted)";
 void Check(bool holds, const char* what) {
     fuzz::Check(Target, holds, what);
 }
-
-// Bytes of the input, taken one by one; zero once it runs out.
-class Bytes {
-  public:
-    explicit Bytes(std::string_view input) : input_(input) {}
-    bool AtEnd() const { return at_ >= input_.size(); }
-    unsigned Next() {
-        if (at_ >= input_.size()) return 0;
-        return static_cast<unsigned char>(input_[at_++]);
-    }
-    // The next piece up to a 0xFF byte (or the end).
-    std::string Piece() {
-        if (at_ >= input_.size()) return {};
-        const std::size_t end = std::min(input_.find('\xFF', at_), input_.size());
-        std::string piece(input_.substr(at_, end - at_));
-        at_ = std::min(end + 1, input_.size());
-        return piece;
-    }
-
-  private:
-    std::string_view input_;
-    std::size_t at_ = 0;
-};
 
 // The user journald would name for a uid it recorded: _UID is a decimal number as journald
 // writes it; anything else names no user of this machine.

@@ -9,6 +9,8 @@
 //   first bytes): after a header, that line reads back as one event with the columns the writer
 //   gave it, whatever the fields hold.
 // - As damage before such a line: the line after the input is still read, on its own number.
+// The events read are then merged by time and taken together as clears, each starting line and
+// outcome in exactly one clear.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -19,13 +21,16 @@
 #include <vector>
 
 #include "ClearRecord.h"
+#include "ClearRecordClears.h"
 #include "ClearRecordReader.h"
+#include "FuzzBytes.h"
 #include "FuzzCheck.h"
 #include "Texts.h"
 
 namespace {
 
 using namespace razidoziv;
+using Bytes = fuzz::InputBytes;
 
 constexpr char Target[] = "record fuzzer";
 constexpr char File[] = "clears.csv";
@@ -225,6 +230,83 @@ void CheckLine(const Line& line, const Taken& taken) {
           "an event names its file and scope");
 }
 
+bool IsOutcomeEvent(std::string_view event) {
+    return event == "cleared" || event == "failed" || event == "not cleared";
+}
+
+// The lines merged by time, then taken together as clears: each starting line and each outcome
+// in exactly one clear, a clear's outcome after its start and of the same clear (by its id, or
+// by machine, user, face, device and serial number without one), in the order of their first
+// lines.
+void CheckClears(const RecordReading& reading) {
+    std::vector<RecordReading> readings(1);
+    readings[0].events = reading.events;
+    const std::vector<RecordEvent> lines = MergedByTime(readings);
+    Check(lines.size() == reading.events.size(), "merging keeps every line");
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        Check(lines[i - 1].timeMs < lines[i].timeMs ||
+                  (lines[i - 1].timeMs == lines[i].timeMs && lines[i - 1].line < lines[i].line),
+              "the lines merged are in order of time, then of line");
+    }
+    const std::vector<RecordClear> clears = ClearsOfLines(lines);
+    std::vector<int> inClears(lines.size(), 0);
+    std::size_t previousFirst = 0;
+    for (std::size_t c = 0; c < clears.size(); ++c) {
+        const RecordClear& clear = clears[c];
+        Check(clear.starting != RecordClear::None || clear.outcome != RecordClear::None,
+              "a clear has a line");
+        if (clear.starting != RecordClear::None) {
+            Check(clear.starting < lines.size(), "a clear's start is one of the lines");
+            Check(lines[clear.starting].Column(ColumnEvent) == "starting",
+                  "a clear's start is a starting line");
+            ++inClears[clear.starting];
+        }
+        if (clear.outcome != RecordClear::None) {
+            Check(clear.outcome < lines.size(), "a clear's outcome is one of the lines");
+            const RecordEvent& outcome = lines[clear.outcome];
+            Check(IsOutcomeEvent(outcome.Column(ColumnEvent)), "a clear's outcome is an outcome");
+            ++inClears[clear.outcome];
+            const RecordClear::Outcome told = OutcomeOf(clear, lines);
+            Check(OutcomeName(told) == outcome.Column(ColumnEvent),
+                  "a clear's outcome is its outcome line's event");
+        } else {
+            Check(OutcomeOf(clear, lines) == RecordClear::Outcome::NoOutcome,
+                  "a clear without its outcome line has no outcome");
+        }
+        if (clear.starting != RecordClear::None && clear.outcome != RecordClear::None) {
+            const RecordEvent& start = lines[clear.starting];
+            const RecordEvent& outcome = lines[clear.outcome];
+            Check(clear.starting < clear.outcome, "a clear's outcome comes after its start");
+            Check(start.Column(ColumnClear) == outcome.Column(ColumnClear),
+                  "a clear's lines carry one id");
+            if (start.Column(ColumnClear).empty()) {
+                for (const int column :
+                     {ColumnMachine, ColumnUser, ColumnFace, ColumnDevice, ColumnSerial}) {
+                    Check(start.Column(column) == outcome.Column(column),
+                          "a clear's lines without an id are of one machine, user, face, "
+                          "device and module");
+                }
+            }
+            Check(DurationMs(clear, lines) == outcome.timeMs - start.timeMs,
+                  "a clear lasts from its start to its outcome");
+        } else {
+            Check(!DurationMs(clear, lines).has_value(), "a clear missing a line has no duration");
+        }
+        const std::size_t first =
+            static_cast<std::size_t>(&FirstLineOf(clear, lines) - lines.data());
+        Check(first == std::min(clear.starting, clear.outcome),
+              "a clear's first line is its first");
+        Check(c == 0 || first > previousFirst, "the clears come in the order of their first lines");
+        previousFirst = first;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view event = lines[i].Column(ColumnEvent);
+        const bool belongs = event == "starting" || IsOutcomeEvent(event);
+        Check(inClears[i] == (belongs ? 1 : 0),
+              "each starting line and outcome is in one clear, any other line in none");
+    }
+}
+
 void FuzzText(const std::string& text) {
     const RecordReading reading = Parse(text);
     const std::vector<Line> lines = LinesOf(text);
@@ -238,29 +320,8 @@ void FuzzText(const std::string& text) {
     }
     Check(reading.events.size() + reading.unreadable.size() + passedOver == lines.size(),
           "lines read, lines refused and lines passed over are the text's lines");
+    CheckClears(reading);
 }
-
-// Bytes of the input, taken one by one; zero once it runs out.
-class Bytes {
-  public:
-    explicit Bytes(std::string_view input) : input_(input) {}
-    unsigned Next() {
-        if (at_ >= input_.size()) return 0;
-        return static_cast<unsigned char>(input_[at_++]);
-    }
-    // The next piece up to a 0xFF byte (or the end).
-    std::string Piece() {
-        if (at_ >= input_.size()) return {};
-        const std::size_t end = std::min(input_.find('\xFF', at_), input_.size());
-        std::string piece(input_.substr(at_, end - at_));
-        at_ = std::min(end + 1, input_.size());
-        return piece;
-    }
-
-  private:
-    std::string_view input_;
-    std::size_t at_ = 0;
-};
 
 // A time as the writer writes it, and its milliseconds since 1970 by the calendar of <chrono>.
 std::string TimeOf(Bytes& bytes, std::int64_t& ms) {
