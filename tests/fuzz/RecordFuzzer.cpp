@@ -10,11 +10,14 @@
 //   gave it, whatever the fields hold.
 // - As damage before such a line: the line after the input is still read, on its own number.
 // The events read are then merged by time and taken together as clears, each starting line and
-// outcome in exactly one clear.
+// outcome in exactly one clear. The text read as the record's file in a private folder reads the
+// same, and one module's lines from a time are exactly those the filter's rule keeps.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +28,7 @@
 #include "ClearRecordReader.h"
 #include "FuzzBytes.h"
 #include "FuzzCheck.h"
+#include "RecordFolder.h"
 #include "Texts.h"
 
 namespace {
@@ -307,6 +311,63 @@ void CheckClears(const RecordReading& reading) {
     }
 }
 
+bool SameUnreadable(const std::vector<UnreadableLine>& a, const std::vector<UnreadableLine>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const UnreadableLine& x, const UnreadableLine& y) {
+                          return x.line == y.line && x.reason == y.reason && x.columns == y.columns;
+                      });
+}
+
+bool SameEvents(const std::vector<RecordEvent>& a, const std::vector<RecordEvent>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const RecordEvent& x, const RecordEvent& y) {
+                          return x.line == y.line && SameEvent(x, y);
+                      });
+}
+
+// The text as the record's file in a private folder, read as the programs read it: the same
+// lines as the text itself.
+void CheckFile(const std::string& text, const RecordReading& reading) {
+    static const test::RecordFolder folder;
+    static const bool made = std::filesystem::create_directories(folder.machine());
+    Check(made, "the record's private folder is made");
+    const std::string path = folder.machineFile().string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        Check(static_cast<bool>(out), "the record's file is written");
+    }
+    const RecordReading file = ReadClearRecord(path, RecordScope::Machine, {});
+    Check(file.state == RecordReading::Read, "a regular file in the record's folder is read");
+    Check(SameEvents(file.events, reading.events) &&
+              SameUnreadable(file.unreadable, reading.unreadable),
+          "the record's file reads as its text");
+}
+
+// One module's lines at or after a time, the module and the time those of a line read: the
+// lines kept are exactly those of the module (as written, perhaps behind an apostrophe) at or
+// after the time, and the lines refused are the same.
+void CheckFilter(const std::string& text, const RecordReading& reading) {
+    if (reading.events.empty()) return;
+    const RecordEvent& chosen = reading.events[reading.events.size() / 2];
+    RecordFilter filter;
+    filter.serial = std::string(chosen.Column(ColumnSerial));
+    if (filter.serial.starts_with('\'')) filter.serial.erase(0, 1);
+    filter.sinceMs = chosen.timeMs;
+    RecordReading kept;
+    ParseClearRecord(text, File, RecordScope::Machine, filter, kept);
+    std::vector<RecordEvent> expected;
+    for (const RecordEvent& event : reading.events) {
+        const std::string_view serial = event.Column(ColumnSerial);
+        const bool module =
+            filter.serial.empty() || serial == filter.serial || serial == "'" + filter.serial;
+        if (module && event.timeMs >= *filter.sinceMs) expected.push_back(event);
+    }
+    Check(SameEvents(kept.events, expected), "the filter keeps the module's lines from the time");
+    Check(SameUnreadable(kept.unreadable, reading.unreadable),
+          "the filter leaves the lines refused as they are");
+}
+
 void FuzzText(const std::string& text) {
     const RecordReading reading = Parse(text);
     const std::vector<Line> lines = LinesOf(text);
@@ -321,6 +382,8 @@ void FuzzText(const std::string& text) {
     Check(reading.events.size() + reading.unreadable.size() + passedOver == lines.size(),
           "lines read, lines refused and lines passed over are the text's lines");
     CheckClears(reading);
+    CheckFilter(text, reading);
+    CheckFile(text, reading);
 }
 
 // A time as the writer writes it, and its milliseconds since 1970 by the calendar of <chrono>.
