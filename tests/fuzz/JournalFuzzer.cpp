@@ -44,16 +44,15 @@ void Check(bool holds, const char* what) {
 }
 
 // The user journald would name for a uid it recorded: _UID is a decimal number as journald
-// writes it; anything else names no user of this machine.
+// writes it, which the platform's user database names; anything else names no user of this
+// machine and stays as it is.
 std::string ModelUser(const std::string& uid) {
     if (uid.empty() || uid.size() > 10 ||
         !std::all_of(uid.begin(), uid.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return uid;
     }
-    const unsigned long long number = std::stoull(uid);
-    if (number > static_cast<uid_t>(-1)) return uid;
-    const passwd* user = getpwuid(static_cast<uid_t>(number));
-    return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
+    if (std::stoull(uid) > static_cast<uid_t>(-1)) return uid;
+    return UserOfSender(uid);
 }
 
 // The trust rule in its own words: the sender is razidoziv or razidoziv-cli by _COMM, at one of
