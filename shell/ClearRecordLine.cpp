@@ -1,8 +1,10 @@
 // A line of the record of clears, as RFC 4180 writes a CSV record. Every field is outside input
 // for a spreadsheet, and is written so that opened in one, whichever separator (comma,
 // semicolon, tab) and trimming it is opened with, it stays the text it was:
-// - A control byte (0x00-0x1F, 0x7F) is written as \xHH and a backslash as \\, so that no raw
-//   line end, tab or escape sequence is ever in the file and the text reads back exactly.
+// - A control byte (0x00-0x1F, 0x7F), and a byte that is not part of UTF-8 (a device path or a
+//   name in another encoding), is written as \xHH and a backslash as \\, so that no raw line
+//   end, tab or escape sequence is ever in the file, every line is UTF-8 as the reader takes it,
+//   and the text reads back exactly.
 // - A field is guarded when its first character after any spaces or tabs is = + - or @, when it
 //   holds a ; or tab followed (after spaces) by one of them, or when it is a number (digits,
 //   perhaps a decimal part and an exponent: a serial number 00001234, a register of digits and
@@ -19,6 +21,7 @@
 
 #include "ClearRecord.h"
 #include "ClearRecordReader.h"
+#include "TerminalText.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -41,17 +44,23 @@ std::string Escaped(std::string_view text) {
     constexpr char Digits[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
         const auto byte = static_cast<unsigned char>(c);
+        unsigned code = 0;
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(text, at, code);
         if (c == '\\') {
             escaped += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else if (byte < 0x20 || byte == 0x7F || length == 0) {
             escaped += "\\x";
             escaped += Digits[byte >> 4];
             escaped += Digits[byte & 0x0F];
         } else {
-            escaped += c;
+            escaped.append(text.substr(at, length));
+            at += length;
+            continue;
         }
+        ++at;
     }
     return escaped;
 }

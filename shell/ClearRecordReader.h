@@ -51,9 +51,10 @@ inline constexpr std::string_view RecordByteOrderMark = "\xEF\xBB\xBF";
 // Each column's name in the record's header line.
 extern const char* const RecordColumnNames[RecordColumns];
 
-// A text as the record writes it in a column (quotes aside): control bytes and backslashes as
-// escapes, and behind an apostrophe where a spreadsheet would take it for a formula or a
-// number (ClearRecordLine.cpp tells the rule). The columns read back are in this form.
+// A text as the record writes it in a column (quotes aside): control bytes, bytes that are not
+// UTF-8 and backslashes as escapes, and behind an apostrophe where a spreadsheet would take it for
+// a formula or a number (ClearRecordLine.cpp tells the rule). The columns read back are in this
+// form.
 std::string ClearRecordField(std::string_view text);
 
 // How many columns a line of the first shape has.

@@ -104,7 +104,8 @@ bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry);
 std::vector<int> DifferingColumns(const RecordEvent& line, const JournalClearEntry& entry);
 
 // The user's name as the programs write it in their lines, for the user id the log recorded
-// (_UID) on this machine: the name in the user database, else the number.
+// (_UID) on this machine: the name in the user database, else the number; a _UID that is not
+// a uid in decimal digits names no user and is given back as it is.
 std::string UserOfSender(const std::string& uid);
 
 // Holds the lines (of any records, with their file and line number) against the entries. The

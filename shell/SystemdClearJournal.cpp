@@ -295,11 +295,13 @@ LogWitness LogWitnessHere() {
     return LogWitness::NoLog;
 }
 
+// journald writes _UID in decimal digits; anything else (a sign, spaces, a zero byte, a number
+// past uid_t, which strtoul would take or wrap) is no user of this machine.
 std::string UserOfSender(const std::string& uid) {
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long number = std::strtoul(uid.c_str(), &end, 10);
-    if (uid.empty() || *end != '\0' || errno != 0) return uid;
+    if (uid.empty() || uid.size() > 10 || uid.find_first_not_of("0123456789") != std::string::npos)
+        return uid;
+    const unsigned long long number = std::strtoull(uid.c_str(), nullptr, 10);
+    if (number > static_cast<uid_t>(-1)) return uid;
     const passwd* user = getpwuid(static_cast<uid_t>(number));
     return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
 }

@@ -13,9 +13,9 @@ void AppendEscape(std::string& out, unsigned value) {
     out += Digits[value & 0x0F];
 }
 
-// The length of the UTF-8 sequence at text[at], or 0 when the bytes there are not one (a
-// stray continuation, an overlong form, a surrogate, past U+10FFFF, or cut short).
-std::size_t Utf8Length(std::string_view text, std::size_t at, unsigned& code) {
+}  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at, unsigned& code) {
     const auto lead = static_cast<unsigned char>(text[at]);
     std::size_t length = 0;
     if (lead < 0x80) {
@@ -45,12 +45,10 @@ std::size_t Utf8Length(std::string_view text, std::size_t at, unsigned& code) {
     return length;
 }
 
-}  // namespace
-
 void AppendShownOnTerminal(std::string& out, std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         unsigned code = 0;
-        const std::size_t length = Utf8Length(text, at, code);
+        const std::size_t length = Utf8SequenceLength(text, at, code);
         if (length == 0) {
             AppendEscape(out, static_cast<unsigned char>(text[at]));
             ++at;
@@ -74,7 +72,7 @@ void AppendShownOnTerminal(std::string& out, std::string_view text) {
 bool IsUtf8(std::string_view text) {
     unsigned code = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = Utf8Length(text, at, code);
+        const std::size_t length = Utf8SequenceLength(text, at, code);
         if (length == 0) return false;
         at += length;
     }

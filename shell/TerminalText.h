@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace razidoziv {
 // or moves about the terminal and no line is forged.
 std::string ShownOnTerminal(std::string_view text);
 void AppendShownOnTerminal(std::string& out, std::string_view text);
+
+// The length of the UTF-8 sequence at text[at] (at < text.size()), its code point in code; 0
+// when the bytes there are not one (a stray continuation, an overlong form, a surrogate, past
+// U+10FFFF, or cut short).
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t at, unsigned& code);
 
 // Whether the bytes are UTF-8 throughout, by the same reading.
 bool IsUtf8(std::string_view text);
