@@ -10,8 +10,9 @@ namespace razidoziv {
 
 enum class RecordFileState { Missing, Read, Refused, Failed };
 
-// Given the file's bytes a piece at a time, in order.
-using RecordBytesVisitor = std::function<void(std::string_view bytes)>;
+// Given the file's bytes a piece at a time, in order; false when the rest is not wanted, and the
+// reading ends there.
+using RecordBytesVisitor = std::function<bool(std::string_view bytes)>;
 
 // Reads the file at path when it is a regular file in the record's folder (a link is followed
 // only to a file beside it), opened without blocking, a piece at a time, so that a record of

@@ -252,7 +252,8 @@ class RecordLines {
           filter_(filter),
           visit_(visit) {}
 
-    void Take(std::string_view bytes) {
+    // Whether the bytes after these are still wanted.
+    bool Take(std::string_view bytes) {
         if (!begun_) {
             // The byte-order mark may come in pieces of its own.
             const std::size_t wanted = RecordByteOrderMark.size() - carried_.size();
@@ -261,7 +262,7 @@ class RecordLines {
             bytes.remove_prefix(head.size());
             if (carried_.size() < RecordByteOrderMark.size() &&
                 RecordByteOrderMark.starts_with(carried_)) {
-                return;
+                return true;
             }
             begun_ = true;
             const std::string start = std::move(carried_);
@@ -269,17 +270,20 @@ class RecordLines {
             TakeLines(start == RecordByteOrderMark ? std::string_view() : std::string_view(start));
         }
         TakeLines(bytes);
+        return !PastLast();
     }
 
     // The file's end: what follows its last LF is a line cut short.
     void Finish() {
-        if (!carried_.empty()) Line(carried_, false);
+        if (!carried_.empty() && !PastLast()) Line(carried_, false);
         carried_.clear();
     }
 
   private:
+    bool PastLast() const { return visit_.lastLine != 0 && line_ > visit_.lastLine; }
+
     void TakeLines(std::string_view bytes) {
-        while (!bytes.empty()) {
+        while (!bytes.empty() && !PastLast()) {
             const std::size_t end = bytes.find('\n');
             if (end == std::string_view::npos) {
                 carried_ += bytes;
@@ -363,8 +367,7 @@ void ParseClearRecord(const std::string& text, const std::string& file, RecordSc
                       const RecordFilter& filter, RecordReading& reading) {
     const RecordLineVisitor visit = KeepingIn(reading);
     RecordLines lines(file, scope, filter, visit);
-    lines.Take(text);
-    lines.Finish();
+    if (lines.Take(text)) lines.Finish();
 }
 
 RecordReading::State ForEachRecordLine(const std::string& path, RecordScope scope,
@@ -372,7 +375,7 @@ RecordReading::State ForEachRecordLine(const std::string& path, RecordScope scop
                                        std::string& systemText) {
     RecordLines lines(path, scope, filter, visit);
     const RecordFileState state = ReadRecordFile(
-        path, [&lines](std::string_view bytes) { lines.Take(bytes); }, systemText);
+        path, [&lines](std::string_view bytes) { return lines.Take(bytes); }, systemText);
     switch (state) {
         case RecordFileState::Missing:
             return RecordReading::Missing;

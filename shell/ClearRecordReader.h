@@ -110,11 +110,13 @@ struct RecordReading {
 
 // What a record's reading gives as it goes: each line that passes the filter, and each line
 // that cannot be read. wanted, when given, names the lines (by number) to read at all; the
-// others are counted and passed over unread.
+// others are counted and passed over unread. lastLine, when not 0, is the last line wanted: the
+// bytes after it are passed over without being cut into lines.
 struct RecordLineVisitor {
     std::function<void(RecordEvent&& line)> event;
     std::function<void(UnreadableLine&& line)> unreadable;
     std::function<bool(std::size_t line)> wanted;
+    std::size_t lastLine = 0;
 };
 
 // Reads the record at path line by line, by the rules ReadClearRecord keeps, in memory that does

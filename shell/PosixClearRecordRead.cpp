@@ -41,7 +41,7 @@ bool ReadPieces(int fd, const RecordBytesVisitor& take, std::string& systemText)
             return false;
         }
         if (got == 0) return true;
-        take(std::string_view(buffer, static_cast<std::size_t>(got)));
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(got)))) return true;
     }
 }
 

@@ -36,7 +36,7 @@ bool ReadPieces(HANDLE file, const RecordBytesVisitor& take) {
             return false;
         }
         if (got == 0) return true;
-        take(std::string_view(buffer.data(), got));
+        if (!take(std::string_view(buffer.data(), got))) return true;
     }
 }
 

@@ -357,13 +357,14 @@ std::string DurationText(std::int64_t ms) {
     return sign + std::to_string(magnitude / 1000) + "." + thousandths;
 }
 
-void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
-                     const QTimeZone& zone, int language) {
+void PrintNothingMatches(int language) {
+    std::printf("%s\n", Table[LanguageRow(language)].none);
+}
+
+void PrintRecordTextBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<std::size_t>& shown, const QTimeZone& zone,
+                          int language) {
     const RecordWords& words = Table[LanguageRow(language)];
-    if (shown.empty()) {
-        std::printf("%s\n", words.none);
-        return;
-    }
     std::string out;
     for (const std::size_t i : shown) {
         const RecordEvent& line = lines[i];
@@ -379,13 +380,19 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<st
     Flush(out, stdout);
 }
 
-void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
+void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const QTimeZone& zone, int language) {
-    const RecordWords& words = Table[LanguageRow(language)];
-    if (clears.empty()) {
-        std::printf("%s\n", words.none);
+    if (shown.empty()) {
+        PrintNothingMatches(language);
         return;
     }
+    PrintRecordTextBatch(lines, shown, zone, language);
+}
+
+void PrintClearsTextBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<RecordClear>& clears, const QTimeZone& zone,
+                          int language) {
+    const RecordWords& words = Table[LanguageRow(language)];
     std::string out;
     for (const RecordClear& clear : clears) {
         const RecordEvent& first = FirstLineOf(clear, lines);
@@ -413,21 +420,45 @@ void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<Re
     Flush(out, stdout);
 }
 
-void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
-                     const std::vector<RecordClear>& clears) {
+void PrintClearsText(const std::vector<RecordEvent>& lines, const std::vector<RecordClear>& clears,
+                     const QTimeZone& zone, int language) {
+    if (clears.empty()) {
+        PrintNothingMatches(language);
+        return;
+    }
+    PrintClearsTextBatch(lines, clears, zone, language);
+}
+
+void PrintJsonStart() {
     const JsonSchema& schema = SchemaOf(Document::Record);
     std::string out = "{\"schema\":";
     AppendJsonString(out, schema.name);
     out += ",\"schema_version\":" + std::to_string(schema.version) + ",\"clears\":[";
+    Flush(out, stdout);
+}
+
+void PrintJsonClearsBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<RecordClear>& clears, bool first) {
+    std::string out;
     for (std::size_t i = 0; i < clears.size(); ++i) {
-        out += i == 0 ? "\n" : ",\n";
+        out += i == 0 && first ? "\n" : ",\n";
         AppendClearJson(out, clears[i], lines);
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
-    out += clears.empty() ? "],\"lines\":[" : "\n],\n\"lines\":[";
+    Flush(out, stdout);
+}
+
+void PrintJsonBetween(bool anyClear) {
+    std::string out = anyClear ? "\n],\n\"lines\":[" : "],\"lines\":[";
+    Flush(out, stdout);
+}
+
+void PrintJsonLinesBatch(const std::vector<RecordEvent>& lines,
+                         const std::vector<std::size_t>& shown, bool first) {
+    std::string out;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const RecordEvent& line = lines[shown[i]];
-        out += i == 0 ? "\n{" : ",\n{";
+        out += i == 0 && first ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
             AppendJsonKey(out, JsonKeys[column]);
             AppendJsonValue(out, line, column);
@@ -437,8 +468,21 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<st
         out += ",\"line_number\":" + std::to_string(line.line) + "}";
         if (out.size() >= FlushAt) Flush(out, stdout);
     }
-    out += shown.empty() ? "]}\n" : "\n]}\n";
     Flush(out, stdout);
+}
+
+void PrintJsonEnd(bool anyLine) {
+    std::string out = anyLine ? "\n]}\n" : "]}\n";
+    Flush(out, stdout);
+}
+
+void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
+                     const std::vector<RecordClear>& clears) {
+    PrintJsonStart();
+    PrintJsonClearsBatch(lines, clears, true);
+    PrintJsonBetween(!clears.empty());
+    PrintJsonLinesBatch(lines, shown, true);
+    PrintJsonEnd(!shown.empty());
 }
 
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language) {

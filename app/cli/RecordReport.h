@@ -29,6 +29,25 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<st
 void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<std::size_t>& shown,
                      const std::vector<RecordClear>& clears);
 
+// The same a batch at a time, for a listing that holds only some of its lines at once: the
+// words for no match; the lines or clears of a batch; the JSON object's opening, each batch of its
+// clears (first: the list's first batch), the step from the clears to the lines (anyClear: the
+// list of clears was not empty), each batch of its lines and the end (anyLine likewise).
+void PrintNothingMatches(int language);
+void PrintRecordTextBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<std::size_t>& shown, const QTimeZone& zone,
+                          int language);
+void PrintClearsTextBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<RecordClear>& clears, const QTimeZone& zone,
+                          int language);
+void PrintJsonStart();
+void PrintJsonClearsBatch(const std::vector<RecordEvent>& lines,
+                          const std::vector<RecordClear>& clears, bool first);
+void PrintJsonBetween(bool anyClear);
+void PrintJsonLinesBatch(const std::vector<RecordEvent>& lines,
+                         const std::vector<std::size_t>& shown, bool first);
+void PrintJsonEnd(bool anyLine);
+
 // The records to read: the machine's, then the operator's own (once where both are one file).
 std::vector<std::pair<std::string, RecordScope>> RecordsToRead();
 
