@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +99,13 @@ IndexedLine EntryOf(const RecordEvent& line, std::uint16_t record, const KeyedDi
 // there was a record at the path.
 bool IndexRecord(const std::string& path, RecordScope scope, const RecordFilter& filter,
                  const KeyedDigest& digest, RecordIndex& index) {
+    // The index numbers its records in 16 bits; a machine with more users' own records than
+    // that has the rest named, not read.
+    if (index.records.size() > std::numeric_limits<std::uint16_t>::max()) {
+        std::fprintf(stderr, "razidoziv-cli: %s: not read: a listing reads at most %u records\n",
+                     path.c_str(), std::numeric_limits<std::uint16_t>::max() + 1u);
+        return false;
+    }
     const auto record = static_cast<std::uint16_t>(index.records.size());
     const std::size_t first = index.lines.size();
     RecordReading reading;
