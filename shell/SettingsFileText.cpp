@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace razidoziv {
 
@@ -45,6 +46,29 @@ bool HalfOfAPair(char16_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// The escapes that stand for one character, as Qt reads them.
+constexpr std::array<std::pair<char, char16_t>, 11> CharacterEscapes = {{{'a', u'\a'},
+                                                                         {'b', u'\b'},
+                                                                         {'f', u'\f'},
+                                                                         {'n', u'\n'},
+                                                                         {'r', u'\r'},
+                                                                         {'t', u'\t'},
+                                                                         {'v', u'\v'},
+                                                                         {'"', u'"'},
+                                                                         {'?', u'?'},
+                                                                         {'\'', u'\''},
+                                                                         {'\\', u'\\'}}};
+
+// The digits from file[i] on, in the base, folded into 16 bits as Qt folds them; i goes past
+// them.
+char16_t FoldedNumber(std::string_view file, std::size_t& i, char16_t code, int (*digit)(char),
+                      int base) {
+    for (; i < file.size() && digit(file[i]) >= 0; ++i) {
+        code = static_cast<char16_t>(code * base + digit(file[i]));
+    }
+    return code;
+}
+
 // The escape after a backslash at file[i] (i past the backslash): what it adds, if anything,
 // and where the text goes on; halfPair when it makes half of a UTF-16 pair. Qt's escapes: the C
 // letters, \x and hex digits, octal digits (both folded into 16 bits), a line end (a continued
@@ -52,51 +76,17 @@ bool HalfOfAPair(char16_t c) {
 std::size_t ReadEscape(std::string_view file, std::size_t i, ValueStart& value, bool& halfPair) {
     if (i >= file.size()) return i;
     const char c = file[i++];
-    switch (c) {
-        case 'a':
-            value.Add(u'\a');
+    for (const auto& [letter, character] : CharacterEscapes) {
+        if (c == letter) {
+            value.Add(character);
             return i;
-        case 'b':
-            value.Add(u'\b');
-            return i;
-        case 'f':
-            value.Add(u'\f');
-            return i;
-        case 'n':
-            value.Add(u'\n');
-            return i;
-        case 'r':
-            value.Add(u'\r');
-            return i;
-        case 't':
-            value.Add(u'\t');
-            return i;
-        case 'v':
-            value.Add(u'\v');
-            return i;
-        case '"':
-        case '?':
-        case '\'':
-        case '\\':
-            value.Add(static_cast<char16_t>(c));
-            return i;
-        default:
-            break;
-    }
-    if (c == 'x' && i < file.size() && HexDigit(file[i]) >= 0) {
-        char16_t code = 0;
-        for (; i < file.size() && HexDigit(file[i]) >= 0; ++i) {
-            code = static_cast<char16_t>(code * 16 + HexDigit(file[i]));
         }
-        value.Add(code);
-        halfPair = halfPair || HalfOfAPair(code);
-        return i;
     }
-    if (OctalDigit(c) >= 0) {
-        char16_t code = static_cast<char16_t>(OctalDigit(c));
-        for (; i < file.size() && OctalDigit(file[i]) >= 0; ++i) {
-            code = static_cast<char16_t>(code * 8 + OctalDigit(file[i]));
-        }
+    const bool hex = c == 'x' && i < file.size() && HexDigit(file[i]) >= 0;
+    if (hex || OctalDigit(c) >= 0) {
+        const char16_t code =
+            hex ? FoldedNumber(file, i, 0, HexDigit, 16)
+                : FoldedNumber(file, i, static_cast<char16_t>(OctalDigit(c)), OctalDigit, 8);
         value.Add(code);
         halfPair = halfPair || HalfOfAPair(code);
         return i;
