@@ -29,12 +29,15 @@
 #include <vector>
 
 #include "ClearRecord.h"
+#include "JournalExport.h"
 #include "Measure.h"
 #include "Spawn.h"
 
 namespace {
 
 using razidoziv::bench::Median;
+using razidoziv::test::AppendExportField;
+using razidoziv::test::ClearMessageId;
 
 // Where the entries say the program was: named to the verification with --trusted-program.
 constexpr char Program[] = "/opt/bench/bin/razidoziv-cli";
@@ -42,26 +45,6 @@ constexpr char BootId[] = "4b2f0e6c1d2a4e6f8a9b0c1d2e3f4a5b";
 
 using razidoziv::bench::Run;
 using razidoziv::bench::Spawn;
-
-const char* MessageId(const std::string& event) {
-    if (event == "starting") return "0592482165184920970b49ee65732d55";
-    if (event == "cleared") return "e6d5541dfaa244528fc0afec82c0eb96";
-    if (event == "failed") return "f888f6c5ea844ff29f693b9068f90331";
-    return "5053171818204db5942a813c65941e4f";
-}
-
-// A field of the export format: NAME=value on a line, or, for a value with a line break,
-// NAME, a line break, its length as 64-bit little endian, the bytes, a line break.
-void AppendExportField(std::string& out, const std::string& name, const std::string& value) {
-    if (value.find('\n') == std::string::npos) {
-        out += name + '=' + value + '\n';
-        return;
-    }
-    out += name + '\n';
-    const std::uint64_t size = value.size();
-    for (int i = 0; i < 8; ++i) out += static_cast<char>(size >> (8 * i) & 0xFF);
-    out += value + '\n';
-}
 
 // The module of ten clears among the others (one clear in 50 000 of a million lines' 500 000).
 constexpr char RareSerial[] = "MK299999";
@@ -120,7 +103,7 @@ void MakeRecordAndExport(int lines, bool changed, std::ofstream& recordFile,
         stream += "__MONOTONIC_TIMESTAMP=" + std::to_string(at - start + 1000000) + '\n';
         stream += std::string("_BOOT_ID=") + BootId + '\n';
         AppendExportField(stream, "MESSAGE", event.message);
-        stream += std::string("MESSAGE_ID=") + MessageId(entry.event) + '\n';
+        stream += std::string("MESSAGE_ID=") + ClearMessageId(entry.event) + '\n';
         stream += std::string("PRIORITY=") + (entry.event == "failed" ? "3" : "5") + '\n';
         stream += "SYSLOG_IDENTIFIER=" + event.program + '\n';
         for (const razidoziv::ClearEventField& field : event.fields)

@@ -26,6 +26,7 @@
 #include "ClearRecordReader.h"
 #include "InstalledCopy.h"
 #include "JournalEntries.h"
+#include "JournalExport.h"
 #include "ProgramRun.h"
 #include "RecordFolder.h"
 #include "RecordVerification.h"
@@ -40,12 +41,6 @@ constexpr char BootId[] = "5c3f1e7d2b3a4f708a9b0c1d2e3f4a5b";
 constexpr std::uint64_t Start = 1796000000000000;  // microseconds since 1970, late 2026
 // A line a minute: 2 000 lines take more than a day, so --since passes over some of the journal.
 constexpr std::uint64_t Spacing = 60000000;
-
-const char* MessageId(const std::string& event) {
-    if (event == "starting") return "0592482165184920970b49ee65732d55";
-    if (event == "cleared") return "e6d5541dfaa244528fc0afec82c0eb96";
-    return "f888f6c5ea844ff29f693b9068f90331";
-}
 
 std::string IsoTime(std::uint64_t us) {
     const std::time_t seconds = static_cast<std::time_t>(us / 1000000);
@@ -84,18 +79,6 @@ ClearRecordEntry LineNumber(int i) {
     return entry;
 }
 
-// A field of the export format, NAME=value or, with a line break, its length and bytes.
-void AppendExportField(std::string& out, const std::string& name, const std::string& value) {
-    if (value.find('\n') == std::string::npos) {
-        out += name + '=' + value + '\n';
-        return;
-    }
-    out += name + '\n';
-    const std::uint64_t size = value.size();
-    for (int i = 0; i < 8; ++i) out += static_cast<char>(size >> (8 * i) & 0xFF);
-    out += value + '\n';
-}
-
 // The entry the program sent for the line, received at the time given.
 void AppendEntry(std::string& stream, const ClearRecordEntry& line, std::uint64_t receivedUs,
                  const char* exe) {
@@ -104,7 +87,7 @@ void AppendEntry(std::string& stream, const ClearRecordEntry& line, std::uint64_
     stream += "__MONOTONIC_TIMESTAMP=" + std::to_string(receivedUs - Start + 1000000) + '\n';
     stream += std::string("_BOOT_ID=") + BootId + '\n';
     AppendExportField(stream, "MESSAGE", event.message);
-    stream += std::string("MESSAGE_ID=") + MessageId(line.event) + '\n';
+    stream += std::string("MESSAGE_ID=") + ClearMessageId(line.event) + '\n';
     stream += "SYSLOG_IDENTIFIER=" + event.program + '\n';
     for (const ClearEventField& field : event.fields)
         AppendExportField(stream, field.name, field.value);
