@@ -30,6 +30,17 @@ RecordFolders& FoldersInstead() {
     return folders;
 }
 
+std::string& Caller() {
+    static std::string caller;
+    return caller;
+}
+
+std::string WithCaller(const std::string& detail, const std::string& caller) {
+    if (caller.empty()) return detail;
+    const std::string said = "requested by " + caller;
+    return detail.empty() ? said : detail + "; " + said;
+}
+
 // A trial (the tests) keeps its clears out of the system's log, as RAZIDOZIV_NO_TONE keeps
 // it quiet.
 void ToSystemLog(const ClearRecordEntry& entry) {
@@ -58,6 +69,7 @@ ClearRecordEntry WithTheProgram(ClearRecordEntry entry) {
     entry.machine = QSysInfo::machineHostName().toStdString();
     entry.face = ClearRecordFace;
     entry.language = LanguageIndex;
+    entry.caller = Caller();
     return entry;
 }
 
@@ -90,8 +102,13 @@ void SetClearRecordFolders(const std::string& machine, const std::string& own) {
     FoldersInstead() = {machine, own};
 }
 
+void SetClearRecordCaller(const std::string& caller) {
+    Caller() = caller;
+}
+
 void ResetClearRecordState() {
     SetClearRecordFolders({}, {});
+    Caller().clear();
     ClearRecordFace = ProgramFace::Window;
 }
 
@@ -105,7 +122,7 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
     entry_ = WithTheProgram(module);
     entry_.check = ClearCheck::None;
     entry_.reason.clear();
-    entry_.detail.clear();
+    entry_.detail = WithCaller({}, entry_.caller);
     entry_.clear = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     SetClearRecordAdapter(entry_, IdentifyPort(entry_.device));
     failed_.clear();
@@ -129,7 +146,7 @@ bool ClearRecord::Finish(const ClearResult& result) {
     if (path_.empty()) return false;
     entry_.check = result.check;
     entry_.reason = result.reason;
-    entry_.detail = result.detail;
+    entry_.detail = WithCaller(result.detail, entry_.caller);
     const char* event = "failed";
     if (result.kind == ClearResult::Kind::Cleared) event = "cleared";
     if (result.kind == ClearResult::Kind::NotCleared) event = "not cleared";

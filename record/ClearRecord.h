@@ -62,6 +62,9 @@ struct ClearRecordEntry {
     // The record the line went to, empty when none took it: not a column of the record, a
     // field of the system's log, so a clear kept in an operator's own record is known there.
     std::string record;
+    // Who asked the service that ran the clear (user, process, program); empty when the
+    // program cleared for its own user. Every line's detail names it too.
+    std::string caller;
 };
 
 // The adapter's columns of a line from what the system knows of the device.
@@ -132,6 +135,8 @@ class ClearRecord {
 // back. ResetClearRecordState also puts back the face.
 void SetClearRecordFolders(const std::string& machine, const std::string& own);
 void ResetClearRecordState();
+// The caller a service clears for, kept with every line of its clears (ClearRecordEntry::caller).
+void SetClearRecordCaller(const std::string& caller);
 // Where the record of the scope is now; empty where the scope has none for this user.
 std::string ClearRecordPath(RecordScope scope);
 // Every user's own record on this machine (OperatorClearRecordFolders), for the administrator;

@@ -78,6 +78,8 @@ ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
         {"RAZIDOZIV_ADAPTER_SERIAL", entry.adapterSerial},
         {"RAZIDOZIV_RECORD", entry.record},
     };
+    // Only a service's clears have a caller apart from the user.
+    if (!entry.caller.empty()) event.fields.push_back({"RAZIDOZIV_CALLER", entry.caller});
     return event;
 }
 

@@ -1,0 +1,115 @@
+#include "Work.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+
+#include "BenchPorts.h"
+#include "BenchReports.h"
+#include "ClearNamed.h"
+#include "ClearRecord.h"
+#include "CliOptions.h"
+#include "ExitStatus.h"
+#include "PortReaders.h"
+#include "PortSurvey.h"
+#include "ProgressLine.h"
+#include "Reports.h"
+#include "ScanPorts.h"
+#include "Settings.h"
+
+namespace razidoziv::service {
+namespace {
+
+using cli::CliOptions;
+using cli::Command;
+
+// Every try and every port's end, at once, for the service to pass on to its caller.
+class ProgressToService final : public SweepProgress {
+  public:
+    void Trying(const BenchPort& port, const std::string& lineSettings, int tryNumber) override {
+        Say({false, port, lineSettings, tryNumber});
+    }
+    void Finished(const BenchPort& port) override { Say({true, port, {}, 0}); }
+
+  private:
+    static void Say(const ProgressStep& step) {
+        const std::string line = ProgressLineOf(step);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+};
+
+// An ending signal (the service stopping) is handled between the waits.
+void ProcessEvents() {
+    QCoreApplication::processEvents();
+}
+
+// The JSON document's one line first, then the text.
+template <typename Report>
+void PrintBoth(const Report& report) {
+    cli::PrintJson(report);
+    cli::PrintText(report);
+}
+
+int Usage(const std::string& error) {
+    std::fprintf(stdout, "%s\n", error.c_str());
+    return cli::ExitUsage;
+}
+
+int RunPorts(const CliOptions& options) {
+    if (options.all) {
+        PrintBoth(cli::SurveyDevices());
+    } else {
+        PrintBoth(cli::SurveyPorts());
+    }
+    return cli::ExitDone;
+}
+
+int RunOnPorts(const CliOptions& options) {
+    std::vector<BenchPort> ports;
+    std::string error;
+    if (!cli::BenchPortsOf(options, ports, error)) return Usage(error);
+    ProgressToService progress;
+    cli::ModuleReport report;
+    if (options.command == Command::Clear) {
+        const BenchClear bench =
+            ClearNamedModules(options.serials, ports, progress, ProcessEvents, LanguageIndex);
+        for (const NamedClear& clear : bench.clears) {
+            if (clear.where.size() != 1) continue;
+            RememberFoundPlace(clear.where.front());
+            break;
+        }
+        report = cli::ReportOfClear(bench);
+    } else {
+        const std::vector<PortFinding> findings = ScanPorts(ports, progress, ProcessEvents);
+        const auto first = std::find_if(findings.begin(), findings.end(),
+                                        [](const PortFinding& f) { return f.found; });
+        if (first != findings.end()) RememberFoundPlace(*first);
+        report = cli::ReportOfScan(findings, options.all);
+    }
+    PrintBoth(report);
+    return cli::ExitStatusOf(report);
+}
+
+}  // namespace
+
+int RunWork(const std::vector<std::string>& arguments, const std::string& caller) {
+    CliOptions options;
+    std::string error;
+    if (!cli::ParseCliOptions(arguments, options, error)) return Usage(error);
+    if (options.language) LanguageIndex = *options.language;
+    SetClearRecordCaller(caller);
+    // One procedure from the check of the ports named to the end of the work.
+    const PortReaders run;
+    switch (options.command) {
+        case Command::Ports:
+            return RunPorts(options);
+        case Command::Scan:
+        case Command::Clear:
+            return RunOnPorts(options);
+        default:
+            return Usage("the service runs ports, scan and clear only");
+    }
+}
+
+}  // namespace razidoziv::service
