@@ -85,6 +85,8 @@ Options:
                        language the window stored
   --json               print JSON instead of text (record: one object with the clears and
                        the lines)
+  --direct             scan, clear, ports: open the ports in this program even where the
+                       service razidozivd owns them (needs the right to open them)
   -h, --help           show this text and exit
   --version            show the program's version and exit
 
@@ -170,14 +172,16 @@ struct Parser {
     QCommandLineOption journalDir{QStringLiteral("journal-dir"), {}, QStringLiteral("DIR")};
     QCommandLineOption trustedProgram{
         QStringLiteral("trusted-program"), {}, QStringLiteral("PATH")};
+    QCommandLineOption direct{QStringLiteral("direct")};
 
     Parser() {
         for (const QCommandLineOption& option : Taken()) qt.addOption(option);
     }
 
     std::vector<QCommandLineOption> Taken() const {
-        return {json,     all,   serial, port,   since,      until, reverse,        newest,
-                language, lines, verify, output, journalDir, force, trustedProgram, ownRecords};
+        return {json,       all,    serial,         port,       since,  until,
+                reverse,    newest, language,       lines,      verify, output,
+                journalDir, force,  trustedProgram, ownRecords, direct};
     }
 
     // Every option as it is written on the command line.
@@ -328,6 +332,11 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--all belongs to scan and ports";
         return false;
     }
+    if (options.direct && command != Command::Scan && command != Command::Clear &&
+        command != Command::Ports) {
+        error = "--direct belongs to scan, clear and ports";
+        return false;
+    }
     if (!options.since.empty() && command != Command::Record && command != Command::Certificate) {
         error = "--since belongs to record and certificate";
         return false;
@@ -439,6 +448,7 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
     options.lines = parser.qt.isSet(parser.lines);
     options.force = parser.qt.isSet(parser.force);
     options.ownRecords = parser.qt.isSet(parser.ownRecords);
+    options.direct = parser.qt.isSet(parser.direct);
     options.reverse = parser.qt.isSet(parser.reverse);
     options.serials = EachOnce(parser.qt.values(parser.serial));
     options.ports = EachOnce(parser.qt.values(parser.port));

@@ -39,6 +39,7 @@ struct CliOptions {
     std::vector<std::string> trustedPrograms;
     std::optional<int> language;  // for this run only; the stored one otherwise
     bool json = false;
+    bool direct = false;  // scan, clear, ports: open the ports here, not through razidozivd
 };
 
 // Reads the arguments after the program's name. --help and --version win over everything

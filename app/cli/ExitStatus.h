@@ -17,6 +17,11 @@ inline constexpr int ExitNotVerified = 5;
 inline constexpr int ExitNoCertificate = 6;
 // clear: a clear ran, but the record of clears did not take its outcome.
 inline constexpr int ExitNotRecorded = 7;
+// Through razidozivd: polkit did not allow the call (EX_NOPERM of sysexits.h); the service
+// could not take it now: a port worked by another call, too many calls, no report
+// (EX_UNAVAILABLE). Nothing was sent to a module.
+inline constexpr int ExitNotAllowed = 77;
+inline constexpr int ExitServiceUnavailable = 69;
 
 // Work on several modules or ports (clear of several serial numbers, scan of several named
 // ports, scan --all) ends with the gravest status of its modules, whatever their order: a clear

@@ -14,6 +14,7 @@
 #include "Reports.h"
 #include "ScanAndClear.h"
 #include "Settings.h"
+#include "ThroughService.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -59,6 +60,7 @@ int ReportDevices(bool json) {
 int RunTheCommand(const CliOptions& options) {
     if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Certificate) return RunCertificate(options);
+    if (GoesThroughService(options)) return RunThroughService(options);
     // One procedure from the check of the ports named to the end of the work.
     const PortReaders run;
     if (options.command == Command::Scan && options.ports.empty() && !options.all) {

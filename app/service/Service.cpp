@@ -114,7 +114,8 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
     }
     auto errors = std::make_shared<QByteArray>();
     const QString caller = message.service();
-    connect(work, &QProcess::readyReadStandardError, this, [this, work, errors, caller] {
+    // Every step the work has told, as a signal to the caller alone.
+    auto tell = [this, work, errors, caller] {
         errors->append(work->readAllStandardError());
         for (qsizetype newline; (newline = errors->indexOf('\n')) >= 0;) {
             const std::string line = errors->left(newline + 1).toStdString();
@@ -133,7 +134,8 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
             }
             bus_.send(signal);
         }
-    });
+    };
+    connect(work, &QProcess::readyReadStandardError, this, tell);
     connect(work, &QProcess::finished, this,
             [this, work, message, claim, claims = call.claimsPorts](int status,
                                                                     QProcess::ExitStatus how) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "CliOptions.h"
+
+namespace razidoziv::cli {
+
+// Whether the command goes through razidozivd: ports, scan of named ports or of every module,
+// and clear, unless --direct, where the system bus has the service. The window's own scan
+// (scan alone) is always run here.
+bool GoesThroughService(const CliOptions& options);
+
+// Runs the command through the service with the progress board on standard error, prints the
+// report the service gives in the form asked for, and returns its exit status; a call the
+// service refuses is said on standard error, with a status of its own (ExitStatus.h).
+int RunThroughService(const CliOptions& options);
+
+}  // namespace razidoziv::cli
