@@ -115,9 +115,9 @@ std::vector<std::string> OperatorPlace::Environment(const std::vector<std::strin
     return environment;
 }
 
-ProgramResult OperatorPlace::Run(const std::string& program,
-                                 const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& extra, int timeoutMs) const {
+std::unique_ptr<ProgramRun> OperatorPlace::Start(const std::string& program,
+                                                 const std::vector<std::string>& arguments,
+                                                 const std::vector<std::string>& extra) const {
     std::vector<std::string> command = {"--reuid=" + std::to_string(as_.uid),
                                         "--regid=" + std::to_string(as_.gid)};
     if (as_.groups.empty()) {
@@ -131,8 +131,13 @@ ProgramResult OperatorPlace::Run(const std::string& program,
     }
     command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
-    ProgramRun run("/usr/bin/setpriv", command, Environment(extra));
-    return run.Wait(timeoutMs);
+    return std::make_unique<ProgramRun>("/usr/bin/setpriv", command, Environment(extra));
+}
+
+ProgramResult OperatorPlace::Run(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& extra, int timeoutMs) const {
+    return Start(program, arguments, extra)->Wait(timeoutMs);
 }
 
 }  // namespace razidoziv::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,11 @@ class OperatorPlace {
     // variable of its name.
     std::vector<std::string> Environment(const std::vector<std::string>& extra = {}) const;
 
-    // Runs program as the operator, directly (setpriv, no shell), to its end.
+    // Starts program as the operator, directly (setpriv, no shell).
+    std::unique_ptr<ProgramRun> Start(const std::string& program,
+                                      const std::vector<std::string>& arguments,
+                                      const std::vector<std::string>& extra) const;
+    // The same, to its end.
     ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments,
                       const std::vector<std::string>& extra, int timeoutMs) const;
 

@@ -1,0 +1,204 @@
+// razidozivd on a private system bus with polkit: the command line through it gives what it
+// gives opening the ports itself, polkit's refusal keeps every frame back, a caller that goes
+// away leaves its clear whole in the record, and calls on two ports run at once.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+
+#include "ServiceFixture.h"
+#include "ServiceNames.h"
+
+namespace razidoziv::test {
+namespace {
+
+// One command through the service and direct, against the same module each time.
+struct SameCase {
+    const char* name;
+    std::vector<std::string> module;  // marlok-sim's options, on COM5
+    std::vector<std::string> arguments;
+    int status;
+};
+
+void PrintTo(const SameCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThroughServiceTest : public ServiceFixture, public ::testing::WithParamInterface<SameCase> {
+  protected:
+    // The command against a fresh module and settings: what it printed, its status and the
+    // frames the module heard.
+    struct Run {
+        ProgramResult result;
+        std::vector<std::string> frames;
+    };
+    Run Once(bool throughService) {
+        std::filesystem::remove(store_.file());
+        StartModule(5, GetParam().module);
+        Run run;
+        run.result = throughService ? RunThrough(Operator(), GetParam().arguments)
+                                    : RunDirect(GetParam().arguments);
+        run.frames = StopModule();
+        return run;
+    }
+};
+
+TEST_P(ThroughServiceTest, GivesWhatTheDirectRunGives) {
+    const Run service = Once(true);
+    const Run direct = Once(false);
+    EXPECT_EQ(service.result.exitCode, GetParam().status) << service.result.err;
+    EXPECT_EQ(direct.result.exitCode, GetParam().status) << direct.result.err;
+    EXPECT_EQ(service.result.out, direct.result.out);
+    EXPECT_EQ(service.frames, direct.frames);
+    EXPECT_EQ(service.result.err, "");
+    EXPECT_FALSE(service.result.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ThroughServiceTest,
+    ::testing::Values(
+        SameCase{"ScanOfOnePort", {}, {"scan", "--port", "COM5", "--json"}, 0},
+        SameCase{"ScanOfOnePortAsText", {"--line", "57600,e,8,1"}, {"scan", "--port", "COM5"}, 0},
+        SameCase{"ScanOfEveryModule", {}, {"scan", "--all", "--json"}, 0},
+        SameCase{"ScanOfASilentPort", {"--silent", "S01"}, {"scan", "--port", "COM5", "--json"}, 1},
+        SameCase{"PortsListed", {}, {"ports", "--json"}, 0},
+        SameCase{"ClearOfTheNamedModule",
+                 {},
+                 {"clear", "--serial", "MK200417", "--port", "COM5", "--json"},
+                 0},
+        SameCase{"ClearOfTheNamedModuleInChinese",
+                 {},
+                 {"clear", "--serial", "MK200417", "--language", "chinesebig5"},
+                 0},
+        SameCase{"ClearOfAModuleNotThere",
+                 {},
+                 {"clear", "--serial", "MK209999", "--port", "COM5", "--json"},
+                 3},
+        SameCase{"ClearThatDoesNotReadBack",
+                 {"--clear-keeps", "32"},
+                 {"clear", "--serial", "MK200417", "--port", "COM5", "--json"},
+                 2}),
+    [](const ::testing::TestParamInfo<SameCase>& info) { return std::string(info.param.name); });
+
+using ServiceTest = ServiceFixture;
+
+TEST_F(ServiceTest, AnOperatorWithoutTheRightIsRefusedBeforeAnyFrame) {
+    StartModule(5, {});
+    const ProgramResult clear = RunThrough(Stranger(), {"clear", "--serial", "MK200417"});
+    const ProgramResult scan = RunThrough(Stranger(), {"scan", "--port", "COM5", "--json"});
+    EXPECT_EQ(clear.exitCode, 77);
+    EXPECT_EQ(clear.out, "");
+    EXPECT_EQ(clear.err,
+              "razidoziv-cli: not allowed by polkit's com.telquin.razidoziv.clear; nothing was "
+              "sent (razidozivd: org.freedesktop.DBus.Error.AccessDenied)\n");
+    EXPECT_EQ(scan.exitCode, 77);
+    EXPECT_EQ(StopModule(), std::vector<std::string>{});
+    EXPECT_TRUE(RecordLines().empty());
+}
+
+TEST_F(ServiceTest, ACallerKilledMidClearLeavesTheClearWholeInTheRecord) {
+    // The first F06 goes unanswered, so the clear is still on when the caller goes; its
+    // second try is answered.
+    StartModule(5, {"--silent", "F06:1"});
+    std::unique_ptr<ProgramRun> client =
+        StartThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5"});
+    ASSERT_TRUE(ModuleReceived("F06"));
+    ASSERT_EQ(client->Signal(SIGKILL), 0);
+    EXPECT_EQ(client->Wait(Generous).signal, SIGKILL);
+    std::vector<std::map<std::string, std::string>> lines;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Generous);
+    while ((lines = RecordLines()).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "starting");
+    EXPECT_EQ(lines[1]["event"], "cleared");
+    EXPECT_EQ(lines[1]["check"], "read back");
+    EXPECT_EQ(lines[0]["clear"], lines[1]["clear"]);
+    const std::string caller = "requested by uid " + std::to_string(Operator().uid) + ", pid ";
+    for (auto& line : lines) EXPECT_TRUE(line["detail"].starts_with(caller)) << line["detail"];
+    EXPECT_TRUE(lines[1]["detail"].ends_with(PlaceOf(Operator()).cli().string()))
+        << lines[1]["detail"];
+    const std::vector<std::string> frames = StopModule();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 2);
+}
+
+TEST_F(ServiceTest, CallsOnTwoPortsRunAtOnceAndOnOnePortOneAtATime) {
+    // A silent port is swept for seconds; a clear on the other port ends meanwhile.
+    StartOtherModule(6, {"--silent", "S01"});
+    StartModule(5, {});
+    std::unique_ptr<ProgramRun> sweep = StartThrough(Operator(), {"scan", "--port", "COM6"});
+    ASSERT_TRUE(OtherModuleReceived("S01"));
+    const ProgramResult busy = RunThrough(Operator(), {"scan", "--port", "COM6", "--json"});
+    const ProgramResult clear =
+        RunThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5", "--json"});
+    EXPECT_TRUE(sweep->Wait(0).running) << "the sweep ended before the clear did";
+    EXPECT_EQ(clear.exitCode, 0) << clear.err;
+    EXPECT_NE(clear.out.find("\"outcome\":\"cleared\""), std::string::npos) << clear.out;
+    EXPECT_EQ(busy.exitCode, 69);
+    EXPECT_NE(busy.err.find("being worked by another call of razidozivd"), std::string::npos)
+        << busy.err;
+    EXPECT_NE(busy.err.find("com.telquin.RaziDoziv1.Error.PortBusy"), std::string::npos);
+    const ProgramResult swept = sweep->Wait(Generous);
+    EXPECT_EQ(swept.exitCode, 1) << swept.err;
+    StopOtherModule();
+    const std::vector<std::string> frames = StopModule();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 1);
+}
+
+// A call made on the bus as any program may make it.
+struct BadCall {
+    const char* name;
+    const char* member;
+    QList<QVariant> values;
+    const char* error;
+    const char* message;
+};
+
+void PrintTo(const BadCall& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class BadCallTest : public ServiceFixture, public ::testing::WithParamInterface<BadCall> {};
+
+TEST_P(BadCallTest, IsRefusedWithItsError) {
+    StartModule(5, {});
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+        QLatin1String(cli::ServiceInterface), QLatin1String(GetParam().member));
+    call.setArguments(GetParam().values);
+    const QDBusMessage reply = QDBusConnection::systemBus().call(call, QDBus::Block, Generous);
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName().toStdString(), GetParam().error);
+    EXPECT_EQ(reply.errorMessage().toStdString(), GetParam().message);
+    EXPECT_EQ(StopModule(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, BadCallTest,
+    ::testing::Values(BadCall{"OtherSignature",
+                              "Scan",
+                              {QStringLiteral("COM5")},
+                              cli::InvalidArgsError,
+                              "Scan takes (asbs), not (s)"},
+                      BadCall{"PortPastSixteen",
+                              "Clear",
+                              {QStringList{"MK200417"}, QStringList{"COM17"}, QString()},
+                              cli::InvalidArgsError,
+                              "unknown port 'COM17'; the ports are COM1 to COM16"},
+                      BadCall{"NotASerialDevice",
+                              "Clear",
+                              {QStringList{"MK200417"}, QStringList{"/dev/null"}, QString()},
+                              cli::InvalidArgsError,
+                              "--port /dev/null: not a serial device (/dev/null)"},
+                      BadCall{"NoSerialNumber",
+                              "Clear",
+                              {QStringList{}, QStringList{"COM5"}, QString()},
+                              cli::InvalidArgsError,
+                              "Clear needs the serial number of each module to clear"}),
+    [](const ::testing::TestParamInfo<BadCall>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace razidoziv::test
