@@ -7,6 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <fstream>
+#include <iterator>
 
 #include "ServiceFixture.h"
 #include "ServiceNames.h"
@@ -146,6 +148,22 @@ TEST_F(ServiceTest, CallsOnTwoPortsRunAtOnceAndOnOnePortOneAtATime) {
     StopOtherModule();
     const std::vector<std::string> frames = StopModule();
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 1);
+}
+
+TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
+    std::ifstream in(INTERFACE_XML, std::ios::binary);
+    const std::string xml{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t first = xml.find("<interface");
+    const std::size_t end = xml.rfind("</interface>");
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string interface = xml.substr(first, end + 12 - first);
+    const QDBusMessage reply = QDBusConnection::systemBus().call(QDBusMessage::createMethodCall(
+        QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect")));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const std::string introspected = reply.arguments().value(0).toString().toStdString();
+    EXPECT_NE(introspected.find(interface), std::string::npos) << introspected;
 }
 
 // A call made on the bus as any program may make it.
