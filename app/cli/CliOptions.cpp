@@ -95,8 +95,9 @@ information or the clear failed, 3 a module other than the one named was found, 
 named one answered on two ports, 4 record --verify: the record and the journal differ,
 5 record --verify: the record or the journal could not be read, 6 certificate: a named
 module has no certificate of clearing in the file, 7 clear: the record did not take a
-clear's outcome, 64 wrong usage. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
-razidoziv-cli(1) tells more.
+clear's outcome, 64 wrong usage; through razidozivd, 69 the service could not take the call
+now, 77 polkit did not allow it. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The
+manual page razidoziv-cli(1) tells more.
 )";
 
 const char* const HelpPointer = "Try 'razidoziv-cli --help'.";
