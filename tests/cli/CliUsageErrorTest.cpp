@@ -76,6 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"newest_with_verify",
                        {"record", "--verify", "-n", "2"},
                        "razidoziv-cli: -n/--newest belongs to record (not --verify)\n" + TryHelp},
+        UsageErrorCase{"direct_with_record",
+                       {"record", "--direct"},
+                       "razidoziv-cli: --direct belongs to scan, clear and ports\n" + TryHelp},
+        UsageErrorCase{
+            "direct_misspelt",
+            {"clear", "--serial", "MK200417", "--drect"},
+            "razidoziv-cli: unknown option '--drect'; did you mean '--direct'?\n" + TryHelp},
         UsageErrorCase{"reverse_with_scan",
                        {"scan", "-r"},
                        "razidoziv-cli: -r/--reverse belongs to record (not --verify)\n" + TryHelp},

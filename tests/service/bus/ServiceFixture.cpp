@@ -39,7 +39,7 @@ void ServiceFixture::SetUpTestSuite() {
     static int argc = 1;
     static char name[] = "service_bus_tests";
     static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+    static QCoreApplication application(argc, argv);
 }
 
 razidoziv::test::RunAs ServiceFixture::Operator() {

@@ -100,6 +100,16 @@ TEST_F(ServiceTest, AnOperatorWithoutTheRightIsRefusedBeforeAnyFrame) {
     EXPECT_TRUE(RecordLines().empty());
 }
 
+TEST_F(ServiceTest, DirectOpensThePortsInTheProgramItself) {
+    StartModule(5, {});
+    // The operator is not in dialout: the port the module is on is not theirs to open.
+    const ProgramResult direct =
+        RunThrough(Operator(), {"scan", "--port", "COM5", "--json", "--direct"});
+    EXPECT_EQ(direct.exitCode, 1) << direct.err;
+    EXPECT_NE(direct.out.find("\"reason\":\"access_denied\""), std::string::npos) << direct.out;
+    EXPECT_EQ(StopModule(), std::vector<std::string>{});
+}
+
 TEST_F(ServiceTest, ACallerKilledMidClearLeavesTheClearWholeInTheRecord) {
     // The first F06 goes unanswered, so the clear is still on when the caller goes; its
     // second try is answered.
