@@ -1,10 +1,12 @@
 #include "ThroughService.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "ExitStatus.h"
 #include "ProgressBoard.h"
+#include "SerialDevice.h"
 #include "ServiceClient.h"
 #include "ServiceNames.h"
 #include "Settings.h"
@@ -48,6 +50,10 @@ void Print(const std::string& text) {
 
 bool GoesThroughService(const CliOptions& options) {
     if (options.direct) return false;
+    // A trial's own ports (the demo's, the tests') are its caller's; the service has the
+    // machine's.
+    const char* trialPorts = std::getenv(PortFolderVariable);
+    if (trialPorts != nullptr && trialPorts[0] != '\0') return false;
     const bool onPorts =
         options.command == Command::Clear || options.command == Command::Ports ||
         (options.command == Command::Scan && (options.all || !options.ports.empty()));

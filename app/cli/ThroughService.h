@@ -5,8 +5,8 @@
 namespace razidoziv::cli {
 
 // Whether the command goes through razidozivd: ports, scan of named ports or of every module,
-// and clear, unless --direct, where the system bus has the service. The window's own scan
-// (scan alone) is always run here.
+// and clear, unless --direct or a trial's own ports (RAZIDOZIV_PORT_DIR), where the system bus
+// has the service. The window's own scan (scan alone) is always run here.
 bool GoesThroughService(const CliOptions& options);
 
 // Runs the command through the service with the progress board on standard error, prints the

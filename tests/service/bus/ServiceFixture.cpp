@@ -77,7 +77,9 @@ const OperatorPlace& ServiceFixture::PlaceOf(const razidoziv::test::RunAs& as) {
 std::unique_ptr<ProgramRun> ServiceFixture::StartThrough(
     const razidoziv::test::RunAs& as, const std::vector<std::string>& arguments) {
     const OperatorPlace& place = PlaceOf(as);
-    return place.Start(place.cli(), arguments, {"HOME=" + place.home().string(), "TZ=UTC"});
+    // The ports are the service's: the client has no folder of its own for them.
+    return place.Start(place.cli(), arguments,
+                       {"HOME=" + place.home().string(), "TZ=UTC", "RAZIDOZIV_PORT_DIR="});
 }
 
 ProgramResult ServiceFixture::RunThrough(const razidoziv::test::RunAs& as,

@@ -102,11 +102,12 @@ TEST_F(ServiceTest, AnOperatorWithoutTheRightIsRefusedBeforeAnyFrame) {
 
 TEST_F(ServiceTest, DirectOpensThePortsInTheProgramItself) {
     StartModule(5, {});
-    // The operator is not in dialout: the port the module is on is not theirs to open.
+    // The module is on the service's COM5; the operator's own COM5 is the machine's, which is
+    // not theirs to open (no dialout), and the module hears nothing.
     const ProgramResult direct =
         RunThrough(Operator(), {"scan", "--port", "COM5", "--json", "--direct"});
     EXPECT_EQ(direct.exitCode, 1) << direct.err;
-    EXPECT_NE(direct.out.find("\"reason\":\"access_denied\""), std::string::npos) << direct.out;
+    EXPECT_NE(direct.out.find("\"outcome\":\"not_found\""), std::string::npos) << direct.out;
     EXPECT_EQ(StopModule(), std::vector<std::string>{});
 }
 
