@@ -39,7 +39,7 @@ constexpr const char* ColumnFields[RecordColumns] = {
     "RAZIDOZIV_ADAPTER_SERIAL",
 };
 
-constexpr const char* ProgramNames[] = {"razidoziv", "razidoziv-cli"};
+constexpr const char* ProgramNames[] = {"razidoziv", "razidoziv-cli", "razidozivd"};
 // What /proc shows, and so journald records, for a program whose file was replaced while it
 // ran (a package upgrade under a running window).
 constexpr std::string_view Replaced = " (deleted)";

@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* ToolProgramNames[] = {"razidoziv-cli", "razidoziv"};
+constexpr const char* ToolProgramNames[] = {"razidoziv-cli", "razidoziv", "razidozivd"};
 
 // What the system shows for a running program whose file was replaced (a package upgrade).
 constexpr std::string_view Replaced = " (deleted)";
