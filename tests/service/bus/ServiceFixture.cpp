@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "CsvFields.h"
+#include "JournalEntries.h"
 #include "ServiceNames.h"
 
 namespace razidoziv::test {
@@ -56,7 +57,8 @@ void ServiceFixture::SetUp() {
     if (Operator().uid == 0) GTEST_SKIP() << "runs beside a private system bus (in-private-bus)";
     ASSERT_FALSE(ServiceOnBus()) << "the bus has a razidozivd already";
     std::vector<std::string> environment = PrivateEnvironment();
-    environment.push_back("RAZIDOZIV_NO_SYSTEM_LOG=1");
+    // Beside a private journal the service's clears go to it, as on the machine.
+    if (PrivateJournalProcess() == 0) environment.push_back("RAZIDOZIV_NO_SYSTEM_LOG=1");
     service_ = std::make_unique<ProgramRun>(RAZIDOZIVD, std::vector<std::string>{},
                                             EnvironmentWithoutDisplay(environment));
     ASSERT_TRUE(service_->started());

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "JournalEntries.h"
 #include "ServiceFixture.h"
 #include "ServiceNames.h"
 
@@ -159,6 +160,31 @@ TEST_F(ServiceTest, CallsOnTwoPortsRunAtOnceAndOnOnePortOneAtATime) {
     StopOtherModule();
     const std::vector<std::string> frames = StopModule();
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 1);
+}
+
+TEST_F(ServiceTest, ItsJournalEntriesNameTheCallerAndTheRecordMatchesThem) {
+    if (PrivateJournalProcess() == 0) {
+        GTEST_SKIP() << "runs beside a private journal too (in-private-journal)";
+    }
+    StartModule(5, {});
+    const ProgramResult clear =
+        RunThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5"});
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    const std::vector<JournalEntry> entries =
+        JournalEntries({"RAZIDOZIV_SERIAL=MK200417"}, 2, Generous);
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string caller = "uid " + std::to_string(Operator().uid) + ", pid ";
+    const std::string program = PlaceOf(Operator()).cli().string();
+    for (const JournalEntry& entry : entries) {
+        const std::string& named = entry.at("RAZIDOZIV_CALLER");
+        EXPECT_TRUE(named.starts_with(caller) && named.ends_with(", " + program)) << named;
+        EXPECT_EQ(entry.at("RAZIDOZIV_DETAIL").find("requested by " + named), 0u);
+        EXPECT_EQ(entry.at("_EXE"), std::filesystem::canonical(RAZIDOZIVD).string());
+    }
+    // The service's program is the tool's where it is installed; here it is named.
+    const ProgramResult verify =
+        RunCli({"record", "--verify", "--json", "--trusted-program", RAZIDOZIVD});
+    EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
 }
 
 TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
