@@ -389,11 +389,12 @@ TEST(TrustRule, ACollectorsEntriesAreNotHeldToThisMachinesUsers) {
 // The programs trusted are found beside the running one: razidoziv and razidoziv-cli in its
 // folder and in the tool's libexec folder relative to it, wherever it is installed.
 TEST(TrustRule, TheProgramsBesideTheRunningOne) {
-    EXPECT_EQ(
-        ToolProgramsBeside("/srv/prefix/bin/razidoziv-cli"),
-        (std::vector<std::string>{"/srv/prefix/bin/razidoziv-cli", "/srv/prefix/bin/razidoziv",
-                                  "/srv/prefix/libexec/razidoziv/razidoziv-cli",
-                                  "/srv/prefix/libexec/razidoziv/razidoziv"}));
+    EXPECT_EQ(ToolProgramsBeside("/srv/prefix/bin/razidoziv-cli"),
+              (std::vector<std::string>{"/srv/prefix/bin/razidoziv-cli",
+                                        "/srv/prefix/bin/razidoziv", "/srv/prefix/bin/razidozivd",
+                                        "/srv/prefix/libexec/razidoziv/razidoziv-cli",
+                                        "/srv/prefix/libexec/razidoziv/razidoziv",
+                                        "/srv/prefix/libexec/razidoziv/razidozivd"}));
     EXPECT_TRUE(ToolProgramsBeside("").empty());
     // This test's own program is the one running.
     const std::vector<std::string> here = ToolProgramsHere();
