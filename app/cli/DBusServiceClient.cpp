@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QStringList>
+#include <cstdio>
 
 #include "ServiceClient.h"
 #include "ServiceNames.h"
@@ -77,18 +78,17 @@ ServiceAnswer CallService(const ServiceRequest& request, SweepProgress& progress
     const QString name = QLatin1String(ServiceBusName);
     const QString path = QLatin1String(ServiceObjectPath);
     const QString interface = QLatin1String(ServiceInterface);
-    bus.connect(name, path, interface, QStringLiteral("Trying"), &receiver,
-                SLOT(Trying(int, QString, QString, int)));
-    bus.connect(name, path, interface, QStringLiteral("Finished"), &receiver,
-                SLOT(Finished(int, QString)));
+    // Without its signals the work goes on all the same; only its progress is not shown. The
+    // receiver's end takes the connections away.
+    const bool trying = bus.connect(name, path, interface, QStringLiteral("Trying"), &receiver,
+                                    SLOT(Trying(int, QString, QString, int)));
+    const bool finished = bus.connect(name, path, interface, QStringLiteral("Finished"), &receiver,
+                                      SLOT(Finished(int, QString)));
+    if (!trying || !finished) std::fputs("razidoziv-cli: no progress from razidozivd\n", stderr);
     QDBusPendingCallWatcher watcher(bus.asyncCall(CallOf(request), AnswerWithinMs));
     QEventLoop loop;
     QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     if (!watcher.isFinished()) loop.exec();
-    bus.disconnect(name, path, interface, QStringLiteral("Trying"), &receiver,
-                   SLOT(Trying(int, QString, QString, int)));
-    bus.disconnect(name, path, interface, QStringLiteral("Finished"), &receiver,
-                   SLOT(Finished(int, QString)));
     const QDBusMessage reply = watcher.reply();
     ServiceAnswer answer;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != "ssi") {

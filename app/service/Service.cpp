@@ -30,14 +30,25 @@ QString ErrorName(const char* error) {
     return QString::fromLatin1(error);
 }
 
+// A message the bus does not take is lost with its connection; the service goes on with the
+// next call, and the work already done stays done (and recorded).
+void Send(const QDBusConnection& bus, const QDBusMessage& message) {
+    if (!bus.send(message)) {
+        qWarning("razidozivd: the bus did not take a message for %s",
+                 qPrintable(message.service()));
+    }
+}
+
 // The work's standard output: the JSON document's line, then the text.
-void Reply(const QDBusConnection& bus, const QDBusMessage& message, const QByteArray& out,
-           int status) {
+QDBusMessage ReplyOf(const QDBusMessage& message, const QByteArray& out, int status) {
     const qsizetype newline = out.indexOf('\n');
-    const QByteArray json = newline < 0 ? out : out.left(newline);
-    const QByteArray text = newline < 0 ? QByteArray() : out.mid(newline + 1);
-    bus.send(message.createReply(
-        {QString::fromUtf8(json), QString::fromUtf8(text), QVariant::fromValue(status)}));
+    if (newline <= 0) {
+        return message.createErrorReply(ErrorName(cli::ServiceFailedError),
+                                        QStringLiteral("the work ended without a report"));
+    }
+    return message.createReply({QString::fromUtf8(out.left(newline)),
+                                QString::fromUtf8(out.mid(newline + 1)),
+                                QVariant::fromValue(status)});
 }
 
 }  // namespace
@@ -51,7 +62,7 @@ QString Service::introspect(const QString&) const {
 }
 
 void Service::Refuse(const QDBusMessage& message, const char* error, const std::string& why) {
-    bus_.send(message.createErrorReply(ErrorName(error), QString::fromStdString(why)));
+    Send(bus_, message.createErrorReply(ErrorName(error), QString::fromStdString(why)));
 }
 
 bool Service::handleMessage(const QDBusMessage& message, const QDBusConnection&) {
@@ -132,7 +143,7 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
             if (!step->finished) {
                 signal << QString::fromStdString(step->lineSettings) << step->tryNumber;
             }
-            bus_.send(signal);
+            Send(bus_, signal);
         }
     };
     connect(work, &QProcess::readyReadStandardError, this, tell);
@@ -146,7 +157,7 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
                 } else if (status == cli::ExitUsage) {
                     Refuse(message, cli::InvalidArgsError, out.trimmed().toStdString());
                 } else {
-                    Reply(bus_, message, out, status);
+                    Send(bus_, ReplyOf(message, out, status));
                 }
                 work->deleteLater();
                 Done();
