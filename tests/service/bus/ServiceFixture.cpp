@@ -26,14 +26,14 @@ razidoziv::test::RunAs UserOf(const char* variable) {
     return {uid, gid, {gid}};
 }
 
-bool ServiceOnBus() {
+}  // namespace
+
+bool ServiceFixture::ServiceNameOwned() {
     return QDBusConnection::systemBus()
         .interface()
         ->isServiceRegistered(QLatin1String(cli::ServiceBusName))
         .value();
 }
-
-}  // namespace
 
 void ServiceFixture::SetUpTestSuite() {
     // QtDBus wants the application object before the first connection.
@@ -55,7 +55,7 @@ razidoziv::test::RunAs ServiceFixture::Stranger() {
 
 void ServiceFixture::SetUp() {
     if (Operator().uid == 0) GTEST_SKIP() << "runs beside a private system bus (in-private-bus)";
-    ASSERT_FALSE(ServiceOnBus()) << "the bus has a razidozivd already";
+    ASSERT_FALSE(ServiceNameOwned()) << "the bus has a razidozivd already";
     std::vector<std::string> environment = PrivateEnvironment();
     // Beside a private journal the service's clears go to it, as on the machine.
     if (PrivateJournalProcess() == 0) environment.push_back("RAZIDOZIV_NO_SYSTEM_LOG=1");
@@ -63,10 +63,20 @@ void ServiceFixture::SetUp() {
                                             EnvironmentWithoutDisplay(environment));
     ASSERT_TRUE(service_->started());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ServiceOnBus() && std::chrono::steady_clock::now() < deadline) {
+    while (!ServiceNameOwned() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(ServiceOnBus()) << "razidozivd did not come on the bus: " << service_->Wait(0).err;
+    ASSERT_TRUE(ServiceNameOwned())
+        << "razidozivd did not come on the bus: " << service_->Wait(0).err;
+}
+
+bool ServiceFixture::StopService() {
+    service_.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (ServiceNameOwned() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return !ServiceNameOwned();
 }
 
 const OperatorPlace& ServiceFixture::PlaceOf(const razidoziv::test::RunAs& as) {

@@ -35,11 +35,15 @@ class ServiceFixture : public CliFixture {
     // The lines of the machine's record, each field by its column's name.
     std::vector<std::map<std::string, std::string>> RecordLines() const;
 
+    // Whether the bus has a program on the service's name.
+    static bool ServiceNameOwned();
     // Where the user runs razidoziv-cli from.
     const OperatorPlace& PlaceOf(const razidoziv::test::RunAs& as);
 
-  private:
+    // Stops the service; true once its name has left the bus.
+    bool StopService();
 
+  private:
     std::unique_ptr<ProgramRun> service_;
     std::map<uid_t, std::unique_ptr<OperatorPlace>> places_;
     SimProcess other_;

@@ -6,6 +6,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <fstream>
 #include <iterator>
@@ -203,6 +207,84 @@ TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
     EXPECT_NE(introspected.find(interface), std::string::npos) << introspected;
 }
 
+// The service's progress signals as they come, each as "Trying COM5 57600,e,8,1 #1" or
+// "Finished COM5".
+class StepsHeard : public QObject {
+    Q_OBJECT
+
+  public:
+    std::vector<std::string> steps;
+
+  public slots:
+    void Trying(int number, const QString& device, const QString& line, int tryNumber) {
+        steps.push_back("Trying " + Port(number, device) + " " + line.toStdString() + " #" +
+                        std::to_string(tryNumber));
+    }
+    void Finished(int number, const QString& device) {
+        steps.push_back("Finished " + Port(number, device));
+    }
+
+  private:
+    static std::string Port(int number, const QString& device) {
+        return number > 0 ? "COM" + std::to_string(number) : device.toStdString();
+    }
+};
+
+TEST_F(ServiceTest, ItsCallerHearsEveryStepBeforeTheAnswer) {
+    StartModule(5, {"--line", "57600,e,8,1"});
+    QDBusConnection bus = QDBusConnection::systemBus();
+    StepsHeard heard;
+    for (const char* step : {"Trying", "Finished"}) {
+        ASSERT_TRUE(bus.connect(
+            QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+            QLatin1String(cli::ServiceInterface), QLatin1String(step), &heard,
+            std::string_view(step) == "Trying" ? SLOT(Trying(int, QString, QString, int))
+                                               : SLOT(Finished(int, QString))));
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+        QLatin1String(cli::ServiceInterface), QStringLiteral("Scan"));
+    call << QStringList{"COM5"} << false << QStringLiteral("english");
+    QDBusPendingCallWatcher watcher(bus.asyncCall(call, Generous));
+    QEventLoop loop;
+    std::size_t heardBeforeTheAnswer = 0;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, [&] {
+        heardBeforeTheAnswer = heard.steps.size();
+        loop.quit();
+    });
+    if (!watcher.isFinished()) loop.exec();
+    const QDBusMessage reply = watcher.reply();
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(2).toInt(), 0);
+    // The sweep's settings in the table's order up to the module's, each tried until the
+    // module answered there, then the port's end; nothing after the answer.
+    ASSERT_GE(heard.steps.size(), 2u);
+    EXPECT_EQ(heardBeforeTheAnswer, heard.steps.size());
+    EXPECT_TRUE(heard.steps.front().starts_with("Trying COM5 ")) << heard.steps.front();
+    // A pseudo-terminal tells only the speed: the first setting of the module's speed answers.
+    const QJsonObject report =
+        QJsonDocument::fromJson(reply.arguments().value(0).toString().toUtf8()).object();
+    const std::string line = report.value(QStringLiteral("line_setting")).toString().toStdString();
+    EXPECT_TRUE(line.starts_with("57600,")) << line;
+    EXPECT_EQ(heard.steps[heard.steps.size() - 2], "Trying COM5 " + line + " #1");
+    EXPECT_EQ(heard.steps.back(), "Finished COM5");
+    EXPECT_EQ(StopModule().front(), "S01");
+}
+
+TEST_F(ServiceTest, OnlyTheServicesUserOwnsItsName) {
+    // Another program as another user cannot stand in for the service, even with the name free.
+    ASSERT_TRUE(StopService());
+    const OperatorPlace& place = PlaceOf(Stranger());
+    const std::filesystem::path copy = place.home() / "razidozivd";
+    std::filesystem::copy_file(RAZIDOZIVD, copy);
+    std::filesystem::permissions(copy, std::filesystem::perms(0755));
+    const ProgramResult stranger = place.Run(copy.string(), {}, {}, Generous);
+    EXPECT_EQ(stranger.exitCode, 1);
+    EXPECT_NE(stranger.err.find("com.telquin.RaziDoziv1 is not ours"), std::string::npos)
+        << stranger.err;
+    EXPECT_NE(stranger.err.find("not allowed to own"), std::string::npos) << stranger.err;
+}
+
 // A call made on the bus as any program may make it.
 struct BadCall {
     const char* name;
@@ -257,3 +339,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace razidoziv::test
+
+#include "ServiceTest.moc"
