@@ -18,6 +18,10 @@ std::string ClearInterruptedAfterF06Words(int language);
 // lines away and says that the command was interrupted; Command::None says nothing.
 void SayInterruptedOnEndingSignal(Command command, int language);
 
+// The same for a clear through razidozivd: the signal ends the wait, not the clear, which the
+// service finishes and records.
+void SayLeftToServiceOnEndingSignal(int language);
+
 // Takes the progress lines away, says the words and ends the program as the signal does.
 [[noreturn]] void EndInterrupted(const std::string& words, int signal);
 

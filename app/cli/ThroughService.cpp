@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ExitStatus.h"
+#include "Interrupted.h"
 #include "ProgressBoard.h"
 #include "SerialDevice.h"
 #include "ServiceClient.h"
@@ -61,6 +62,7 @@ bool GoesThroughService(const CliOptions& options) {
 }
 
 int RunThroughService(const CliOptions& options) {
+    if (options.command == Command::Clear) SayLeftToServiceOnEndingSignal(LanguageIndex);
     ServiceAnswer answer;
     {
         ProgressBoard progress(LanguageIndex);

@@ -143,6 +143,26 @@ TEST_F(ServiceTest, ACallerKilledMidClearLeavesTheClearWholeInTheRecord) {
     EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 2);
 }
 
+TEST_F(ServiceTest, CtrlCMidClearEndsTheWaitAndNotTheClear) {
+    StartModule(5, {"--silent", "F06:1"});
+    std::unique_ptr<ProgramRun> client =
+        StartThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5"});
+    ASSERT_TRUE(ModuleReceived("F06"));
+    ASSERT_EQ(client->Signal(SIGINT), 0);
+    const ProgramResult interrupted = client->Wait(Generous);
+    EXPECT_EQ(interrupted.signal, SIGINT);
+    EXPECT_EQ(interrupted.err,
+              "razidoziv-cli: no longer waiting: razidozivd goes on with the clear and records "
+              "how it ends; 'razidoziv-cli record' tells.\n");
+    std::vector<std::map<std::string, std::string>> lines;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Generous);
+    while ((lines = RecordLines()).size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["event"], "cleared");
+}
+
 TEST_F(ServiceTest, CallsOnTwoPortsRunAtOnceAndOnOnePortOneAtATime) {
     // A silent port is swept for seconds; a clear on the other port ends meanwhile.
     StartOtherModule(6, {"--silent", "S01"});
