@@ -10,10 +10,7 @@ if(NOT Qt6LinguistTools_FOUND)
         "the build host's Qt (QT_HOST_PATH).")
 endif()
 
-# One file a language, by LanguageIndex after English.
-set(RAZIDOZIV_TS_FILES
-    ${PROJECT_SOURCE_DIR}/resources/translations/razidoziv_zh_CN.ts
-    ${PROJECT_SOURCE_DIR}/resources/translations/razidoziv_zh_TW.ts)
+include(${CMAKE_CURRENT_LIST_DIR}/TranslationFiles.cmake)
 # Where lupdate looks for the words marked for translation, on every platform at once.
 file(GLOB_RECURSE RAZIDOZIV_TRANSLATED_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/shell/*.cpp ${PROJECT_SOURCE_DIR}/record/*.cpp
