@@ -20,6 +20,7 @@ struct LanguageFile {
     const char* name;
     const char* file;
     const char* tsLanguage;
+    int language;  // LanguageIndex
 };
 
 void PrintTo(const LanguageFile& row, std::ostream* out) {
@@ -99,11 +100,12 @@ TEST_P(TranslationFileTest, IsWhatTheProgramsSay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, TranslationFileTest,
-    ::testing::Values(LanguageFile{"Simplified", "razidoziv_zh_CN.ts", "zh_CN"},
-                      LanguageFile{"Traditional", "razidoziv_zh_TW.ts", "zh_TW"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, TranslationFileTest,
+                         ::testing::Values(LanguageFile{"Simplified", "razidoziv_zh_CN.ts", "zh_CN",
+                                                        LanguageChineseGB},
+                                           LanguageFile{"Traditional", "razidoziv_zh_TW.ts",
+                                                        "zh_TW", LanguageChineseBIG5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct WordCase {
     const char* name;
