@@ -12,8 +12,11 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TranslationFiles.cmake)
 # Where lupdate looks for the words marked for translation, on every platform at once.
-file(GLOB_RECURSE RAZIDOZIV_TRANSLATED_SOURCES CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/shell/*.cpp ${PROJECT_SOURCE_DIR}/record/*.cpp
-    ${PROJECT_SOURCE_DIR}/maintenance/*.cpp ${PROJECT_SOURCE_DIR}/app/*.cpp)
+set(RAZIDOZIV_TRANSLATED_SOURCES)
+foreach(folder shell record maintenance app)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp
+        ${PROJECT_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND RAZIDOZIV_TRANSLATED_SOURCES ${sources})
+endforeach()
 # No line numbers, so that a change of the code leaves the translations' files alone.
 set(RAZIDOZIV_LUPDATE_OPTIONS -locations none -no-obsolete -silent)
