@@ -58,8 +58,9 @@ std::string KeyByTime(std::string_view time, std::string_view machine, std::stri
     return "T" + KeyPart(time) + KeyPart(machine) + KeyPart(event);
 }
 
+// A face this program does not know (an edited record) is taken for the command line's.
 const char* ProgramOfFace(std::string_view face) {
-    return face == "window" ? "razidoziv" : "razidoziv-cli";
+    return ProgramOf(FromStored<ProgramFace>(face).value_or(ProgramFace::CommandLine));
 }
 
 QJsonArray LineNumbers(const RecordClear& clear, const std::vector<RecordEvent>& lines) {
@@ -225,12 +226,12 @@ const char* LineWitnessName(LineWitness::State state) {
 
 JournalWitnesses::JournalWitnesses(const std::vector<JournalClearEntry>& journal) {
     for (const JournalClearEntry& entry : journal) {
-        const std::string* event = FieldOf(entry, "RAZIDOZIV_EVENT");
+        const std::string* event = FieldOf(entry, ColumnSpec(ColumnEvent).field);
         if (event == nullptr) continue;
-        const std::string* id = FieldOf(entry, "RAZIDOZIV_CLEAR_ID");
+        const std::string* id = FieldOf(entry, ColumnSpec(ColumnClear).field);
         if (id != nullptr && !id->empty()) byLine_[KeyById(*id, *event)].push_back(&entry);
-        const std::string* time = FieldOf(entry, "RAZIDOZIV_TIME");
-        const std::string* machine = FieldOf(entry, "RAZIDOZIV_MACHINE");
+        const std::string* time = FieldOf(entry, ColumnSpec(ColumnTime).field);
+        const std::string* machine = FieldOf(entry, ColumnSpec(ColumnMachine).field);
         if (time != nullptr && machine != nullptr)
             byLine_[KeyByTime(*time, *machine, *event)].push_back(&entry);
     }
