@@ -130,9 +130,9 @@ bool ClearRecord::Finish(const ClearResult& result) {
     entry_.check = result.check;
     entry_.reason = result.reason;
     entry_.detail = result.detail;
-    ClearEventKind event = ClearEventKind::Failed;
-    if (result.kind == ClearResult::Kind::Cleared) event = ClearEventKind::Cleared;
-    if (result.kind == ClearResult::Kind::NotCleared) event = ClearEventKind::NotCleared;
+    // A result is an outcome, never a start.
+    const ClearEventKind event =
+        result.kind == ClearEventKind::Starting ? ClearEventKind::Failed : result.kind;
     RecordFailure failure;
     const bool written = Write(event, failure);
     ToSystemLog(entry_);

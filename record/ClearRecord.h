@@ -23,7 +23,9 @@ inline constexpr const char* InterruptedReason = Stored(ClearReason::Interrupted
 
 // The outcome of a clear as its last line tells it.
 struct ClearResult {
-    enum class Kind { Cleared, Failed, NotCleared } kind = Kind::Failed;
+    // The outcome's event: Cleared, Failed or NotCleared.
+    using Kind = ClearEventKind;
+    Kind kind = Kind::Failed;
     ClearCheck check = ClearCheck::None;
     // Why it was not cleared, as the record keeps it (Stored of a ClearReason); empty when
     // cleared.
