@@ -1,9 +1,10 @@
 #include "ClearRecordClears.h"
 
+#include <array>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 
 namespace razidoziv {
 
@@ -15,12 +16,12 @@ std::optional<ClearEventKind> EventOf(const RecordEvent& line) {
 }
 
 // What a line of the first shape is paired by.
-using Owner = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+using Owner = std::array<std::string, std::size(OwnerColumns)>;
 
 Owner OwnerOf(const RecordEvent& line) {
-    return {std::string(line.Column(ColumnMachine)), std::string(line.Column(ColumnUser)),
-            std::string(line.Column(ColumnFace)), std::string(line.Column(ColumnDevice)),
-            std::string(line.Column(ColumnSerial))};
+    Owner owner;
+    for (std::size_t i = 0; i < owner.size(); ++i) owner[i] = line.Column(OwnerColumns[i]);
+    return owner;
 }
 
 }  // namespace

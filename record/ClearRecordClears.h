@@ -16,6 +16,11 @@ namespace razidoziv {
 // starting line goes with the next outcome of the same machine, user, face, device and serial
 // number, and a second starting line before that outcome leaves the first without one.
 
+// The columns a line of the first shape is paired by: the same machine, user, face, device and
+// serial number.
+inline constexpr RecordColumn OwnerColumns[] = {ColumnMachine, ColumnUser, ColumnFace, ColumnDevice,
+                                                ColumnSerial};
+
 struct RecordClear {
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
     std::size_t starting = None;  // index of its starting line among the lines; None: not seen

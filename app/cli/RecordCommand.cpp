@@ -81,7 +81,7 @@ IndexedLine EntryOf(const RecordEvent& line, std::uint16_t record, const KeyedDi
         return entry;
     }
     key.clear();
-    for (const int column : {ColumnMachine, ColumnUser, ColumnFace, ColumnDevice, ColumnSerial})
+    for (const RecordColumn column : OwnerColumns)
         AppendKeyField(key, line.Column(column));
     entry.key = digest.Of(key);
     return entry;
