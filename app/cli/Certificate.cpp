@@ -23,6 +23,11 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The key of a column of the record, as every JSON names it.
+QString Key(int column) {
+    return QString::fromLatin1(ColumnSpec(column).jsonKey);
+}
+
 QJsonValue TextOrNull(const std::string* text) {
     return text == nullptr ? QJsonValue() : QJsonValue(Utf8(*text));
 }
@@ -71,14 +76,13 @@ QJsonObject ClearObject(const ClearEvidence& evidence, const CertificateRequest&
     QJsonObject object;
     object[QStringLiteral("certificate")] = evidence.certified;
     object[QStringLiteral("page")] = QJsonValue();
-    object[QStringLiteral("clear")] = column(ColumnClear);
+    object[Key(ColumnClear)] = column(ColumnClear);
     object[QStringLiteral("outcome")] = WordOrNull(WordOf(WordKind::Outcome, OutcomeName(result)));
-    object[QStringLiteral("check")] = OutcomeColumn(outcome, WordKind::Check, ColumnCheck);
-    object[QStringLiteral("reason")] = OutcomeColumn(outcome, WordKind::Reason, ColumnReason);
-    object[QStringLiteral("reason_text")] =
-        outcome == nullptr || outcome->Column(ColumnDetail).empty()
-            ? QJsonValue()
-            : QJsonValue(Utf8(outcome->Column(ColumnDetail)));
+    object[Key(ColumnCheck)] = OutcomeColumn(outcome, WordKind::Check, ColumnCheck);
+    object[Key(ColumnReason)] = OutcomeColumn(outcome, WordKind::Reason, ColumnReason);
+    object[Key(ColumnDetail)] = outcome == nullptr || outcome->Column(ColumnDetail).empty()
+                                    ? QJsonValue()
+                                    : QJsonValue(Utf8(outcome->Column(ColumnDetail)));
     object[QStringLiteral("station")] = column(ColumnMachine);
     object[QStringLiteral("operator")] = column(ColumnUser);
     AddTime(object, QStringLiteral("started"), starting);
@@ -88,8 +92,8 @@ QJsonObject ClearObject(const ClearEvidence& evidence, const CertificateRequest&
         took ? QJsonValue(static_cast<qint64>(*took)) : QJsonValue();
     object[QStringLiteral("maker")] = QString::fromLatin1(ModuleMaker);
     object[QStringLiteral("model")] = QString::fromLatin1(ModuleModel);
-    object[QStringLiteral("serial")] = Utf8(WithoutFormulaGuard(first.Column(ColumnSerial)));
-    object[QStringLiteral("version")] = Utf8(WithoutFormulaGuard(first.Column(ColumnVersion)));
+    object[Key(ColumnSerial)] = Utf8(WithoutFormulaGuard(first.Column(ColumnSerial)));
+    object[Key(ColumnVersion)] = Utf8(WithoutFormulaGuard(first.Column(ColumnVersion)));
     object[QStringLiteral("register")] = QStringLiteral("customer register");
     object[QStringLiteral("content_before")] =
         Utf8(WithoutFormulaGuard(first.Column(ColumnCustomer)));
@@ -97,14 +101,14 @@ QJsonObject ClearObject(const ClearEvidence& evidence, const CertificateRequest&
     object[QStringLiteral("method")] = QStringLiteral("overwrite with asterisks");
     object[QStringLiteral("program")] =
         QString::fromLatin1(ProgramOfFace(first.Column(ColumnFace)));
-    object[QStringLiteral("face")] = WordOrNull(WordOf(WordKind::Face, first.Column(ColumnFace)));
-    object[QStringLiteral("port")] = column(ColumnPort);
-    object[QStringLiteral("device")] = column(ColumnDevice);
-    object[QStringLiteral("line_setting")] = column(ColumnLineSetting);
-    object[QStringLiteral("adapter_link")] = column(ColumnAdapterLink);
-    object[QStringLiteral("adapter_usb")] = column(ColumnAdapterUsb);
-    object[QStringLiteral("adapter_product")] = column(ColumnAdapterProduct);
-    object[QStringLiteral("adapter_serial")] = column(ColumnAdapterSerial);
+    object[Key(ColumnFace)] = WordOrNull(WordOf(WordKind::Face, first.Column(ColumnFace)));
+    object[Key(ColumnPort)] = column(ColumnPort);
+    object[Key(ColumnDevice)] = column(ColumnDevice);
+    object[Key(ColumnLineSetting)] = column(ColumnLineSetting);
+    object[Key(ColumnAdapterLink)] = column(ColumnAdapterLink);
+    object[Key(ColumnAdapterUsb)] = column(ColumnAdapterUsb);
+    object[Key(ColumnAdapterProduct)] = column(ColumnAdapterProduct);
+    object[Key(ColumnAdapterSerial)] = column(ColumnAdapterSerial);
     // What witnesses it: the journal's entries for every line; the record alone; or why
     // nothing does.
     QString state;
