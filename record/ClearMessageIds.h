@@ -4,7 +4,8 @@
 
 namespace razidoziv {
 
-// The MESSAGE_IDs of the programs' entries in the journal, one for each event, in the order of
+// How the system's logs tell the programs' events apart. The MESSAGE_IDs of the entries in the
+// journal, one for each event, in the order of
 // ClearEventKind. Made once with systemd-id128 new; the catalog (packaging/razidoziv.catalog)
 // explains each.
 inline constexpr const char* ClearMessageIds[] = {
@@ -16,6 +17,19 @@ inline constexpr const char* ClearMessageIds[] = {
 
 constexpr const char* ClearMessageId(ClearEventKind kind) {
     return ClearMessageIds[static_cast<int>(kind)];
+}
+
+// The event ids of the same events in Windows' event log, registered with the installer's
+// message file: 1 to 4 in the same order.
+inline constexpr unsigned ClearEventLogIds[] = {1, 2, 3, 4};
+
+constexpr unsigned ClearEventLogId(ClearEventKind kind) {
+    return ClearEventLogIds[static_cast<int>(kind)];
+}
+
+// An outcome that is not a clear is an error to either log; a start and a clear are notices.
+constexpr bool IsErrorEvent(ClearEventKind kind) {
+    return kind == ClearEventKind::Failed || kind == ClearEventKind::NotCleared;
 }
 
 }  // namespace razidoziv

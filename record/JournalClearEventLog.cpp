@@ -65,9 +65,7 @@ bool SendToSystemLog(const ClearEvent& event) {
     if (!JournalTakesAnEntryNow()) return false;
     const SendV send = LoadedSendV();
     if (send == nullptr) return false;
-    const bool error =
-        event.kind == ClearEventKind::Failed || event.kind == ClearEventKind::NotCleared;
-    const int priority = error ? Error : Notice;
+    const int priority = IsErrorEvent(event.kind) ? Error : Notice;
     std::vector<std::string> fields = {
         "MESSAGE=" + event.message,
         std::string("MESSAGE_ID=") + ClearMessageId(event.kind),

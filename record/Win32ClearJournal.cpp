@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ClearJournal.h"
+#include "ClearMessageIds.h"
 #include "RecordVerification.h"
 #include "Win32ClearEventLog.h"
 #include "Win32ClearJournal.h"
@@ -24,10 +26,6 @@
 namespace razidoziv {
 
 namespace {
-
-// Starting, cleared, failed, not cleared.
-constexpr DWORD FirstClearEvent = 1;
-constexpr DWORD LastClearEvent = 4;
 
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
@@ -87,7 +85,10 @@ void KeepRecord(const BYTE* start, const JournalSelection& selection,
     const auto* source = reinterpret_cast<const wchar_t*>(start + sizeof(EVENTLOGRECORD));
     if (std::wstring(source) != EventLogSource) return;
     const DWORD id = record.EventID & 0xFFFF;
-    if (id < FirstClearEvent || id > LastClearEvent) return;
+    if (std::find(std::begin(ClearEventLogIds), std::end(ClearEventLogIds), id) ==
+        std::end(ClearEventLogIds)) {
+        return;
+    }
     JournalClearEntry entry;
     entry.cursor = std::to_string(record.RecordNumber);
     entry.realtimeUs = static_cast<std::uint64_t>(record.TimeGenerated) * 1000000;

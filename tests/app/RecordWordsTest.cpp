@@ -148,5 +148,18 @@ TEST(ClearMessageIds, OnePerEventAsTheCatalogHasThem) {
     EXPECT_STREQ(ClearMessageId(ClearEventKind::NotCleared), "5053171818204db5942a813c65941e4f");
 }
 
+// The same events in Windows' event log, as the installer's message file registers them, and
+// which of them either log takes as an error.
+TEST(ClearMessageIds, EventLogIdsAndErrors) {
+    EXPECT_EQ(ClearEventLogId(ClearEventKind::Starting), 1u);
+    EXPECT_EQ(ClearEventLogId(ClearEventKind::Cleared), 2u);
+    EXPECT_EQ(ClearEventLogId(ClearEventKind::Failed), 3u);
+    EXPECT_EQ(ClearEventLogId(ClearEventKind::NotCleared), 4u);
+    EXPECT_FALSE(IsErrorEvent(ClearEventKind::Starting));
+    EXPECT_FALSE(IsErrorEvent(ClearEventKind::Cleared));
+    EXPECT_TRUE(IsErrorEvent(ClearEventKind::Failed));
+    EXPECT_TRUE(IsErrorEvent(ClearEventKind::NotCleared));
+}
+
 }  // namespace
 }  // namespace razidoziv
