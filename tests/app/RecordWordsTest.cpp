@@ -3,8 +3,11 @@
 // never wrote read as no value.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ClearMessageIds.h"
 #include "RecordWords.h"
@@ -146,6 +149,18 @@ TEST(ClearMessageIds, OnePerEventAsTheCatalogHasThem) {
     EXPECT_STREQ(ClearMessageId(ClearEventKind::Cleared), "e6d5541dfaa244528fc0afec82c0eb96");
     EXPECT_STREQ(ClearMessageId(ClearEventKind::Failed), "f888f6c5ea844ff29f693b9068f90331");
     EXPECT_STREQ(ClearMessageId(ClearEventKind::NotCleared), "5053171818204db5942a813c65941e4f");
+}
+
+// The catalog that explains the entries has one entry for each id, in the order of the events.
+TEST(ClearMessageIds, TheCatalogExplainsEach) {
+    std::ifstream catalog(JOURNAL_CATALOG);
+    ASSERT_TRUE(catalog) << JOURNAL_CATALOG;
+    std::vector<std::string> explained;
+    for (std::string line; std::getline(catalog, line);) {
+        if (line.rfind("-- ", 0) == 0) explained.push_back(line.substr(3));
+    }
+    EXPECT_EQ(explained,
+              std::vector<std::string>(std::begin(ClearMessageIds), std::end(ClearMessageIds)));
 }
 
 // The same events in Windows' event log, as the installer's message file registers them, and
