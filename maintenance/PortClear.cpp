@@ -32,9 +32,9 @@ constexpr const char* NotRecordedWords[2] = {
         "The register was not cleared, and the record of clears could not take the clear's "
         "outcome.")};
 
-void Fail(ClearAttempt& attempt, const char* reason, std::string detail) {
+void Fail(ClearAttempt& attempt, ClearReason reason, std::string detail) {
     attempt.cleared = false;
-    attempt.reason = reason;
+    attempt.reason = Stored(reason);
     attempt.detail = std::move(detail);
 }
 
@@ -74,7 +74,7 @@ std::string InterruptedDetail(const ClearAttempt& attempt, int signal) {
 bool Interrupted(ClearAttempt& attempt) {
     const int signal = EndingSignalNoted();
     if (signal == 0) return false;
-    Fail(attempt, InterruptedReason, InterruptedDetail(attempt, signal));
+    Fail(attempt, ClearReason::Interrupted, InterruptedDetail(attempt, signal));
     return true;
 }
 
@@ -90,7 +90,8 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
         answered = true;
         const std::string heard = SerialNumberField(link);
         if (heard != serial) {
-            Fail(attempt, "other_module", "another module answers on the port: " + Shown(heard));
+            Fail(attempt, ClearReason::OtherModule,
+                 "another module answers on the port: " + Shown(heard));
             co_return false;
         }
         co_await PauseBeforeCommand(link);
@@ -101,12 +102,12 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
         if (Interrupted(attempt)) co_return false;
     }
     if (!answered) {
-        Fail(attempt, "no_answer", "the module no longer answers");
+        Fail(attempt, ClearReason::NoAnswer, "the module no longer answers");
     } else if (CameLate(link, CmdClear)) {
-        Fail(attempt, "late_confirmation",
+        Fail(attempt, ClearReason::LateConfirmation,
              "the confirmation of the clear came after its time: the register may be cleared");
     } else {
-        Fail(attempt, "no_confirmation", "the module did not confirm the clear");
+        Fail(attempt, ClearReason::NoConfirmation, "the module did not confirm the clear");
     }
     co_return false;
 }
@@ -119,12 +120,12 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
     const bool read = co_await RequestCustomer(link);
     if (Interrupted(attempt)) co_return false;
     if (!read) {
-        Fail(attempt, "no_read_back", "not cleared: the register could not be read back");
+        Fail(attempt, ClearReason::NoReadBack, "not cleared: the register could not be read back");
         co_return false;
     }
     attempt.readBackField = RegisterBytesRead(link);
     if (!ReadsBackCleared(attempt.readBackField)) {
-        Fail(attempt, "read_back_different",
+        Fail(attempt, ClearReason::ReadBackDifferent,
              "not cleared: the register reads back \"" + Shown(attempt.readBackField) + "\" (" +
                  ClearRecordHex(attempt.readBackField) + ")");
         co_return false;
@@ -136,7 +137,7 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
 
 ClearResult ResultOf(const ClearAttempt& attempt) {
     ClearResult result;
-    const bool interrupted = attempt.reason == InterruptedReason;
+    const bool interrupted = FromStored<ClearReason>(attempt.reason) == ClearReason::Interrupted;
     if (attempt.cleared) {
         result.kind = ClearResult::Kind::Cleared;
     } else if (attempt.confirmed && !interrupted) {
@@ -176,7 +177,7 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
     if (Interrupted(attempt)) co_return false;
     if (!link.port.OpenDevice(port.device, port.number, settings)) {
         const bool taken = link.port.lastFailure == OpenFailure::Busy;
-        Fail(attempt, taken ? "port_taken" : "port_unavailable",
+        Fail(attempt, taken ? ClearReason::PortTaken : ClearReason::PortUnavailable,
              taken ? "the port was taken by another program" : "the port would not open");
         co_return false;
     }

@@ -9,7 +9,9 @@
 namespace razidoziv::cli {
 
 // The words every JSON document of the command line spells its values with: one table per kind
-// of value, each word in snake_case and the same in every language. Where the record of clears
+// of value, each word in snake_case and the same in every language. The words of the values the
+// record keeps (events, checks, faces, reasons, a clear's outcome) are the record's own
+// (record/RecordWords.h); the tables here take them from there. Where the record of clears
 // (or the journal's copy of it) writes a value its own way, the word stands beside the record's,
 // and a document that shows the record's value shows the word instead. docs/json.md lists the
 // same tables; a test holds it against these.

@@ -66,8 +66,8 @@ constexpr RecordWords English = {
     QT_TRANSLATE_NOOP("RecordReport", "bytes that are not UTF-8"),
     QT_TRANSLATE_NOOP(
         "RecordReport",
-        "not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, "
-        "or too large)"),
+        "not read: not a regular file (a device, FIFO, socket or folder, or a link out of its "
+        "folder)"),
     QT_TRANSLATE_NOOP("RecordReport", "could not be read"),
     QT_TRANSLATE_NOOP("RecordReport", "not cleared"),
     QT_TRANSLATE_NOOP("RecordReport", "read back"),
@@ -83,23 +83,37 @@ const RecordWords& WordsOf(int language) {
 }
 
 std::string_view EventWord(std::string_view event, const RecordWords& words) {
-    if (event == "starting") return words.starting;
-    if (event == "cleared") return words.cleared;
-    if (event == "failed") return words.failed;
-    if (event == "not cleared") return words.notCleared;
+    const std::optional<ClearEventKind> known = FromStored<ClearEventKind>(event);
+    if (!known) return event;
+    switch (*known) {
+        case ClearEventKind::Starting:
+            return words.starting;
+        case ClearEventKind::Cleared:
+            return words.cleared;
+        case ClearEventKind::Failed:
+            return words.failed;
+        case ClearEventKind::NotCleared:
+            return words.notCleared;
+    }
     return event;
 }
 
 std::string_view CheckWord(std::string_view check, const RecordWords& words) {
-    if (check == "read back") return words.readBack;
-    if (check == "module confirmed") return words.moduleConfirmed;
+    switch (FromStored<ClearCheck>(check).value_or(ClearCheck::None)) {
+        case ClearCheck::ReadBack:
+            return words.readBack;
+        case ClearCheck::ModuleConfirmed:
+            return words.moduleConfirmed;
+        case ClearCheck::None:
+            break;
+    }
     return check;
 }
 
 // The outcome's event, the check it had and whether an ending signal stopped the clear.
 void AppendOutcome(std::string& out, const RecordEvent& line, const RecordWords& words) {
     AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
-    if (line.Column(ColumnReason) == InterruptedReason) {
+    if (FromStored<ClearReason>(line.Column(ColumnReason)) == ClearReason::Interrupted) {
         out += ", ";
         out += words.interrupted;
     }
@@ -111,9 +125,9 @@ void AppendOutcome(std::string& out, const RecordEvent& line, const RecordWords&
 }
 
 std::string_view FaceWord(std::string_view face, const RecordWords& words) {
-    if (face == "window") return words.window;
-    if (face == "command line") return words.commandLine;
-    return face;
+    const std::optional<ProgramFace> known = FromStored<ProgramFace>(face);
+    if (!known) return face;
+    return *known == ProgramFace::Window ? words.window : words.commandLine;
 }
 
 // A field as a JSON string; bytes that are not UTF-8 become U+FFFD.
@@ -148,14 +162,6 @@ void AppendJsonString(std::string& out, std::string_view field) {
     }
     out += '"';
 }
-
-constexpr const char* JsonKeys[RecordColumns] = {
-    "time",         "user",        "machine",         "face",
-    "port",         "device",      "line_setting",    "serial",
-    "version",      "customer",    "customer_hex",    "event",
-    "check",        "reason",      "reason_text",     "clear",
-    "adapter_link", "adapter_usb", "adapter_product", "adapter_serial",
-};
 
 void Flush(std::string& out, std::FILE* stream) {
     std::fwrite(out.data(), 1, out.size(), stream);
@@ -242,10 +248,11 @@ void AppendJsonValue(std::string& out, const RecordEvent& line, int column) {
         } else {
             AppendJsonString(out, word);
         }
-    } else if (column == ColumnDetail && value.empty()) {
+    } else if (ColumnSpec(column).shape == ColumnShape::Prose && value.empty()) {
         out += "null";
     } else {
-        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(value) : std::string(value));
+        const bool hex = ColumnSpec(column).shape == ColumnShape::Hex;
+        AppendJsonString(out, hex ? JsonHex(value) : std::string(value));
     }
 }
 
@@ -270,11 +277,9 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
     AppendJsonString(out, first.Column(ColumnClear));
     out += ",\"outcome\":";
     AppendJsonString(out, WordOf(WordKind::Outcome, OutcomeName(OutcomeOf(clear, lines))));
-    for (const auto& [key, column] :
-         {std::pair{"check", ColumnCheck}, std::pair{"reason", ColumnReason},
-          std::pair{"reason_text", ColumnDetail}}) {
+    for (const int column : {ColumnCheck, ColumnReason, ColumnDetail}) {
         out += ',';
-        AppendJsonKey(out, key);
+        AppendJsonKey(out, ColumnSpec(column).jsonKey);
         AppendJsonColumn(out, outcome, column);
     }
     out += ",\"started\":";
@@ -289,7 +294,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
             continue;
         }
         out += ',';
-        AppendJsonKey(out, JsonKeys[column]);
+        AppendJsonKey(out, ColumnSpec(column).jsonKey);
         AppendJsonValue(out, first, column);
     }
     out += ',';
@@ -418,7 +423,7 @@ void PrintJsonLinesBatch(const std::vector<RecordEvent>& lines,
         const RecordEvent& line = lines[shown[i]];
         out += i == 0 && first ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
-            AppendJsonKey(out, JsonKeys[column]);
+            AppendJsonKey(out, ColumnSpec(column).jsonKey);
             AppendJsonValue(out, line, column);
             out += ',';
         }

@@ -105,9 +105,9 @@ std::string Known(const std::string& value) {
 
 // What the entry says of itself: its time, event and module.
 std::string EntrySummary(const JournalClearEntry& entry) {
-    return OneLine(FieldOf(entry, "RAZIDOZIV_TIME")) + "  " +
-           OneLine(FieldOf(entry, "RAZIDOZIV_EVENT")) + "  " +
-           OneLine(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+    return OneLine(FieldOf(entry, ColumnSpec(ColumnTime).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnSpec(ColumnEvent).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnSpec(ColumnSerial).field));
 }
 
 std::string LineSummary(const RecordEvent& line) {
@@ -189,9 +189,9 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
     } else if (finding.sender.refusal == SenderVerdict::ProgramUnknown) {
         out += words.programUnknown;
     } else if (finding.sender.refusal == SenderVerdict::NotTheUser) {
-        out +=
-            Replaced(Replaced(words.notTheUser, "{USER}", Known(FieldOf(entry, "RAZIDOZIV_USER"))),
-                     "{UID}", Known(entry.uid));
+        out += Replaced(Replaced(words.notTheUser, "{USER}",
+                                 Known(FieldOf(entry, ColumnSpec(ColumnUser).field))),
+                        "{UID}", Known(entry.uid));
     } else {
         out += Replaced(words.notTheProgram, "{EXPECTED}", ExpectedPrograms(finding.sender));
     }
@@ -219,9 +219,11 @@ QJsonObject EntryJson(const JournalClearEntry& entry) {
     object[QStringLiteral("uid")] = QString::fromStdString(entry.uid);
     object[QStringLiteral("comm")] = QString::fromStdString(entry.comm);
     object[QStringLiteral("exe")] = QString::fromStdString(entry.exe);
-    object[QStringLiteral("time")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_TIME"));
-    object[QStringLiteral("event")] = EventWord(FieldOf(entry, "RAZIDOZIV_EVENT"));
-    object[QStringLiteral("serial")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+    object[QStringLiteral("time")] =
+        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnTime).field));
+    object[QStringLiteral("event")] = EventWord(FieldOf(entry, ColumnSpec(ColumnEvent).field));
+    object[QStringLiteral("serial")] =
+        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnSerial).field));
     return object;
 }
 

@@ -610,8 +610,8 @@
         <translation>含有非 UTF-8 字节</translation>
     </message>
     <message>
-        <source>not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, or too large)</source>
-        <translation>未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)</translation>
+        <source>not read: not a regular file (a device, FIFO, socket or folder, or a link out of its folder)</source>
+        <translation>未读取：不是普通文件 (设备、管道、套接字、文件夹或指向其文件夹之外的链接)</translation>
     </message>
     <message>
         <source>could not be read</source>

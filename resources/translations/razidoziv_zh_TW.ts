@@ -610,8 +610,8 @@
         <translation>含有非 UTF-8 位元組</translation>
     </message>
     <message>
-        <source>not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, or too large)</source>
-        <translation>未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)</translation>
+        <source>not read: not a regular file (a device, FIFO, socket or folder, or a link out of its folder)</source>
+        <translation>未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾或指向其資料夾之外的連結)</translation>
     </message>
     <message>
         <source>could not be read</source>
