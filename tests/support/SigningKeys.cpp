@@ -81,6 +81,14 @@ bool ProtectKey(const SigningFiles& files, const fs::path& protectedKey, std::st
                 error);
 }
 
+bool OpensslSign(const fs::path& content, const SigningFiles& files, const fs::path& signature,
+                 std::string& error) {
+    return Made(
+        {"cms", "-sign", "-binary", "-in", content.string(), "-signer", files.certificate.string(),
+         "-inkey", files.key.string(), "-outform", "DER", "-out", signature.string()},
+        error);
+}
+
 int OpensslVerify(const fs::path& content, const fs::path& signature, const fs::path& trusted,
                   std::string& output) {
     return Openssl({"cms", "-verify", "-binary", "-inform", "DER", "-in", signature.string(),

@@ -29,6 +29,11 @@ bool MakeIssued(const std::filesystem::path& folder, const std::string& name,
 bool ProtectKey(const SigningFiles& files, const std::filesystem::path& protectedKey,
                 std::string& error);
 
+// `openssl cms -sign -binary -outform DER`: the detached signature of content by files; false,
+// with openssl's words in error, when not made.
+bool OpensslSign(const std::filesystem::path& content, const SigningFiles& files,
+                 const std::filesystem::path& signature, std::string& error);
+
 // `openssl cms -verify -binary -inform DER -in signature -content content -CAfile trusted
 // -out /dev/null`: its exit status (-1 when it did not run), its words in output.
 int OpensslVerify(const std::filesystem::path& content, const std::filesystem::path& signature,
