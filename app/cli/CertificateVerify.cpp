@@ -140,9 +140,13 @@ Finding Check(const CliOptions& options, const std::string& signatureFile,
     return finding;
 }
 
-QJsonValue IsoTime(const std::optional<std::int64_t>& ms, const QTimeZone& zone) {
+// UTC as "2027-01-03T16:53:50.000Z", the local time with its offset, as the certificate's JSON
+// writes its times.
+QJsonValue IsoTime(const std::optional<std::int64_t>& ms, const std::optional<QTimeZone>& zone) {
     if (!ms) return QJsonValue::Null;
-    return QDateTime::fromMSecsSinceEpoch(*ms, zone).toString(Qt::ISODateWithMs);
+    const QDateTime time = zone ? QDateTime::fromMSecsSinceEpoch(*ms, *zone)
+                                : QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+    return time.toString(Qt::ISODateWithMs);
 }
 
 QJsonValue TextOrNull(const std::string& text) {
@@ -165,7 +169,7 @@ void PrintJson(const CliOptions& options, const std::string& signatureFile,
          QString::fromLatin1(WordAt(WordKind::Verdict, static_cast<std::size_t>(finding.row)))},
         {QStringLiteral("reason_text"), TextOrNull(finding.reason)},
         {QStringLiteral("signer"), TextOrNull(finding.signer)},
-        {QStringLiteral("signed_utc"), IsoTime(finding.signedMs, QTimeZone::utc())},
+        {QStringLiteral("signed_utc"), IsoTime(finding.signedMs, std::nullopt)},
         {QStringLiteral("signed_local"), IsoTime(finding.signedMs, LocalZone())},
         {QStringLiteral("sha256"), TextOrNull(finding.sha256.value_or(""))},
         {QStringLiteral("clears"), finding.clears},

@@ -310,6 +310,8 @@ TEST_F(CliSignedCertificateTest, VerifyJsonNamesItsSchemaAndVerdict) {
     EXPECT_EQ(document["sha256"].toString().toStdString(), Sha256Hex(ReadFile(Json())));
     EXPECT_EQ(document["signature_file"].toString().toStdString(), Signature().string());
     EXPECT_TRUE(document["reason_text"].isNull());
+    EXPECT_TRUE(document["signed_utc"].toString().endsWith(".000Z"))
+        << document["signed_utc"].toString().toStdString();
     EXPECT_EQ(document["clears"][0]["serial"].toString(), "MK200417");
     EXPECT_EQ(document["clears"][0]["clear"].toString().toStdString(), IdA);
 
