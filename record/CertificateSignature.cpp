@@ -84,9 +84,10 @@ int NoPassphrase(char*, int, int, void*) {
 
 std::string SubjectOf(const X509* certificate) {
     Bio out(BIO_new(BIO_s_mem()));
-    if (!out) return {};
-    X509_NAME_print_ex(out.get(), X509_get_subject_name(certificate), 0,
-                       XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+    if (!out || X509_NAME_print_ex(out.get(), X509_get_subject_name(certificate), 0,
+                                   XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0) {
+        return {};
+    }
     char* data = nullptr;
     const long size = BIO_get_mem_data(out.get(), &data);
     return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
@@ -151,6 +152,23 @@ bool DigestMatches(CMS_SignerInfo* signer, std::string_view content) {
     }
     return static_cast<unsigned int>(ASN1_STRING_length(signed_digest)) == length &&
            std::memcmp(ASN1_STRING_get0_data(signed_digest), digest, length) == 0;
+}
+
+// Whether the signer's signature over what it signed is by the key of its certificate.
+bool SignedByItsCertificate(CMS_SignerInfo* signer, X509* certificate) {
+    CMS_SignerInfo_set1_signer_cert(signer, certificate);
+    return CMS_SignerInfo_verify(signer) == 1;
+}
+
+// The certificates trusted: those of the PEM text, or the system's where it is empty.
+bool Trusting(X509_STORE* store, std::string_view trustedPem) {
+    if (trustedPem.empty()) return X509_STORE_set_default_paths(store) == 1;
+    const Certificates trusted = CertificatesOf(trustedPem);
+    const int count = trusted ? sk_X509_num(trusted.get()) : 0;
+    for (int i = 0; i < count; ++i) {
+        if (X509_STORE_add_cert(store, sk_X509_value(trusted.get(), i)) != 1) return false;
+    }
+    return count > 0;
 }
 
 }  // namespace
@@ -238,27 +256,20 @@ SignatureCheck VerifySignature(std::string_view content, std::string_view signat
     check.signedMs = SigningTime(signer);
 
     Store store(X509_STORE_new());
-    if (!store) {
-        Failed(check.failure, SignatureProblem::NoTrustedCertificates, "no store of certificates");
+    if (!store || !Trusting(store.get(), trustedPem)) {
+        Failed(check.failure, SignatureProblem::NoTrustedCertificates,
+               trustedPem.empty() ? "the system's trusted certificates cannot be read"
+                                  : "no PEM certificate among the trusted certificates");
         return check;
-    }
-    if (trustedPem.empty()) {
-        X509_STORE_set_default_paths(store.get());
-    } else {
-        const Certificates trusted = CertificatesOf(trustedPem);
-        const int count = trusted ? sk_X509_num(trusted.get()) : 0;
-        for (int i = 0; i < count; ++i)
-            X509_STORE_add_cert(store.get(), sk_X509_value(trusted.get(), i));
-        if (count == 0) {
-            Failed(check.failure, SignatureProblem::NoTrustedCertificates,
-                   "no PEM certificate among the trusted certificates");
-            return check;
-        }
     }
     Drained();
 
     Bio data = Reading(content);
-    if (data && CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr, CMS_BINARY) == 1) {
+    if (!data) {
+        Failed(check.failure, SignatureProblem::ContentChanged, "the content is too large");
+        return check;
+    }
+    if (CMS_verify(cms.get(), nullptr, store.get(), data.get(), nullptr, CMS_BINARY) == 1) {
         Drained();
         check.verified = true;
         return check;
@@ -271,8 +282,7 @@ SignatureCheck VerifySignature(std::string_view content, std::string_view signat
     } else if (!DigestMatches(signer, content)) {
         check.failure = {SignatureProblem::ContentChanged,
                          "the content is not what was signed: it changed after signing"};
-    } else if (CMS_SignerInfo_set1_signer_cert(signer, signerCertificate),
-               CMS_SignerInfo_verify(signer) != 1) {
+    } else if (!SignedByItsCertificate(signer, signerCertificate)) {
         check.failure = {SignatureProblem::BadSignature,
                          "the signature was not made by the key of the certificate it carries"};
     } else {

@@ -10,6 +10,12 @@
 #include "SigningKeyFile.h"
 
 namespace razidoziv {
+namespace {
+
+// An RSA key of 16384 bits is about 13 KB of PEM.
+constexpr off_t MaxKeyBytes = 1 << 20;
+
+}  // namespace
 
 bool ReadSigningKeyFile(const std::string& path, std::string& key, std::string& reason) {
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -30,8 +36,12 @@ bool ReadSigningKeyFile(const std::string& path, std::string& key, std::string& 
                  " lets others than its owner at it; a signing key must be its owner's alone "
                  "(chmod 600 " +
                  path + ")";
+    } else if (status.st_size > MaxKeyBytes) {
+        reason = "larger than any private key";
     } else {
+        // Room for the whole key at once, so that no copy of part of it is left behind.
         key.clear();
+        key.reserve(static_cast<std::size_t>(status.st_size) + 1);
         char buffer[4096];
         for (;;) {
             const ssize_t got = ::read(file, buffer, sizeof buffer);

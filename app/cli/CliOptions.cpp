@@ -238,12 +238,15 @@ bool ReadCommand(const QStringList& positional, CliOptions& options, std::string
         return false;
     }
     // certificate --verify FILE: the one argument after a command.
-    const bool checking = options.verify && positional.size() == 2 &&
-                          CommandNamed(positional.front().toStdString()) == Command::Certificate;
-    if (checking) options.verifyFile = positional[1].toLocal8Bit().toStdString();
-    if (positional.size() > 1 && !checking) {
-        error = "unexpected argument '" + positional[1].toStdString() + "'";
+    const bool checking =
+        options.verify && CommandNamed(positional.front().toStdString()) == Command::Certificate;
+    const qsizetype taken = checking ? 2 : 1;
+    if (positional.size() > taken) {
+        error = "unexpected argument '" + positional[taken].toStdString() + "'";
         return false;
+    }
+    if (checking && positional.size() == 2) {
+        options.verifyFile = positional[1].toLocal8Bit().toStdString();
     }
     const std::optional<Command> command = CommandNamed(positional.front().toStdString());
     if (!command) {

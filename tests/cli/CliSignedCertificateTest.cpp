@@ -326,5 +326,65 @@ TEST_F(CliSignedCertificateTest, VerifyJsonNamesItsSchemaAndVerdict) {
     EXPECT_TRUE(refused["clears"].toArray().isEmpty());
 }
 
+// A command line that signs or checks wrongly: status 64, the reason and the pointer to --help.
+struct SigningUsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;
+};
+
+void PrintTo(const SigningUsageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliSigningUsageTest : public CliFixture,
+                            public ::testing::WithParamInterface<SigningUsageCase> {};
+
+TEST_P(CliSigningUsageTest, IsWrongUsage) {
+    const ProgramResult run = RunCli(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err, "razidoziv-cli: " + GetParam().error + "\nTry 'razidoziv-cli --help'.\n");
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliSigningUsageTest,
+    ::testing::Values(
+        SigningUsageCase{"verify_without_a_file",
+                         {"certificate", "--verify"},
+                         "certificate --verify needs the certificate's JSON file"},
+        SigningUsageCase{"verify_with_a_serial",
+                         {"certificate", "--verify", "c.json", "--serial", "MK200417"},
+                         "certificate --verify takes the file, --ca, --signature, --json and "
+                         "--language"},
+        SigningUsageCase{
+            "verify_that_signs",
+            {"certificate", "--verify", "c.json", "--sign-key", "k", "--sign-cert", "c"},
+            "certificate --verify takes the file, --ca, --signature, --json and "
+            "--language"},
+        SigningUsageCase{"two_files_to_verify",
+                         {"certificate", "--verify", "a.json", "b.json"},
+                         "unexpected argument 'b.json'"},
+        SigningUsageCase{"a_file_without_verify",
+                         {"certificate", "c.json", "--serial", "MK200417", "--json"},
+                         "unexpected argument 'c.json'"},
+        SigningUsageCase{"ca_without_verify",
+                         {"certificate", "--serial", "MK200417", "--json", "--ca", "org.pem"},
+                         "--ca belongs to certificate --verify"},
+        SigningUsageCase{"signature_without_verify",
+                         {"certificate", "--serial", "MK200417", "--json", "--signature", "s"},
+                         "--signature belongs to certificate --verify"},
+        SigningUsageCase{
+            "ca_of_another_command", {"scan", "--ca", "org.pem"}, "--ca belongs to certificate"},
+        SigningUsageCase{"sign_key_of_another_command",
+                         {"record", "--sign-key", "org.key"},
+                         "--sign-key belongs to certificate"},
+        SigningUsageCase{"journal_dir_of_certificate",
+                         {"certificate", "--verify", "c.json", "--journal-dir", "/var/log"},
+                         "--journal-dir belongs to record --verify"},
+        SigningUsageCase{
+            "an_empty_key", {"certificate", "--sign-key="}, "--sign-key needs a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace razidoziv::test
