@@ -160,11 +160,13 @@ bool DrawSigned(QJsonObject& document, const QString& output, bool force,
         done && Draw(document, output, force,
                      SignedPages{name(beside.json), QString::fromStdString(sha256),
                                  name(beside.signature), QString::fromStdString(signer.Subject())});
-    if (done && !(jsonFile.Commit(error) && signatureFile.Commit(error))) {
-        // The files are a set: a PDF whose JSON is missing is taken back.
-        QFile::remove(output);
-        QFile::remove(QString::fromStdString(beside.json));
-        done = false;
+    if (done) {
+        // The files are a set: a PDF whose JSON or signature is missing is taken back, and so is
+        // the JSON this run put there (never one that came there meanwhile).
+        const bool jsonIn = jsonFile.Commit(error);
+        done = jsonIn && signatureFile.Commit(error);
+        if (!done) QFile::remove(output);
+        if (!done && jsonIn) QFile::remove(QString::fromStdString(beside.json));
     }
     if (!error.empty()) std::fprintf(stderr, "razidoziv-cli: %s\n", error.c_str());
     document[QStringLiteral("written")] = done;
