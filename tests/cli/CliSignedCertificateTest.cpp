@@ -178,6 +178,23 @@ TEST_F(CliSignedCertificateTest, NeverOverAJsonOrSignatureThereUnlessForced) {
     }
 }
 
+// A folder where the PDF should go cannot be replaced, even with --force: then neither the JSON
+// nor its signature is left beside it.
+TEST_F(CliSignedCertificateTest, APdfThatCannotBeWrittenLeavesNoJsonOrSignature) {
+    fs::create_directories(Pdf());
+    const ProgramResult run = Signed(org_, {"--force"});
+    EXPECT_EQ(run.exitCode, 6) << run.out << run.err;
+    EXPECT_NE(run.out.find("No certificate of clearing written to " + Pdf().string()),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Signed:"), std::string::npos) << run.out;
+    EXPECT_FALSE(fs::exists(Json()));
+    EXPECT_FALSE(fs::exists(Signature()));
+    std::vector<fs::path> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(out_)) left.push_back(entry);
+    EXPECT_EQ(left, std::vector<fs::path>{Pdf()}) << "no staged file is left behind either";
+}
+
 TEST_F(CliSignedCertificateTest, SigningBelongsToOutput) {
     const ProgramResult alone =
         Certificate({"--serial", "MK200417", "--json", "--sign-key", org_.key.string(),
