@@ -35,6 +35,7 @@
 #include "RecordReport.h"
 #include "RecordVerification.h"
 #include "Settings.h"
+#include "StagedFile.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -147,11 +148,17 @@ bool DrawSigned(QJsonObject& document, const QString& output, bool force,
     StagedFile jsonFile(QString::fromStdString(beside.json), force);
     StagedFile signatureFile(QString::fromStdString(beside.signature), force);
     std::string error;
+    // A file's reason, with the file it is about.
+    const auto of = [&error](const std::string& file, bool done) {
+        if (!done) error = file + ": " + error;
+        return done;
+    };
     bool done = SignDetached(signer, bytes, signature, failure);
     if (!done) error = "the certificate could not be signed: " + failure.reason;
-    done = done && jsonFile.Write(json, error) &&
-           signatureFile.Write(
-               QByteArray(signature.data(), static_cast<qsizetype>(signature.size())), error);
+    done = done && of(beside.json, jsonFile.Write(json, error)) &&
+           of(beside.signature,
+              signatureFile.Write(
+                  QByteArray(signature.data(), static_cast<qsizetype>(signature.size())), error));
     sha256 = Sha256Hex(bytes);
     const auto name = [](const std::string& path) {
         return QFileInfo(QString::fromStdString(path)).fileName();
@@ -163,8 +170,8 @@ bool DrawSigned(QJsonObject& document, const QString& output, bool force,
     if (done) {
         // The files are a set: a PDF whose JSON or signature is missing is taken back, and so is
         // the JSON this run put there (never one that came there meanwhile).
-        const bool jsonIn = jsonFile.Commit(error);
-        done = jsonIn && signatureFile.Commit(error);
+        const bool jsonIn = of(beside.json, jsonFile.Commit(error));
+        done = jsonIn && of(beside.signature, signatureFile.Commit(error));
         if (!done) QFile::remove(output);
         if (!done && jsonIn) QFile::remove(QString::fromStdString(beside.json));
     }

@@ -14,7 +14,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -24,9 +23,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QString>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cstdio>
@@ -37,6 +34,7 @@
 #include "CertificateWords.h"
 #include "ClearRecordClears.h"
 #include "JsonWords.h"
+#include "StagedFile.h"
 #include "Texts.h"
 
 namespace {
@@ -414,57 +412,6 @@ void DrawPage(QPainter& painter, QPdfWriter& writer, const QString& html, const 
     painter.restore();
 }
 
-// The file is written whole or not at all: into a file of its own beside the path, then put in
-// its place, over a file already there only when replace is asked for.
-class Output {
-  public:
-    Output(const QString& path, bool replace)
-        : path_(path),
-          replace_(replace),
-          saved_(path),
-          fresh_(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
-                 QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")) {}
-
-    QIODevice* Open(std::string& error) {
-        QFileDevice& file = replace_ ? static_cast<QFileDevice&>(saved_) : fresh_;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString().toStdString();
-            return nullptr;
-        }
-        if (!replace_) {
-            fresh_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        }
-        return &file;
-    }
-
-    void Cancel() {
-        if (replace_) saved_.cancelWriting();
-    }
-
-    bool Commit(std::string& error) {
-        if (replace_) {
-            if (saved_.commit()) return true;
-            error = saved_.errorString().toStdString();
-            return false;
-        }
-        // Never over a file that came there meanwhile.
-        if (fresh_.flush() && fresh_.rename(path_)) {
-            fresh_.setAutoRemove(false);
-            return true;
-        }
-        error = QFileInfo::exists(path_) ? std::string("the file exists")
-                                         : fresh_.errorString().toStdString();
-        return false;
-    }
-
-  private:
-    QString path_;
-    bool replace_;
-    QSaveFile saved_;
-    QTemporaryFile fresh_;
-};
-
 // The signed JSON beside the PDF, as --signed gives it: its file, SHA-256, signature, signer.
 struct Signed {
     std::string json, sha256, signature, signer;
@@ -495,7 +442,7 @@ bool Write(const QJsonObject& document, const QString& path, bool replace,
         return false;
     }
 
-    Output output(path, replace);
+    razidoziv::cli::StagedFile output(path, replace);
     QIODevice* file = output.Open(error);
     if (file == nullptr) return false;
     {

@@ -1,7 +1,6 @@
 #include "CertificateSigning.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include "SigningKeyFile.h"
 
@@ -55,48 +54,6 @@ bool LoadSigner(const std::string& keyFile, const std::string& certificateFile,
         }
     }
     return loaded;
-}
-
-StagedFile::StagedFile(const QString& path, bool replace)
-    : path_(path),
-      replace_(replace),
-      saved_(path),
-      fresh_(QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() +
-             QStringLiteral(".XXXXXX")) {}
-
-bool StagedFile::Write(const QByteArray& bytes, std::string& error) {
-    QFileDevice& file = replace_ ? static_cast<QFileDevice&>(saved_) : fresh_;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = path_.toStdString() + ": " + file.errorString().toStdString();
-        return false;
-    }
-    if (!replace_) {
-        fresh_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    }
-    if (file.write(bytes) != bytes.size()) {
-        error = path_.toStdString() + ": " + file.errorString().toStdString();
-        if (replace_) saved_.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-bool StagedFile::Commit(std::string& error) {
-    if (replace_) {
-        if (saved_.commit()) return true;
-        error = path_.toStdString() + ": " + saved_.errorString().toStdString();
-        return false;
-    }
-    // Never over a file that came there meanwhile.
-    if (fresh_.flush() && fresh_.rename(path_)) {
-        fresh_.setAutoRemove(false);
-        return true;
-    }
-    error = path_.toStdString() + ": " +
-            (QFileInfo::exists(path_) ? std::string("the file exists")
-                                      : fresh_.errorString().toStdString());
-    return false;
 }
 
 }  // namespace razidoziv::cli

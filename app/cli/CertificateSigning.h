@@ -1,9 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QSaveFile>
-#include <QString>
-#include <QTemporaryFile>
 #include <string>
 
 #include "CertificateSignature.h"
@@ -28,21 +24,5 @@ std::string SignatureFileOf(const std::string& json);
 // certificate, checked to belong together; error names the file and why when not.
 bool LoadSigner(const std::string& keyFile, const std::string& certificateFile,
                 SigningIdentity& signer, std::string& error);
-
-// A file written whole or not at all: into a file of its own beside the path, put in its place
-// by Commit, over a file already there only when replace is asked for; dropped unless
-// committed.
-class StagedFile {
-  public:
-    StagedFile(const QString& path, bool replace);
-    bool Write(const QByteArray& bytes, std::string& error);
-    bool Commit(std::string& error);
-
-  private:
-    QString path_;
-    bool replace_;
-    QSaveFile saved_;
-    QTemporaryFile fresh_;
-};
 
 }  // namespace razidoziv::cli
