@@ -133,6 +133,46 @@ TEST_F(CliSignedCertificateTest, ThePdfCarriesTheJsonsSha256AndHowToCheckIt) {
         << pages.out;
 }
 
+// The page's line in each language: its words before the file's name, and before the SHA-256.
+struct PageLineCase {
+    const char* name;
+    const char* language;
+    std::string before;  // ... certificate.json
+    std::string then;    // ... the SHA-256
+};
+
+void PrintTo(const PageLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliSignedPageTest : public CliSignedCertificateTest,
+                          public ::testing::WithParamInterface<PageLineCase> {};
+
+TEST_P(CliSignedPageTest, ThePageTellsOfTheSignedJsonInTheLanguage) {
+    if (std::string(PDFTOTEXT).empty()) GTEST_SKIP() << "pdftotext not installed";
+    const ProgramResult run =
+        Certificate({"--serial", "MK200417", "--output", Pdf().string(), "--sign-key",
+                     org_.key.string(), "--sign-cert", org_.certificate.string()},
+                    GetParam().language);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ProgramRun text(PDFTOTEXT, {"-enc", "UTF-8", Pdf().string(), "-"}, EnvironmentWithoutDisplay());
+    const ProgramResult pages = text.Wait(Generous);
+    ASSERT_EQ(pages.exitCode, 0) << pages.err;
+    EXPECT_NE(Squeezed(pages.out).find(Squeezed(GetParam().before + "certificate.json" +
+                                                GetParam().then + Sha256Hex(ReadFile(Json())))),
+              std::string::npos)
+        << pages.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CliSignedPageTest,
+                         ::testing::Values(PageLineCase{"english", "english",
+                                                        "Signed: its data is ", " (SHA-256 "},
+                                           PageLineCase{"simplified_chinese", "chinesegb",
+                                                        "已签名：其数据为 ", " (SHA-256 "},
+                                           PageLineCase{"traditional_chinese", "chinesebig5",
+                                                        "已簽章：其資料為 ", " (SHA-256 "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliSignedCertificateTest, AKeyThatIsNotTheCertificatesIsRefusedBeforeAnythingIsWritten) {
     const SigningFiles mixed{other_.key, org_.certificate};
     const ProgramResult run = Signed(mixed);
