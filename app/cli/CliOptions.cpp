@@ -191,20 +191,26 @@ struct Parser {
     QCommandLineOption ca{QStringLiteral("ca"), {}, QStringLiteral("FILE")};
 
     Parser() {
-        for (const QCommandLineOption& option : Taken()) qt.addOption(option);
+        for (const QCommandLineOption& option : All()) qt.addOption(option);
     }
 
     std::vector<QCommandLineOption> Taken() const {
-        return {json,           all,        serial,  port,     since,     until,      reverse,
-                newest,         language,   lines,   verify,   output,    journalDir, force,
-                trustedProgram, ownRecords, signKey, signCert, signature, ca};
+        return {json,     all,   serial, port,   since,      until, reverse,        newest,
+                language, lines, verify, output, journalDir, force, trustedProgram, ownRecords};
+    }
+    // certificate --output's signing, certificate --verify's files.
+    std::vector<QCommandLineOption> Signing() const { return {signKey, signCert, signature, ca}; }
+    std::vector<QCommandLineOption> All() const {
+        std::vector<QCommandLineOption> all = Taken();
+        for (const QCommandLineOption& option : Signing()) all.push_back(option);
+        return all;
     }
 
     // Every option as it is written on the command line.
     std::vector<std::string> Written() const {
         std::vector<std::string> written;
         std::vector<std::string> letters;
-        for (const QCommandLineOption& option : Taken()) {
+        for (const QCommandLineOption& option : All()) {
             for (const QString& name : option.names()) {
                 if (name.size() == 1) {
                     letters.push_back("-" + name.toStdString());
