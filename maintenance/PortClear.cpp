@@ -8,6 +8,7 @@
 #include "ProgramSignals.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 namespace {
@@ -21,16 +22,15 @@ constexpr std::string_view ClearWrites = CmdClear.substr(CommandCodeLength);
 constexpr std::size_t RegisterStart = 1 + CommandCodeLength;
 constexpr std::size_t ReplyClose = 3;
 
-// The words of OutcomeNotRecordedHint, a row per language: cleared, then not cleared.
-constexpr const char* NotRecordedWords[][2] = {
-    {"The register was cleared, but the record of clears could not take the clear's outcome.",
-     "The register was not cleared, and the record of clears could not take the clear's "
-     "outcome."},
-    {"注册单位已清除，但清除记录无法写入清除结果。",
-     "未清除注册单位，且清除记录无法写入清除结果。"},
-    {"註冊單位已清除，但清除記錄無法寫入清除結果。",
-     "未清除註冊單位，且清除記錄無法寫入清除結果。"},
-};
+// The words of OutcomeNotRecordedHint: cleared, then not cleared.
+constexpr const char* NotRecordedWords[2] = {
+    QT_TRANSLATE_NOOP(
+        "PortClear",
+        "The register was cleared, but the record of clears could not take the clear's outcome."),
+    QT_TRANSLATE_NOOP(
+        "PortClear",
+        "The register was not cleared, and the record of clears could not take the clear's "
+        "outcome.")};
 
 void Fail(ClearAttempt& attempt, const char* reason, std::string detail) {
     attempt.cleared = false;
@@ -193,7 +193,7 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
 }
 
 std::string OutcomeNotRecordedHint(bool cleared, int language) {
-    return NotRecordedWords[LanguageRow(language)][cleared ? 0 : 1];
+    return Translated("PortClear", NotRecordedWords[cleared ? 0 : 1], language);
 }
 
 }  // namespace razidoziv
