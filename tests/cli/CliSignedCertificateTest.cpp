@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,23 @@ TEST_F(CliSignedCertificateTest, WritesTheJsonAndItsSignatureThatOpensslVerifies
     const QJsonObject document = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
     EXPECT_EQ(document["schema"].toString(), "razidoziv-certificate");
     EXPECT_TRUE(document["written"].toBool());
+
+    // The key's own bytes are in none of the files, as text or as DER.
+    std::string body;
+    std::istringstream pem(ReadFile(org_.key));
+    for (std::string line; std::getline(pem, line);) {
+        if (line.rfind("-----", 0) != 0) body += line;
+    }
+    const std::string der = QByteArray::fromBase64(QByteArray::fromStdString(body)).toStdString();
+    // A P-256 key in PKCS#8 is 138 bytes; its private value is bytes 36 to 67 (the rest is
+    // its curve and its public key, which the certificate carries too).
+    ASSERT_EQ(der.size(), 138u);
+    const std::string secret = der.substr(36, 32);
+    for (const fs::path& file : {Pdf(), Json(), Signature()}) {
+        const std::string bytes = ReadFile(file);
+        EXPECT_EQ(bytes.find(body.substr(0, 64)), std::string::npos) << file;
+        EXPECT_EQ(bytes.find(secret), std::string::npos) << file;
+    }
 
     std::string output;
     EXPECT_EQ(OpensslVerify(Json(), Signature(), org_.certificate, output), 0) << output;
