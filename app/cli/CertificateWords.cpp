@@ -145,6 +145,31 @@ constexpr CertificateWords English = {
                       "{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing"),
     QT_TRANSLATE_NOOP("CertificateWords",
                       "{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing: {WHY}"),
+    QT_TRANSLATE_NOOP(
+        "CertificateWords",
+        "Signed: its data is {JSON} (SHA-256 {SHA}), signed by {SIGNER} in {SIGNATURE}. Check it "
+        "with: razidoziv-cli certificate --verify {JSON} --ca ORG.pem, or openssl cms -verify "
+        "-binary -inform DER -in {SIGNATURE} -content {JSON} -CAfile ORG.pem -out /dev/null"),
+    QT_TRANSLATE_NOOP("CertificateWords",
+                      "Signed: {JSON} (SHA-256 {SHA}) and its signature {SIGNATURE} written"),
+    QT_TRANSLATE_NOOP("CertificateWords", "{FILE}: verified"),
+    QT_TRANSLATE_NOOP("CertificateWords", "{FILE}: NOT verified: {WHY}"),
+    QT_TRANSLATE_NOOP("CertificateWords", "Signed by: {SIGNER}"),
+    QT_TRANSLATE_NOOP("CertificateWords", "Signed at: {TIME}"),
+    QT_TRANSLATE_NOOP("CertificateWords", "SHA-256 of {FILE}: {SHA}"),
+    QT_TRANSLATE_NOOP("CertificateWords", "Certifies: {SERIAL}  {TIME}  clear {CLEAR}"),
+    QT_TRANSLATE_NOOP("CertificateWords", "unknown"),
+    QT_TRANSLATE_NOOP("CertificateWords",
+                      "the file is not what was signed: it changed after signing"),
+    QT_TRANSLATE_NOOP("CertificateWords",
+                      "the signature was not made with the key of the certificate it names"),
+    QT_TRANSLATE_NOOP("CertificateWords",
+                      "the signer is not trusted: its certificate is not the organisation's given "
+                      "with --ca, nor issued by it"),
+    QT_TRANSLATE_NOOP("CertificateWords", "the signature cannot be read"),
+    QT_TRANSLATE_NOOP("CertificateWords", "the trusted certificates (--ca) hold no certificate"),
+    QT_TRANSLATE_NOOP("CertificateWords", "this build of the tool checks no signatures"),
+    QT_TRANSLATE_NOOP("CertificateWords", "{FILE} cannot be read"),
 };
 
 }  // namespace

@@ -116,6 +116,16 @@ constexpr JsonWord Witnesses[] = {
     {"differs", nullptr, "the tool's entry for a line differs in some columns"},
 };
 
+// In the order of VerdictRow.
+constexpr JsonWord Verdicts[] = {
+    {"verified", nullptr, "the signature holds: the file is what the trusted signer signed"},
+    {"content_changed", nullptr, "the file is not what was signed"},
+    {"bad_signature", nullptr, "the signature is not by the key of the certificate it names"},
+    {"untrusted_signer", nullptr, "the signer chains to no certificate trusted"},
+    {"unreadable", nullptr, "a file, the signature or the trusted certificates could not be read"},
+    {"unavailable", nullptr, "this build checks no signatures"},
+};
+
 template <std::size_t N>
 constexpr WordTable Of(WordKind kind, const char* key, const JsonWord (&words)[N]) {
     return {kind, key, words, N};
@@ -138,6 +148,7 @@ const std::vector<WordTable>& Tables() {
         Of(WordKind::Face, "face", faces),          Of(WordKind::State, "state", States),
         Of(WordKind::Scope, "record", Scopes),      Of(WordKind::Finding, "kind", Findings),
         Of(WordKind::Refusal, "why", Refusals),     Of(WordKind::Witness, "witness", Witnesses),
+        Of(WordKind::Verdict, "verdict", Verdicts),
     };
     return tables;
 }
@@ -150,6 +161,7 @@ constexpr JsonSchema Schemas[] = {
     {"razidoziv-record", 2, "record --json"},
     {"razidoziv-record-verify", 2, "record --verify --json"},
     {"razidoziv-certificate", 2, "certificate --json"},
+    {"razidoziv-certificate-verify", 1, "certificate --verify --json"},
 };
 
 }  // namespace

@@ -35,6 +35,17 @@ enum class WordKind {
     Finding,  // what record --verify found
     Refusal,  // why an entry of the journal is not the tool's
     Witness,  // what witnesses a clear on its certificate
+    Verdict,  // what certificate --verify found of a signature
+};
+
+// The rows of the verdicts' words.
+enum class VerdictRow {
+    Verified,
+    ContentChanged,
+    BadSignature,
+    UntrustedSigner,
+    Unreadable,
+    Unavailable
 };
 
 struct WordTable {
@@ -74,7 +85,7 @@ struct JsonSchema {
     const char* command;  // as the documentation names the command
 };
 
-enum class Document { Scan, Clear, Ports, Devices, Record, Verify, Certificate };
+enum class Document { Scan, Clear, Ports, Devices, Record, Verify, Certificate, CertificateVerify };
 const JsonSchema& SchemaOf(Document document);
 const JsonSchema* JsonSchemas(std::size_t& count);
 

@@ -362,6 +362,70 @@
         <source>{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing: {WHY}</source>
         <translation>{SERIAL}  {TIME}  {OUTCOME}：无清除证明：{WHY}</translation>
     </message>
+    <message>
+        <source>Signed: its data is {JSON} (SHA-256 {SHA}), signed by {SIGNER} in {SIGNATURE}. Check it with: razidoziv-cli certificate --verify {JSON} --ca ORG.pem, or openssl cms -verify -binary -inform DER -in {SIGNATURE} -content {JSON} -CAfile ORG.pem -out /dev/null</source>
+        <translation>已签名：其数据为 {JSON} (SHA-256 {SHA})，由 {SIGNER} 签名于 {SIGNATURE}。核验方法：razidoziv-cli certificate --verify {JSON} --ca ORG.pem，或 openssl cms -verify -binary -inform DER -in {SIGNATURE} -content {JSON} -CAfile ORG.pem -out /dev/null</translation>
+    </message>
+    <message>
+        <source>Signed: {JSON} (SHA-256 {SHA}) and its signature {SIGNATURE} written</source>
+        <translation>已签名：已写入 {JSON} (SHA-256 {SHA}) 及其签名 {SIGNATURE}</translation>
+    </message>
+    <message>
+        <source>{FILE}: verified</source>
+        <translation>{FILE}：核验通过</translation>
+    </message>
+    <message>
+        <source>{FILE}: NOT verified: {WHY}</source>
+        <translation>{FILE}：核验未通过：{WHY}</translation>
+    </message>
+    <message>
+        <source>Signed by: {SIGNER}</source>
+        <translation>签名者：{SIGNER}</translation>
+    </message>
+    <message>
+        <source>Signed at: {TIME}</source>
+        <translation>签名时间：{TIME}</translation>
+    </message>
+    <message>
+        <source>SHA-256 of {FILE}: {SHA}</source>
+        <translation>{FILE} 的 SHA-256：{SHA}</translation>
+    </message>
+    <message>
+        <source>Certifies: {SERIAL}  {TIME}  clear {CLEAR}</source>
+        <translation>证明：{SERIAL}  {TIME}  清除 {CLEAR}</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>the file is not what was signed: it changed after signing</source>
+        <translation>文件与签名时的内容不符：签名后已被更改</translation>
+    </message>
+    <message>
+        <source>the signature was not made with the key of the certificate it names</source>
+        <translation>签名不是以其所列证书的密钥作出的</translation>
+    </message>
+    <message>
+        <source>the signer is not trusted: its certificate is not the organisation&apos;s given with --ca, nor issued by it</source>
+        <translation>签名者不受信任：其证书既不是以 --ca 给出的机构证书，也不是由其签发的</translation>
+    </message>
+    <message>
+        <source>the signature cannot be read</source>
+        <translation>无法读取签名</translation>
+    </message>
+    <message>
+        <source>the trusted certificates (--ca) hold no certificate</source>
+        <translation>受信任的证书 (--ca) 中没有证书</translation>
+    </message>
+    <message>
+        <source>this build of the tool checks no signatures</source>
+        <translation>本工具的此版本不核验签名</translation>
+    </message>
+    <message>
+        <source>{FILE} cannot be read</source>
+        <translation>无法读取 {FILE}</translation>
+    </message>
 </context>
 <context>
     <name>ClearRecordHint</name>

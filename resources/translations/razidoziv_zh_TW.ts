@@ -362,6 +362,70 @@
         <source>{SERIAL}  {TIME}  {OUTCOME}: no certificate of clearing: {WHY}</source>
         <translation>{SERIAL}  {TIME}  {OUTCOME}：無清除證明：{WHY}</translation>
     </message>
+    <message>
+        <source>Signed: its data is {JSON} (SHA-256 {SHA}), signed by {SIGNER} in {SIGNATURE}. Check it with: razidoziv-cli certificate --verify {JSON} --ca ORG.pem, or openssl cms -verify -binary -inform DER -in {SIGNATURE} -content {JSON} -CAfile ORG.pem -out /dev/null</source>
+        <translation>已簽章：其資料為 {JSON} (SHA-256 {SHA})，由 {SIGNER} 簽章於 {SIGNATURE}。驗證方法：razidoziv-cli certificate --verify {JSON} --ca ORG.pem，或 openssl cms -verify -binary -inform DER -in {SIGNATURE} -content {JSON} -CAfile ORG.pem -out /dev/null</translation>
+    </message>
+    <message>
+        <source>Signed: {JSON} (SHA-256 {SHA}) and its signature {SIGNATURE} written</source>
+        <translation>已簽章：已寫入 {JSON} (SHA-256 {SHA}) 及其簽章 {SIGNATURE}</translation>
+    </message>
+    <message>
+        <source>{FILE}: verified</source>
+        <translation>{FILE}：驗證通過</translation>
+    </message>
+    <message>
+        <source>{FILE}: NOT verified: {WHY}</source>
+        <translation>{FILE}：驗證未通過：{WHY}</translation>
+    </message>
+    <message>
+        <source>Signed by: {SIGNER}</source>
+        <translation>簽章者：{SIGNER}</translation>
+    </message>
+    <message>
+        <source>Signed at: {TIME}</source>
+        <translation>簽章時間：{TIME}</translation>
+    </message>
+    <message>
+        <source>SHA-256 of {FILE}: {SHA}</source>
+        <translation>{FILE} 的 SHA-256：{SHA}</translation>
+    </message>
+    <message>
+        <source>Certifies: {SERIAL}  {TIME}  clear {CLEAR}</source>
+        <translation>證明：{SERIAL}  {TIME}  清除 {CLEAR}</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>the file is not what was signed: it changed after signing</source>
+        <translation>檔案與簽章時的內容不符：簽章後已被更改</translation>
+    </message>
+    <message>
+        <source>the signature was not made with the key of the certificate it names</source>
+        <translation>簽章不是以其所列憑證的金鑰作出的</translation>
+    </message>
+    <message>
+        <source>the signer is not trusted: its certificate is not the organisation&apos;s given with --ca, nor issued by it</source>
+        <translation>簽章者不受信任：其憑證既不是以 --ca 給出的機構憑證，也不是由其簽發的</translation>
+    </message>
+    <message>
+        <source>the signature cannot be read</source>
+        <translation>無法讀取簽章</translation>
+    </message>
+    <message>
+        <source>the trusted certificates (--ca) hold no certificate</source>
+        <translation>受信任的憑證 (--ca) 中沒有憑證</translation>
+    </message>
+    <message>
+        <source>this build of the tool checks no signatures</source>
+        <translation>本工具的此版本不驗證簽章</translation>
+    </message>
+    <message>
+        <source>{FILE} cannot be read</source>
+        <translation>無法讀取 {FILE}</translation>
+    </message>
 </context>
 <context>
     <name>ClearRecordHint</name>
