@@ -16,9 +16,6 @@
 namespace razidoziv::cli {
 namespace {
 
-// Where the witnesses' table has the record alone: after CertificateWitness's values.
-constexpr std::size_t RecordAloneRow = static_cast<std::size_t>(CertificateWitness::EventLog) + 1;
-
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -113,7 +110,7 @@ QJsonObject ClearObject(const ClearEvidence& evidence, const CertificateRequest&
     // nothing does.
     QString state;
     if (alone) {
-        state = QString::fromLatin1(WordAt(WordKind::Witness, RecordAloneRow));
+        state = QString::fromLatin1(WordAt(WordKind::Witness, RecordAloneWitnessRow));
     } else if (request.witness == CertificateWitness::JournalUnread) {
         state = QString::fromLatin1(CertificateWitnessName(request.witness));
     } else {
@@ -171,7 +168,7 @@ const char* CertificateWitnessName(CertificateWitness witness) {
 // A witnessed line is the journal's; the table lists the other states after the record alone.
 const char* LineWitnessName(LineWitness::State state) {
     if (state == LineWitness::Witnessed) return CertificateWitnessName(CertificateWitness::Journal);
-    return WordAt(WordKind::Witness, RecordAloneRow + static_cast<std::size_t>(state));
+    return WordAt(WordKind::Witness, RecordAloneWitnessRow + static_cast<std::size_t>(state));
 }
 
 // The summary comes first, when there is more than one clear or a clear without a

@@ -192,8 +192,7 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
         const std::optional<std::int64_t> ms = IsoTimeMs(utc.toStdString());
         const std::string time = ms ? ShownTime(*ms, zone) : utc.toStdString();
         const bool refused =
-            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared") &&
-            !clear[QStringLiteral("certificate")].toBool();
+            ClearedAsRecorded(clear) && !clear[QStringLiteral("certificate")].toBool();
         std::string line = clear[QStringLiteral("certificate")].toBool() ? words.certified
                            : refused
                                ? WithValue(words.notWitnessed, "WHY", NotWitnessedWhy(clear, words))

@@ -198,8 +198,7 @@ void CodeField(Page& page, const char* label, const QJsonValue& value,
 QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
                         const CertificateWords& words) {
     Page page;
-    const bool alone =
-        clear[QStringLiteral("witness")].toString() == QStringLiteral("record_alone");
+    const bool alone = razidoziv::cli::ClearRestsOnTheRecordAlone(clear);
     page.Title(words.title);
     page.Text(Q(alone ? words.introRecordAlone : words.intro), "intro");
     page.BeginFields();
@@ -294,8 +293,7 @@ std::vector<QString> SummaryRows(const QJsonObject& document, const CertificateW
                             .toHtmlEscaped()
                       : QStringLiteral("<b>%1</b>").arg(Q(words.summaryNoCertificate));
         // Cleared, as the record says, but not as the journal does.
-        if (!certified &&
-            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared")) {
+        if (!certified && razidoziv::cli::ClearedAsRecorded(clear)) {
             certificate +=
                 QStringLiteral("<br>") + Shown(Q(razidoziv::cli::NotWitnessedWhy(clear, words)));
         }

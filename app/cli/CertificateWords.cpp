@@ -243,4 +243,14 @@ std::string WithValue(std::string text, std::string_view name, std::string_view 
     return text;
 }
 
+bool ClearedAsRecorded(const QJsonObject& clear) {
+    return IsOutcome(clear[QStringLiteral("outcome")].toString().toStdString(),
+                     RecordClear::Outcome::Cleared);
+}
+
+bool ClearRestsOnTheRecordAlone(const QJsonObject& clear) {
+    return clear[QStringLiteral("witness")].toString() ==
+           QLatin1String(WordAt(WordKind::Witness, RecordAloneWitnessRow));
+}
+
 }  // namespace razidoziv::cli

@@ -139,6 +139,11 @@ const char* CertificateFaceWord(std::string_view face, const CertificateWords& w
 // journal said of it.
 std::string NotWitnessedWhy(const QJsonObject& clear, const CertificateWords& words);
 
+// Of a clear in the certificate's JSON: whether the record says it cleared the register, and
+// whether it rests on the record alone.
+bool ClearedAsRecorded(const QJsonObject& clear);
+bool ClearRestsOnTheRecordAlone(const QJsonObject& clear);
+
 // The page's words on what witnesses its clears (the document's "witness"): the record alone
 // and why, or the journal.
 const char* WitnessWords(const QJsonObject& document, const CertificateWords& words);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "ClearCertificates.h"
 #include "RecordVerification.h"
 
 namespace razidoziv::cli {
@@ -47,6 +48,11 @@ enum class VerdictRow {
     Unreadable,
     Unavailable
 };
+
+// Where the witnesses' table has a clear that rests on the record alone: after
+// CertificateWitness's values.
+inline constexpr std::size_t RecordAloneWitnessRow =
+    static_cast<std::size_t>(CertificateWitness::EventLog) + 1;
 
 struct WordTable {
     WordKind kind;
