@@ -4,19 +4,17 @@
 
 #include "Frame.h"
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 namespace {
 
 // {PORT}, {LINE}, {MS} and {LIMIT} stand for the port, its line setting, how late the module
 // answered at the least and the limit, in milliseconds.
-constexpr const char* Table[] = {
+constexpr const char* English = QT_TRANSLATE_NOOP(
+    "LateAnswers",
     "a module answered on {PORT} at {LINE}, but {MS} ms or more after each request; the limit "
-    "is {LIMIT} ms",
-    "{PORT} 上有模组以 {LINE} 应答，但都在请求后 {MS} 毫秒或更久才应答；时限为 {LIMIT} 毫秒",
-    "{PORT} 上有模組以 {LINE} 應答，但都在請求後 {MS} 毫秒或更久才應答；時限為 {LIMIT} 毫秒",
-};
+    "is {LIMIT} ms");
 
 }  // namespace
 
@@ -49,7 +47,7 @@ std::string LateAnswers::Hint(int language) const {
 }
 
 std::string LateAnswerWords(const LateAnswer& answer, int language) {
-    std::string text = Table[LanguageRow(language)];
+    std::string text = Translated("LateAnswers", English, language);
     text = Replaced(text, "{PORT}", PortName(answer.port));
     text = Replaced(text, "{LINE}", answer.lineSettings);
     text = Replaced(text, "{MS}", std::to_string(answer.afterMs));

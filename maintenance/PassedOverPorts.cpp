@@ -4,18 +4,14 @@
 
 #include "PassedOverReason.h"
 #include "TerminalText.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 
 namespace {
 
 // UTF-8: the tooltip is handed to the window as such, unlike the status lines.
-constexpr const char* Headings[] = {
-    "Ports passed over:",
-    "以下串口未能打开：",
-    "以下串口未能開啟：",
-};
+constexpr const char* Heading = QT_TRANSLATE_NOOP("PassedOverPorts", "Ports passed over:");
 
 }  // namespace
 
@@ -37,7 +33,7 @@ std::string PassedOverPorts::Hint(int language) const {
     if (ports_.empty()) return {};
     // One line a port: the device's path and the holders' names are shown with any control
     // character as an escape, so that none breaks the hint's lines or reaches a terminal.
-    std::string hint = Headings[LanguageRow(language)];
+    std::string hint = Translated("PassedOverPorts", Heading, language);
     for (const PassedOverPort& p : ports_) {
         const std::string device = ShownOnTerminal(p.device);
         hint += p.port > 0 ? "\nCOM" + std::to_string(p.port) + " (" + device + "): "

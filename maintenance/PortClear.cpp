@@ -8,6 +8,7 @@
 #include "ProgramSignals.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 namespace {
@@ -21,20 +22,19 @@ constexpr std::string_view ClearWrites = CmdClear.substr(CommandCodeLength);
 constexpr std::size_t RegisterStart = 1 + CommandCodeLength;
 constexpr std::size_t ReplyClose = 3;
 
-// The words of OutcomeNotRecordedHint, a row per language: cleared, then not cleared.
-constexpr const char* NotRecordedWords[][2] = {
-    {"The register was cleared, but the record of clears could not take the clear's outcome.",
-     "The register was not cleared, and the record of clears could not take the clear's "
-     "outcome."},
-    {"注册单位已清除，但清除记录无法写入清除结果。",
-     "未清除注册单位，且清除记录无法写入清除结果。"},
-    {"註冊單位已清除，但清除記錄無法寫入清除結果。",
-     "未清除註冊單位，且清除記錄無法寫入清除結果。"},
-};
+// The words of OutcomeNotRecordedHint: cleared, then not cleared.
+constexpr const char* NotRecordedWords[2] = {
+    QT_TRANSLATE_NOOP(
+        "PortClear",
+        "The register was cleared, but the record of clears could not take the clear's outcome."),
+    QT_TRANSLATE_NOOP(
+        "PortClear",
+        "The register was not cleared, and the record of clears could not take the clear's "
+        "outcome.")};
 
-void Fail(ClearAttempt& attempt, const char* reason, std::string detail) {
+void Fail(ClearAttempt& attempt, ClearReason reason, std::string detail) {
     attempt.cleared = false;
-    attempt.reason = reason;
+    attempt.reason = Stored(reason);
     attempt.detail = std::move(detail);
 }
 
@@ -74,7 +74,7 @@ std::string InterruptedDetail(const ClearAttempt& attempt, int signal) {
 bool Interrupted(ClearAttempt& attempt) {
     const int signal = EndingSignalNoted();
     if (signal == 0) return false;
-    Fail(attempt, InterruptedReason, InterruptedDetail(attempt, signal));
+    Fail(attempt, ClearReason::Interrupted, InterruptedDetail(attempt, signal));
     return true;
 }
 
@@ -90,7 +90,8 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
         answered = true;
         const std::string heard = SerialNumberField(link);
         if (heard != serial) {
-            Fail(attempt, "other_module", "another module answers on the port: " + Shown(heard));
+            Fail(attempt, ClearReason::OtherModule,
+                 "another module answers on the port: " + Shown(heard));
             co_return false;
         }
         co_await PauseBeforeCommand(link);
@@ -101,12 +102,12 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
         if (Interrupted(attempt)) co_return false;
     }
     if (!answered) {
-        Fail(attempt, "no_answer", "the module no longer answers");
+        Fail(attempt, ClearReason::NoAnswer, "the module no longer answers");
     } else if (CameLate(link, CmdClear)) {
-        Fail(attempt, "late_confirmation",
+        Fail(attempt, ClearReason::LateConfirmation,
              "the confirmation of the clear came after its time: the register may be cleared");
     } else {
-        Fail(attempt, "no_confirmation", "the module did not confirm the clear");
+        Fail(attempt, ClearReason::NoConfirmation, "the module did not confirm the clear");
     }
     co_return false;
 }
@@ -119,12 +120,12 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
     const bool read = co_await RequestCustomer(link);
     if (Interrupted(attempt)) co_return false;
     if (!read) {
-        Fail(attempt, "no_read_back", "not cleared: the register could not be read back");
+        Fail(attempt, ClearReason::NoReadBack, "not cleared: the register could not be read back");
         co_return false;
     }
     attempt.readBackField = RegisterBytesRead(link);
     if (!ReadsBackCleared(attempt.readBackField)) {
-        Fail(attempt, "read_back_different",
+        Fail(attempt, ClearReason::ReadBackDifferent,
              "not cleared: the register reads back \"" + Shown(attempt.readBackField) + "\" (" +
                  ClearRecordHex(attempt.readBackField) + ")");
         co_return false;
@@ -136,7 +137,7 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
 
 ClearResult ResultOf(const ClearAttempt& attempt) {
     ClearResult result;
-    const bool interrupted = attempt.reason == InterruptedReason;
+    const bool interrupted = FromStored<ClearReason>(attempt.reason) == ClearReason::Interrupted;
     if (attempt.cleared) {
         result.kind = ClearResult::Kind::Cleared;
     } else if (attempt.confirmed && !interrupted) {
@@ -176,7 +177,7 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
     if (Interrupted(attempt)) co_return false;
     if (!link.port.OpenDevice(port.device, port.number, settings)) {
         const bool taken = link.port.lastFailure == OpenFailure::Busy;
-        Fail(attempt, taken ? "port_taken" : "port_unavailable",
+        Fail(attempt, taken ? ClearReason::PortTaken : ClearReason::PortUnavailable,
              taken ? "the port was taken by another program" : "the port would not open");
         co_return false;
     }
@@ -193,7 +194,7 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
 }
 
 std::string OutcomeNotRecordedHint(bool cleared, int language) {
-    return NotRecordedWords[LanguageRow(language)][cleared ? 0 : 1];
+    return Translated("PortClear", NotRecordedWords[cleared ? 0 : 1], language);
 }
 
 }  // namespace razidoziv

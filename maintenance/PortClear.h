@@ -15,9 +15,7 @@ struct ClearAttempt {
     bool confirmed = false;     // the module confirmed F06 in time
     bool readBack = false;      // the register was read again after the clear
     bool cleared = false;       // confirmed and, where it was read back, reads back cleared
-    std::string reason;         // a key when not cleared: port_taken, port_unavailable, no_answer,
-                                // other_module, no_confirmation, late_confirmation, no_read_back,
-                                // read_back_different, interrupted (InterruptedReason)
+    std::string reason;         // when not cleared, as the record keeps it (Stored of ClearReason)
     std::string detail;         // English, one line
     std::string readBackField;  // the register's bytes the read-back reply carried, zeros too
 };
@@ -36,7 +34,7 @@ bool ReadsBackCleared(std::string_view registerBytes);
 
 // On the port and line setting where the module answered: up to 2 tries, each S01 then F06
 // after the pause before a command; F06 goes only to a module that answers S01 with serial,
-// the serial number the scan read there (another one is "other_module"). With readBack, a
+// the serial number the scan read there (another one is ClearReason::OtherModule). With readBack, a
 // confirmed clear is checked on the same open port by reading the register again (G06) and is
 // cleared only when it reads back so. An ending signal held meanwhile (EndingSignalHold) stops
 // the clear after the step under way, as interrupted.

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PassedOverReason.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 
@@ -32,49 +32,28 @@ struct ReasonTexts {
     const char* other;
 };
 
-constexpr ReasonTexts Texts[] = {
-    {
-        "permission denied; the device belongs to the group {G}: add your user to it "
-        "(sudo adduser {U} {G}) and log in again",
+constexpr ReasonTexts English = {
+    QT_TRANSLATE_NOOP("PosixPassedOverReason",
+                      "permission denied; the device belongs to the group {G}: add your user to it "
+                      "(sudo adduser {U} {G}) and log in again"),
+    QT_TRANSLATE_NOOP(
+        "PosixPassedOverReason",
         "permission denied; the device belongs to the group {G} and you ({U}) are in that "
-        "group; log out and in again",
+        "group; log out and in again"),
+    QT_TRANSLATE_NOOP(
+        "PosixPassedOverReason",
         "permission denied; you ({U}) are in the device's group {G}, but the device does not "
-        "let that group read and write it",
-        "permission denied",
-        "busy; another program holds it (a modem manager, a braille driver or a terminal)",
-        "busy; held by {H}",
-        "{P} (pid {N}, user {U})",
-        ", ",
-        "busy; held by a process of another user",
-        "not a serial device",
-        "could not be opened",
-    },
-    {
-        "没有权限，该设备属于 {G} 组，请将用户加入该组 (sudo adduser {U} {G}) 后重新登录",
-        "没有权限，该设备属于 {G} 组，您 ({U}) 已在该组中，请注销后重新登录",
-        "没有权限，您 ({U}) 已在该设备的 {G} 组中，但该设备不允许该组读写",
-        "没有权限",
-        "被占用，另一个程序正在使用它 (如调制解调器管理程序、盲文驱动程序或终端)",
-        "被占用，正在使用它的程序：{H}",
-        "{P} (进程 {N}，用户 {U})",
-        "、",
-        "被占用，另一个用户的程序正在使用它",
-        "不是串口设备",
-        "无法打开",
-    },
-    {
-        "沒有權限，該裝置屬於 {G} 群組，請將使用者加入該群組 (sudo adduser {U} {G}) 後重新登入",
-        "沒有權限，該裝置屬於 {G} 群組，您 ({U}) 已在該群組中，請登出後重新登入",
-        "沒有權限，您 ({U}) 已在該裝置的 {G} 群組中，但該裝置不允許該群組讀寫",
-        "沒有權限",
-        "被佔用，另一個程式正在使用它 (如數據機管理程式、點字驅動程式或終端機)",
-        "被佔用，正在使用它的程式：{H}",
-        "{P} (行程 {N}，使用者 {U})",
-        "、",
-        "被佔用，另一個使用者的程式正在使用它",
-        "不是串口裝置",
-        "無法開啟",
-    },
+        "let that group read and write it"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "permission denied"),
+    QT_TRANSLATE_NOOP(
+        "PosixPassedOverReason",
+        "busy; another program holds it (a modem manager, a braille driver or a terminal)"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "busy; held by {H}"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "{P} (pid {N}, user {U})"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", ", "),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "busy; held by a process of another user"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "not a serial device"),
+    QT_TRANSLATE_NOOP("PosixPassedOverReason", "could not be opened"),
 };
 
 struct GroupAccess {
@@ -154,7 +133,8 @@ std::string BusyReason(const ReasonTexts& texts, const std::vector<PortHolder>& 
 }  // namespace
 
 std::string PassedOverReason(const PassedOverPort& port, int language) {
-    const ReasonTexts& texts = Texts[LanguageRow(language)];
+    static const TranslatedWords<ReasonTexts> table(English, "PosixPassedOverReason");
+    const ReasonTexts& texts = table[language];
     switch (port.reason) {
         case OpenFailure::AccessDenied:
             return AccessDeniedReason(texts, port.device);

@@ -5,7 +5,7 @@
 #include "LineSettings.h"
 #include "TerminalText.h"
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 namespace {
@@ -20,20 +20,17 @@ struct Words {
     const char* nextStep;
 };
 
-constexpr Words Table[] = {
-    {"{PORTS}: no such device", " to ", "{PORT}: no answer at any of the {ALL} line settings",
-     "{PORT}: no answer at {N} of the {ALL} line settings; then it would not open any more",
-     "Check that the module is powered and its cable is on one of these ports; a module found "
-     "before is tried first at its last place."},
-    {"{PORTS}: 没有此设备", " 至 ", "{PORT}: 全部 {ALL} 种线路设置下均无应答",
-     "{PORT}: {ALL} 种线路设置中试了 {N} 种均无应答，之后无法再打开",
-     "请检查模组是否已通电，其线缆是否接在上述某个串口上；之前找到过的模组会先在其上次的位置"
-     "尝试。"},
-    {"{PORTS}: 沒有此裝置", " 至 ", "{PORT}: 全部 {ALL} 種線路設定下均無應答",
-     "{PORT}: {ALL} 種線路設定中試了 {N} 種均無應答，之後無法再開啟",
-     "請檢查模組是否已通電，其線纜是否接在上述某個串口上；之前找到過的模組會先在其上次的位置"
-     "嘗試。"},
-};
+constexpr Words English = {
+    QT_TRANSLATE_NOOP("UnansweredPorts", "{PORTS}: no such device"),
+    QT_TRANSLATE_NOOP("UnansweredPorts", " to "),
+    QT_TRANSLATE_NOOP("UnansweredPorts", "{PORT}: no answer at any of the {ALL} line settings"),
+    QT_TRANSLATE_NOOP(
+        "UnansweredPorts",
+        "{PORT}: no answer at {N} of the {ALL} line settings; then it would not open any more"),
+    QT_TRANSLATE_NOOP(
+        "UnansweredPorts",
+        "Check that the module is powered and its cable is on one of these ports; a module found "
+        "before is tried first at its last place.")};
 
 constexpr int AllSettings = static_cast<int>(LineSettingsTable.size());
 
@@ -87,7 +84,8 @@ void UnansweredPorts::Forget(const LateAnswers& late) {
 
 std::string UnansweredPorts::Hint(int language) const {
     if (empty()) return {};
-    const Words& words = Table[LanguageRow(language)];
+    static const TranslatedWords<Words> table(English, "UnansweredPorts");
+    const Words& words = table[language];
     std::string hint;
     if (!absent_.empty()) hint = Replaced(words.absent, "{PORTS}", Compact(absent_, words));
     for (const SilentPort& s : silent_) {

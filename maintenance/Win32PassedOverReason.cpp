@@ -3,7 +3,7 @@
 #include <string>
 
 #include "PassedOverReason.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 
@@ -16,28 +16,15 @@ struct ReasonTexts {
     const char* other;
 };
 
-constexpr ReasonTexts Texts[] = {
-    {
-        "access denied; Windows does not let this user open the port: ask your administrator",
-        "in use; another program has the port open (a terminal program, a modem or "
-        "synchronisation tool): close it and scan again",
-        "not a serial port",
-        "could not be opened",
-    },
-    {
-        "拒绝访问，Windows 不允许此用户打开该端口，请联系管理员",
-        "端口被占用，另一个程序正在使用该端口 (如终端程序、调制解调器或同步软件)，"
-        "请关闭该程序后重新扫描",
-        "不是串口",
-        "无法打开",
-    },
-    {
-        "拒絕存取，Windows 不允許此使用者開啟該連接埠，請聯絡系統管理員",
-        "連接埠被佔用，另一個程式正在使用該連接埠 (如終端機程式、數據機或同步軟體)，"
-        "請關閉該程式後重新掃描",
-        "不是序列埠",
-        "無法開啟",
-    },
+constexpr ReasonTexts English = {
+    QT_TRANSLATE_NOOP(
+        "Win32PassedOverReason",
+        "access denied; Windows does not let this user open the port: ask your administrator"),
+    QT_TRANSLATE_NOOP("Win32PassedOverReason",
+                      "in use; another program has the port open (a terminal program, a modem or "
+                      "synchronisation tool): close it and scan again"),
+    QT_TRANSLATE_NOOP("Win32PassedOverReason", "not a serial port"),
+    QT_TRANSLATE_NOOP("Win32PassedOverReason", "could not be opened"),
 };
 
 // The system's words only where the reason alone does not say enough; "Access is denied."
@@ -50,7 +37,8 @@ std::string WithSystemText(const char* reason, const std::string& systemText) {
 }  // namespace
 
 std::string PassedOverReason(const PassedOverPort& port, int language) {
-    const ReasonTexts& texts = Texts[LanguageRow(language)];
+    static const TranslatedWords<ReasonTexts> table(English, "Win32PassedOverReason");
+    const ReasonTexts& texts = table[language];
     switch (port.reason) {
         case OpenFailure::AccessDenied:
             return texts.accessDenied;

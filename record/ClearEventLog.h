@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "RecordWords.h"
+
 namespace razidoziv {
 
 // The system's own log of events, beside the record of clears: the journal on Linux, the
 // Application event log on Windows. An administrator gathers a fleet's clears from there with
 // the system's tools. It never decides whether a clear runs: an event the log does not take at
 // once is left out.
-
-enum class ClearEventKind { Starting, Cleared, Failed, NotCleared };
 
 // One column of the record, under its name in the log (RAZIDOZIV_SERIAL, ...). Values are
 // UTF-8 text or hex digits.

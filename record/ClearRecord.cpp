@@ -131,7 +131,7 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
         scope_ = scope;
         if (path_.empty()) continue;
         RecordFailure failure;
-        if (Write("starting", failure)) {
+        if (Write(ClearEventKind::Starting, failure)) {
             ToSystemLog(entry_);
             return true;
         }
@@ -147,9 +147,9 @@ bool ClearRecord::Finish(const ClearResult& result) {
     entry_.check = result.check;
     entry_.reason = result.reason;
     entry_.detail = WithCaller(result.detail, entry_.caller);
-    const char* event = "failed";
-    if (result.kind == ClearResult::Kind::Cleared) event = "cleared";
-    if (result.kind == ClearResult::Kind::NotCleared) event = "not cleared";
+    // A result is an outcome, never a start.
+    const ClearEventKind event =
+        result.kind == ClearEventKind::Starting ? ClearEventKind::Failed : result.kind;
     RecordFailure failure;
     const bool written = Write(event, failure);
     ToSystemLog(entry_);
@@ -174,9 +174,9 @@ std::string ClearRecord::Hint(int language) const {
     return ClearRecordHint(failed_, language, path_);
 }
 
-bool ClearRecord::Write(const std::string& event, RecordFailure& failure) {
+bool ClearRecord::Write(ClearEventKind event, RecordFailure& failure) {
     entry_.time = Now();
-    entry_.event = event;
+    entry_.event = Stored(event);
     const bool written =
         AppendToRecord(path_, ClearRecordHeader(), ClearRecordLine(entry_), failure, scope_);
     entry_.record = written ? path_ : std::string();

@@ -6,6 +6,8 @@
 #include "ClearEventLog.h"
 #include "ClearRecordPlace.h"
 #include "PortIdentity.h"
+#include "RecordColumns.h"
+#include "RecordWords.h"
 
 namespace razidoziv {
 
@@ -13,24 +15,20 @@ namespace razidoziv {
 // clear, so that a register cleared with nothing kept can still be told and read back.
 
 // Which program ran the clear; each program sets it at its start.
-enum class ProgramFace { Window, CommandLine };
 extern ProgramFace ClearRecordFace;
-
-// How a clear's outcome was known: the command line reads the register again after the clear;
-// the window takes the module's confirmation of F06.
-enum class ClearCheck { None, ReadBack, ModuleConfirmed };
 
 // The reason of a clear that an ending signal (Ctrl-C, SIGTERM, SIGHUP) stopped before its
 // end; its detail names the signal and whether F06 had gone out.
-inline constexpr char InterruptedReason[] = "interrupted";
+inline constexpr const char* InterruptedReason = Stored(ClearReason::Interrupted);
 
 // The outcome of a clear as its last line tells it.
 struct ClearResult {
-    enum class Kind { Cleared, Failed, NotCleared } kind = Kind::Failed;
+    // The outcome's event: Cleared, Failed or NotCleared.
+    using Kind = ClearEventKind;
+    Kind kind = Kind::Failed;
     ClearCheck check = ClearCheck::None;
-    // Why it was not cleared, a key: port_taken, no_answer, other_module, no_confirmation,
-    // late_confirmation, no_read_back, read_back_different, record_refused, interrupted; empty
-    // when cleared.
+    // Why it was not cleared, as the record keeps it (Stored of a ClearReason); empty when
+    // cleared.
     std::string reason;
     std::string detail;  // English, UTF-8, one line
 };
@@ -48,7 +46,7 @@ struct ClearRecordEntry {
     std::string version;
     std::string customer;
     int language = 0;   // the language the module's bytes are shown in
-    std::string event;  // starting, cleared, failed, not cleared
+    std::string event;  // Stored of a ClearEventKind
     ClearCheck check = ClearCheck::None;
     std::string reason;
     std::string detail;
@@ -81,9 +79,8 @@ std::string ClearRecordHex(const std::string& bytes);
 // The port column: "COM5", or empty for a device no port number stands for (the device
 // column names it).
 std::string ClearRecordPort(int port);
-// The face's name in the record: "window" or "command line".
+// The face's and the check's words in the record (Stored).
 const char* ClearRecordFaceName(ProgramFace face);
-// The check's name in the record: "", "read back" or "module confirmed".
 const char* ClearRecordCheckName(ClearCheck check);
 
 // The same line as an event of the system's log: an English message and every column as a
@@ -123,7 +120,7 @@ class ClearRecord {
     std::string Hint(int language) const;
 
   private:
-    bool Write(const std::string& event, RecordFailure& failure);
+    bool Write(ClearEventKind event, RecordFailure& failure);
 
     ClearRecordEntry entry_;
     std::string path_;  // the record that took the starting line

@@ -1,24 +1,27 @@
 #include "ClearRecordClears.h"
 
+#include <array>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
-#include <tuple>
 
 namespace razidoziv {
 
 namespace {
 
-bool IsOutcome(std::string_view event) {
-    return event == "cleared" || event == "failed" || event == "not cleared";
+// A line's event; nothing for a word the programs do not write.
+std::optional<ClearEventKind> EventOf(const RecordEvent& line) {
+    return FromStored<ClearEventKind>(line.Column(ColumnEvent));
 }
 
 // What a line of the first shape is paired by.
-using Owner = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+using Owner = std::array<std::string, std::size(OwnerColumns)>;
 
 Owner OwnerOf(const RecordEvent& line) {
-    return {std::string(line.Column(ColumnMachine)), std::string(line.Column(ColumnUser)),
-            std::string(line.Column(ColumnFace)), std::string(line.Column(ColumnDevice)),
-            std::string(line.Column(ColumnSerial))};
+    Owner owner;
+    for (std::size_t i = 0; i < owner.size(); ++i) owner[i] = line.Column(OwnerColumns[i]);
+    return owner;
 }
 
 }  // namespace
@@ -30,9 +33,10 @@ std::vector<RecordClear> ClearsOfLines(const std::vector<RecordEvent>& lines) {
     std::map<Owner, std::size_t> openByOwner;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const RecordEvent& line = lines[i];
-        const std::string_view event = line.Column(ColumnEvent);
+        const std::optional<ClearEventKind> event = EventOf(line);
         const std::string_view id = line.Column(ColumnClear);
-        if (event == "starting") {
+        if (!event) continue;
+        if (*event == ClearEventKind::Starting) {
             clears.push_back({i, RecordClear::None});
             if (id.empty()) {
                 openByOwner[OwnerOf(line)] = clears.size() - 1;
@@ -41,7 +45,6 @@ std::vector<RecordClear> ClearsOfLines(const std::vector<RecordEvent>& lines) {
             }
             continue;
         }
-        if (!IsOutcome(event)) continue;
         std::size_t open = RecordClear::None;
         if (id.empty()) {
             const auto found = openByOwner.find(OwnerOf(line));
@@ -67,9 +70,15 @@ std::vector<RecordClear> ClearsOfLines(const std::vector<RecordEvent>& lines) {
 
 RecordClear::Outcome OutcomeOf(const RecordClear& clear, const std::vector<RecordEvent>& lines) {
     if (!clear.HasOutcome()) return RecordClear::Outcome::NoOutcome;
-    const std::string_view event = lines[clear.outcome].Column(ColumnEvent);
-    if (event == "cleared") return RecordClear::Outcome::Cleared;
-    if (event == "not cleared") return RecordClear::Outcome::NotCleared;
+    switch (EventOf(lines[clear.outcome]).value_or(ClearEventKind::Failed)) {
+        case ClearEventKind::Cleared:
+            return RecordClear::Outcome::Cleared;
+        case ClearEventKind::NotCleared:
+            return RecordClear::Outcome::NotCleared;
+        case ClearEventKind::Starting:
+        case ClearEventKind::Failed:
+            break;
+    }
     return RecordClear::Outcome::Failed;
 }
 
@@ -86,17 +95,7 @@ std::optional<std::int64_t> DurationMs(const RecordClear& clear,
 }
 
 std::string_view OutcomeName(RecordClear::Outcome outcome) {
-    switch (outcome) {
-        case RecordClear::Outcome::Cleared:
-            return "cleared";
-        case RecordClear::Outcome::Failed:
-            return "failed";
-        case RecordClear::Outcome::NotCleared:
-            return "not cleared";
-        case RecordClear::Outcome::NoOutcome:
-            break;
-    }
-    return "no outcome";
+    return Stored(outcome);
 }
 
 }  // namespace razidoziv

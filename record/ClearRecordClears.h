@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ClearRecordReader.h"
+#include "RecordWords.h"
 
 namespace razidoziv {
 
@@ -15,17 +16,17 @@ namespace razidoziv {
 // starting line goes with the next outcome of the same machine, user, face, device and serial
 // number, and a second starting line before that outcome leaves the first without one.
 
+// The columns a line of the first shape is paired by: the same machine, user, face, device and
+// serial number.
+inline constexpr RecordColumn OwnerColumns[] = {ColumnMachine, ColumnUser, ColumnFace, ColumnDevice,
+                                                ColumnSerial};
+
 struct RecordClear {
     static constexpr std::size_t None = static_cast<std::size_t>(-1);
     std::size_t starting = None;  // index of its starting line among the lines; None: not seen
     std::size_t outcome = None;   // index of its outcome line; None: the program ended first
 
-    enum class Outcome {
-        Cleared,
-        Failed,
-        NotCleared,
-        NoOutcome,  // a starting line alone: the register may or may not have been cleared
-    };
+    using Outcome = ClearOutcome;
 
     bool HasOutcome() const { return outcome != None; }
 };
@@ -44,7 +45,7 @@ const RecordEvent& FirstLineOf(const RecordClear& clear, const std::vector<Recor
 std::optional<std::int64_t> DurationMs(const RecordClear& clear,
                                        const std::vector<RecordEvent>& lines);
 
-// The record's name of the outcome: "cleared", "failed", "not cleared", "no outcome".
+// The record's word for the outcome (Stored).
 std::string_view OutcomeName(RecordClear::Outcome outcome);
 
 }  // namespace razidoziv

@@ -9,17 +9,6 @@ namespace razidoziv {
 
 namespace {
 
-ClearEventKind KindOf(const std::string& event) {
-    if (event == "cleared") return ClearEventKind::Cleared;
-    if (event == "failed") return ClearEventKind::Failed;
-    if (event == "not cleared") return ClearEventKind::NotCleared;
-    return ClearEventKind::Starting;
-}
-
-const char* ProgramName(ProgramFace face) {
-    return face == ProgramFace::CommandLine ? "razidoziv-cli" : "razidoziv";
-}
-
 // The module's bytes inside a one-line message: what would break the line shows as '?'.
 std::string OnOneLine(std::string text) {
     for (char& c : text) {
@@ -50,36 +39,17 @@ std::string Message(ClearEventKind kind, const std::string& serial, const ClearR
 ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
     const std::string serial = DecodeText(entry.serial, entry.language);
     ClearEvent event;
-    event.kind = KindOf(entry.event);
-    event.program = ProgramName(entry.face);
+    event.kind = FromStored<ClearEventKind>(entry.event).value_or(ClearEventKind::Starting);
+    event.program = ProgramOf(entry.face);
     event.message = Message(event.kind, serial, entry);
-    event.fields = {
-        {"RAZIDOZIV_EVENT", entry.event},
-        {"RAZIDOZIV_SERIAL", serial},
-        {"RAZIDOZIV_SERIAL_HEX", ClearRecordHex(entry.serial)},
-        {"RAZIDOZIV_VERSION", DecodeText(entry.version, entry.language)},
-        {"RAZIDOZIV_VERSION_HEX", ClearRecordHex(entry.version)},
-        {"RAZIDOZIV_CUSTOMER", DecodeText(entry.customer, entry.language)},
-        {"RAZIDOZIV_CUSTOMER_HEX", ClearRecordHex(entry.customer)},
-        {"RAZIDOZIV_PORT", ClearRecordPort(entry.port)},
-        {"RAZIDOZIV_DEVICE", entry.device},
-        {"RAZIDOZIV_LINE_SETTING", entry.line},
-        {"RAZIDOZIV_FACE", ClearRecordFaceName(entry.face)},
-        {"RAZIDOZIV_USER", entry.user},
-        {"RAZIDOZIV_MACHINE", entry.machine},
-        {"RAZIDOZIV_TIME", entry.time},
-        {"RAZIDOZIV_CHECK", ClearRecordCheckName(entry.check)},
-        {"RAZIDOZIV_REASON", entry.reason},
-        {"RAZIDOZIV_DETAIL", entry.detail},
-        {"RAZIDOZIV_CLEAR_ID", entry.clear},
-        {"RAZIDOZIV_ADAPTER_LINK", entry.adapterLink},
-        {"RAZIDOZIV_ADAPTER_USB", entry.adapterUsb},
-        {"RAZIDOZIV_ADAPTER_PRODUCT", entry.adapterProduct},
-        {"RAZIDOZIV_ADAPTER_SERIAL", entry.adapterSerial},
-        {"RAZIDOZIV_RECORD", entry.record},
-    };
-    // Only a service's clears have a caller apart from the user.
-    if (!entry.caller.empty()) event.fields.push_back({"RAZIDOZIV_CALLER", entry.caller});
+    for (const RecordColumn column : JournalFieldOrder) {
+        const RecordColumnSpec& spec = ColumnSpec(column);
+        event.fields.push_back({spec.field, spec.text(entry)});
+        if (spec.hexField != nullptr)
+            event.fields.push_back({spec.hexField, ClearRecordHex(*spec.bytes(entry))});
+    }
+    event.fields.push_back({RecordPathField, entry.record});
+    if (!entry.caller.empty()) event.fields.push_back({CallerField, entry.caller});
     return event;
 }
 

@@ -6,7 +6,7 @@
 
 #include "ClearRecord.h"
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 
@@ -24,36 +24,22 @@ struct HintTexts {
     const char* notWritten;
 };
 
-constexpr HintTexts Texts[] = {
-    {
-        "The register was not cleared: the record of clears could not be written.",
+constexpr HintTexts English = {
+    QT_TRANSLATE_NOOP("ClearRecordHint",
+                      "The register was not cleared: the record of clears could not be written."),
+    QT_TRANSLATE_NOOP(
+        "ClearRecordHint",
         "The clear is kept in your own record of clears, {FILE}, not in the machine's; tell "
-        "the administrator.",
-        "its folder could not be made",
+        "the administrator."),
+    QT_TRANSLATE_NOOP("ClearRecordHint", "its folder could not be made"),
+    QT_TRANSLATE_NOOP(
+        "ClearRecordHint",
         "not a regular file (a device, FIFO, socket or folder, or a link out of its folder, "
-        "stands there)",
-        "permission denied",
-        "another program kept it locked for longer than {SECONDS} s",
-        "could not be written",
-    },
-    {
-        "未清除注册单位：无法写入清除记录。",
-        "本次清除记录在您自己的清除记录 {FILE} 中，而不在本机的清除记录中；请告知管理员。",
-        "无法建立其文件夹",
-        "不是普通文件 (该位置是设备、管道、套接字、文件夹或指向其文件夹之外的链接)",
-        "没有写入权限",
-        "另一个程序锁定该文件超过 {SECONDS} 秒",
-        "无法写入",
-    },
-    {
-        "未清除註冊單位：無法寫入清除記錄。",
-        "本次清除記錄在您自己的清除記錄 {FILE} 中，而不在本機的清除記錄中；請告知管理員。",
-        "無法建立其資料夾",
-        "不是一般檔案 (該位置是裝置、管道、通訊端、資料夾或指向其資料夾之外的連結)",
-        "沒有寫入權限",
-        "另一個程式鎖定該檔案超過 {SECONDS} 秒",
-        "無法寫入",
-    },
+        "stands there)"),
+    QT_TRANSLATE_NOOP("ClearRecordHint", "permission denied"),
+    QT_TRANSLATE_NOOP("ClearRecordHint",
+                      "another program kept it locked for longer than {SECONDS} s"),
+    QT_TRANSLATE_NOOP("ClearRecordHint", "could not be written"),
 };
 
 std::string Reason(const RecordFailure& failure, const HintTexts& texts) {
@@ -88,7 +74,8 @@ std::string Heading(const HintTexts& texts, const std::string& kept) {
 
 std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language,
                             const std::string& kept) {
-    const HintTexts& texts = Texts[LanguageRow(language)];
+    static const TranslatedWords<HintTexts> table(English, "ClearRecordHint");
+    const HintTexts& texts = table[language];
     std::string hint = Heading(texts, kept);
     for (const RecordAttempt& attempt : failed) {
         hint += "\n" + attempt.path + ": " + Reason(attempt.failure, texts);

@@ -13,16 +13,14 @@
 //   also goes after each such ; or tab, since a spreadsheet that splits there reads the rest
 //   as a cell of its own.
 // - A field holding a comma or a quote is quoted.
-// The hex column is the register's exact bytes, guarded as any field; the module's fields are
-// shown as the window shows them.
-#include <iterator>
+// The columns' texts are RecordColumns.cpp's: the hex column is the register's exact bytes,
+// guarded as any field; the module's fields are shown as the window shows them.
 #include <string>
 #include <string_view>
 
 #include "ClearRecord.h"
 #include "ClearRecordReader.h"
 #include "TerminalText.h"
-#include "Texts.h"
 
 namespace razidoziv {
 
@@ -118,11 +116,6 @@ std::string Field(std::string_view text) {
     return Quoted(ClearRecordField(text));
 }
 
-// As the window shows the module's bytes: in the language's encoding, decoded to UTF-8.
-std::string Shown(const std::string& bytes, int language) {
-    return Field(DecodeText(bytes, language));
-}
-
 }  // namespace
 
 std::string ClearRecordField(std::string_view text) {
@@ -140,15 +133,7 @@ std::string ClearRecordHex(const std::string& bytes) {
 }
 
 const char* ClearRecordCheckName(ClearCheck check) {
-    switch (check) {
-        case ClearCheck::ReadBack:
-            return "read back";
-        case ClearCheck::ModuleConfirmed:
-            return "module confirmed";
-        case ClearCheck::None:
-            break;
-    }
-    return "";
+    return Stored(check);
 }
 
 // The adapter's strings are the adapter's own words, outside input as the module's fields are;
@@ -174,7 +159,7 @@ void SetClearRecordAdapter(ClearRecordEntry& entry, const PortIdentity& identity
 }
 
 const char* ClearRecordFaceName(ProgramFace face) {
-    return face == ProgramFace::CommandLine ? "command line" : "window";
+    return Stored(face);
 }
 
 std::string ClearRecordPort(int port) {
@@ -189,30 +174,11 @@ std::string ClearRecordHeader() {
 }
 
 std::string ClearRecordLine(const ClearRecordEntry& entry) {
-    const std::string fields[] = {
-        Field(entry.time),
-        Field(entry.user),
-        Field(entry.machine),
-        Field(ClearRecordFaceName(entry.face)),
-        Field(ClearRecordPort(entry.port)),
-        Field(entry.device),
-        Field(entry.line),
-        Shown(entry.serial, entry.language),
-        Shown(entry.version, entry.language),
-        Shown(entry.customer, entry.language),
-        Field(ClearRecordHex(entry.customer)),
-        Field(entry.event),
-        Field(ClearRecordCheckName(entry.check)),
-        Field(entry.reason),
-        Field(entry.detail),
-        Field(entry.clear),
-        Field(entry.adapterLink),
-        Field(entry.adapterUsb),
-        Field(entry.adapterProduct),
-        Field(entry.adapterSerial),
-    };
-    std::string line = fields[0];
-    for (std::size_t i = 1; i < std::size(fields); ++i) line += ',' + fields[i];
+    std::string line;
+    for (int column = 0; column < RecordColumns; ++column) {
+        if (column > 0) line += ',';
+        line += Field(ColumnSpec(column).text(entry));
+    }
     return line + LineEnd;
 }
 

@@ -21,14 +21,6 @@
 
 namespace razidoziv {
 
-const char* const RecordColumnNames[RecordColumns] = {
-    "time",         "user",        "machine",         "face",
-    "port",         "device",      "line setting",    "serial number",
-    "version",      "customer",    "customer hex",    "event",
-    "check",        "reason",      "detail",          "clear",
-    "adapter link", "adapter usb", "adapter product", "adapter serial",
-};
-
 namespace {
 
 enum class LineResult { Fields, BadQuoting, Unfinished, NotUtf8 };

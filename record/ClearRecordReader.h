@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClearRecordPlace.h"
+#include "RecordColumns.h"
 
 namespace razidoziv {
 
@@ -18,47 +19,15 @@ namespace razidoziv {
 // field from reading as a formula stays), lines that cannot be read named with their file and
 // line number, the lines of several records merged by time.
 
-// The columns of a line, in the order of the record's header. A line of the first shape has the
-// twelve up to ColumnEvent; the columns after it read as empty there.
-enum RecordColumn {
-    ColumnTime,
-    ColumnUser,
-    ColumnMachine,
-    ColumnFace,
-    ColumnPort,
-    ColumnDevice,
-    ColumnLineSetting,
-    ColumnSerial,
-    ColumnVersion,
-    ColumnCustomer,
-    ColumnCustomerHex,
-    ColumnEvent,
-    ColumnCheck,
-    ColumnReason,
-    ColumnDetail,
-    ColumnClear,
-    ColumnAdapterLink,
-    ColumnAdapterUsb,
-    ColumnAdapterProduct,
-    ColumnAdapterSerial,
-    RecordColumns
-};
-
 // What a new record begins with, before its header: UTF-8's byte-order mark, by which a
 // spreadsheet knows the encoding. A record begun without one reads the same.
 inline constexpr std::string_view RecordByteOrderMark = "\xEF\xBB\xBF";
-
-// Each column's name in the record's header line.
-extern const char* const RecordColumnNames[RecordColumns];
 
 // A text as the record writes it in a column (quotes aside): control bytes, bytes that are not
 // UTF-8 and backslashes as escapes, and behind an apostrophe where a spreadsheet would take it for
 // a formula or a number (ClearRecordLine.cpp tells the rule). The columns read back are in this
 // form.
 std::string ClearRecordField(std::string_view text);
-
-// How many columns a line of the first shape has.
-inline constexpr int FirstShapeColumns = ColumnEvent + 1;
 
 // One line, kept compact, for a record may hold a hundred thousand: its columns one after the
 // other in one string.
@@ -100,7 +69,7 @@ struct RecordReading {
     enum State {
         Missing,  // nothing at the path: no record yet
         Read,
-        Refused,  // a device, FIFO, socket, folder, a link out of the folder, or too large
+        Refused,  // a device, FIFO, socket, folder, or a link out of the folder
         Failed,   // the system would not read it
     } state = Missing;
     std::string systemText;  // Failed: the system's words

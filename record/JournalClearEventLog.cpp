@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ClearEventLog.h"
+#include "ClearMessageIds.h"
 
 namespace razidoziv {
 
@@ -25,12 +26,6 @@ namespace {
 
 constexpr char JournalSocket[] = "/run/systemd/journal/socket";
 constexpr char SystemdLibrary[] = "libsystemd.so.0";
-
-// Made once with systemd-id128 new; the catalog (packaging/razidoziv.catalog) explains each.
-constexpr char StartingId[] = "0592482165184920970b49ee65732d55";
-constexpr char ClearedId[] = "e6d5541dfaa244528fc0afec82c0eb96";
-constexpr char FailedId[] = "f888f6c5ea844ff29f693b9068f90331";
-constexpr char NotClearedId[] = "5053171818204db5942a813c65941e4f";
 
 constexpr int Notice = 5;
 constexpr int Error = 3;
@@ -64,32 +59,16 @@ bool JournalTakesAnEntryNow() {
     return writable;
 }
 
-const char* MessageId(ClearEventKind kind) {
-    switch (kind) {
-        case ClearEventKind::Cleared:
-            return ClearedId;
-        case ClearEventKind::Failed:
-            return FailedId;
-        case ClearEventKind::NotCleared:
-            return NotClearedId;
-        case ClearEventKind::Starting:
-            break;
-    }
-    return StartingId;
-}
-
 }  // namespace
 
 bool SendToSystemLog(const ClearEvent& event) {
     if (!JournalTakesAnEntryNow()) return false;
     const SendV send = LoadedSendV();
     if (send == nullptr) return false;
-    const bool error =
-        event.kind == ClearEventKind::Failed || event.kind == ClearEventKind::NotCleared;
-    const int priority = error ? Error : Notice;
+    const int priority = IsErrorEvent(event.kind) ? Error : Notice;
     std::vector<std::string> fields = {
         "MESSAGE=" + event.message,
-        std::string("MESSAGE_ID=") + MessageId(event.kind),
+        std::string("MESSAGE_ID=") + ClearMessageId(event.kind),
         "PRIORITY=" + std::to_string(priority),
         "SYSLOG_IDENTIFIER=" + event.program,
     };

@@ -11,35 +11,17 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "RecordWords.h"
+
 namespace razidoziv {
 
 namespace {
 
 // Each column's field in the programs' entries.
-constexpr const char* ColumnFields[RecordColumns] = {
-    "RAZIDOZIV_TIME",
-    "RAZIDOZIV_USER",
-    "RAZIDOZIV_MACHINE",
-    "RAZIDOZIV_FACE",
-    "RAZIDOZIV_PORT",
-    "RAZIDOZIV_DEVICE",
-    "RAZIDOZIV_LINE_SETTING",
-    "RAZIDOZIV_SERIAL",
-    "RAZIDOZIV_VERSION",
-    "RAZIDOZIV_CUSTOMER",
-    "RAZIDOZIV_CUSTOMER_HEX",
-    "RAZIDOZIV_EVENT",
-    "RAZIDOZIV_CHECK",
-    "RAZIDOZIV_REASON",
-    "RAZIDOZIV_DETAIL",
-    "RAZIDOZIV_CLEAR_ID",
-    "RAZIDOZIV_ADAPTER_LINK",
-    "RAZIDOZIV_ADAPTER_USB",
-    "RAZIDOZIV_ADAPTER_PRODUCT",
-    "RAZIDOZIV_ADAPTER_SERIAL",
-};
+const char* FieldOfColumn(int column) {
+    return ColumnSpec(column).field;
+}
 
-constexpr const char* ProgramNames[] = {"razidoziv", "razidoziv-cli", "razidozivd"};
 // What /proc shows, and so journald records, for a program whose file was replaced while it
 // ran (a package upgrade under a running window).
 constexpr std::string_view Replaced = " (deleted)";
@@ -52,7 +34,7 @@ const std::string* Field(const JournalClearEntry& entry, const char* name) {
 // The number of columns of the line the entry was sent for: the first shape's when the entry
 // has none of the later fields.
 int ShapeOf(const JournalClearEntry& entry) {
-    return Field(entry, ColumnFields[ColumnClear]) != nullptr ? RecordColumns : FirstShapeColumns;
+    return Field(entry, FieldOfColumn(ColumnClear)) != nullptr ? RecordColumns : FirstShapeColumns;
 }
 
 // Equality as a string: each column present or absent, with its length.
@@ -179,8 +161,9 @@ bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry) {
 SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule) {
     SenderVerdict verdict;
     if (!LogNamesTheSender()) return verdict;
-    const bool named = std::find(std::begin(ProgramNames), std::end(ProgramNames), entry.comm) !=
-                       std::end(ProgramNames);
+    const bool named = std::find(std::begin(FacePrograms), std::end(FacePrograms), entry.comm) !=
+                           std::end(FacePrograms) ||
+                       entry.comm == ServiceProgram;
     // A sender that ended before journald looked leaves no executable, and often no name.
     if (entry.exe.empty() && (named || entry.comm.empty())) {
         verdict.refusal = SenderVerdict::ProgramUnknown;
@@ -191,7 +174,7 @@ SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule)
     for (const std::string& program : rule.programs) {
         if (named && FileName(program) != entry.comm) continue;
         if (named && program == exe) {
-            const std::string* user = Field(entry, ColumnFields[ColumnUser]);
+            const std::string* user = Field(entry, FieldOfColumn(ColumnUser));
             if (rule.usersOfThisMachine && user != nullptr && *user != UserOfSender(entry.uid))
                 verdict.refusal = SenderVerdict::NotTheUser;
             return verdict;
@@ -204,7 +187,7 @@ SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule)
 
 bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& value) {
     if (column < 0 || column >= RecordColumns) return false;
-    const std::string* field = Field(entry, ColumnFields[column]);
+    const std::string* field = Field(entry, FieldOfColumn(column));
     if (field == nullptr) return false;
     // The record writes each field as ClearRecordField makes it; the entry has it as it was.
     value = ClearRecordField(*field);
@@ -251,10 +234,10 @@ RecordVerification VerifyRecord(const std::vector<RecordEvent>& lines,
     Candidates byClear;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (paired[i]) continue;
-        if (const std::string* time = Field(entries[i], ColumnFields[ColumnTime]))
+        if (const std::string* time = Field(entries[i], FieldOfColumn(ColumnTime)))
             byTime.Add(*time, i);
-        const std::string* clear = Field(entries[i], ColumnFields[ColumnClear]);
-        const std::string* event = Field(entries[i], ColumnFields[ColumnEvent]);
+        const std::string* clear = Field(entries[i], FieldOfColumn(ColumnClear));
+        const std::string* event = Field(entries[i], FieldOfColumn(ColumnEvent));
         if (clear != nullptr && !clear->empty() && event != nullptr)
             byClear.Add(ClearAndEvent(*clear, *event), i);
     }
@@ -349,10 +332,9 @@ void StreamedVerification::AddEntry(JournalClearEntry&& entry) {
     // one string until Finish: a map's nodes take several times the bytes.
     std::string packed;
     for (const auto& [name, value] : entry.fields) {
-        const bool told = name == "_PID" ||
-                          std::find_if(std::begin(ColumnFields), std::end(ColumnFields),
-                                       [&name](const char* column) { return name == column; }) !=
-                              std::end(ColumnFields);
+        bool told = name == "_PID";
+        for (int column = 0; column < RecordColumns && !told; ++column)
+            told = name == FieldOfColumn(column);
         if (!told) continue;
         AppendKeyPart(packed, true, name);
         AppendKeyPart(packed, true, value);

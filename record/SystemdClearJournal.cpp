@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "ClearJournal.h"
+#include "ClearMessageIds.h"
+#include "RecordColumns.h"
 #include "RecordVerification.h"
 
 namespace razidoziv {
@@ -22,15 +24,6 @@ namespace razidoziv {
 namespace {
 
 constexpr char SystemdLibrary[] = "libsystemd.so.0";
-
-// The MESSAGE_IDs the programs send: starting, cleared, failed, not cleared. The catalog
-// (packaging/razidoziv.catalog) explains each.
-constexpr const char* ClearMessageIds[] = {
-    "0592482165184920970b49ee65732d55",
-    "e6d5541dfaa244528fc0afec82c0eb96",
-    "f888f6c5ea844ff29f693b9068f90331",
-    "5053171818204db5942a813c65941e4f",
-};
 
 // The few calls of sd-journal the reading needs, loaded once.
 struct SdJournal {
@@ -179,7 +172,8 @@ class Handle {
         // One term for the clears by id, one for the lines by time; either, when both.
         const bool byClear = !selection_.clears.empty();
         const bool byTime = !selection_.times.empty();
-        if ((byClear || !byTime) && !AddTerm(selection_.clears, "RAZIDOZIV_CLEAR_ID", error))
+        if ((byClear || !byTime) &&
+            !AddTerm(selection_.clears, ColumnSpec(ColumnClear).field, error))
             return false;
         if (byClear && byTime) {
             const int added = sd_.addDisjunction(journal_);
@@ -188,7 +182,7 @@ class Handle {
                 return false;
             }
         }
-        if (byTime && !AddTerm(selection_.times, "RAZIDOZIV_TIME", error)) return false;
+        if (byTime && !AddTerm(selection_.times, ColumnSpec(ColumnTime).field, error)) return false;
         sd_.setDataThreshold(journal_, 0);  // every field whole
         return true;
     }
@@ -205,7 +199,7 @@ class Handle {
             if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
         }
         if (!selection_.serial.empty() &&
-            !AddMatch(sd_, journal_, "RAZIDOZIV_SERIAL", selection_.serial, error)) {
+            !AddMatch(sd_, journal_, ColumnSpec(ColumnSerial).field, selection_.serial, error)) {
             return false;
         }
         for (const std::string& value : values) {

@@ -5,19 +5,19 @@
 #include <QCoreApplication>
 #include <QString>
 #include <filesystem>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "RecordVerification.h"
+#include "RecordWords.h"
 
 namespace razidoziv {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* ToolProgramNames[] = {"razidoziv-cli", "razidoziv", "razidozivd"};
 
 // What the system shows for a running program whose file was replaced (a package upgrade).
 constexpr std::string_view Replaced = " (deleted)";
@@ -60,7 +60,10 @@ std::vector<std::string> ToolProgramsBeside(const std::string& program) {
     const fs::path folder = fs::path(program).parent_path();
     for (const fs::path& place :
          {folder, (folder / RAZIDOZIV_LIBEXEC_FROM_BINDIR).lexically_normal()}) {
-        for (const char* name : ToolProgramNames) AddProgram(programs, place, name);
+        // The command line's first, as the programs have always been listed.
+        for (const char* name : std::views::reverse(FacePrograms))
+            AddProgram(programs, place, name);
+        AddProgram(programs, place, ServiceProgram);
     }
     return programs;
 }

@@ -4,6 +4,7 @@
 // strings that follow.
 #include "Win32ClearEventLog.h"
 
+#include "ClearMessageIds.h"
 #include "Win32Wide.h"
 
 namespace razidoziv {
@@ -19,22 +20,11 @@ HANDLE EventSource() {
 }  // namespace
 
 DWORD EventLogId(ClearEventKind kind) {
-    switch (kind) {
-        case ClearEventKind::Cleared:
-            return 2;
-        case ClearEventKind::Failed:
-            return 3;
-        case ClearEventKind::NotCleared:
-            return 4;
-        case ClearEventKind::Starting:
-            break;
-    }
-    return 1;
+    return ClearEventLogId(kind);
 }
 
 WORD EventLogType(ClearEventKind kind) {
-    const bool error = kind == ClearEventKind::Failed || kind == ClearEventKind::NotCleared;
-    return error ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
+    return IsErrorEvent(kind) ? EVENTLOG_ERROR_TYPE : EVENTLOG_INFORMATION_TYPE;
 }
 
 std::vector<std::wstring> EventLogStrings(const ClearEvent& event) {

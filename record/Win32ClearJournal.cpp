@@ -11,11 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "ClearJournal.h"
+#include "ClearMessageIds.h"
 #include "RecordVerification.h"
 #include "Win32ClearEventLog.h"
 #include "Win32ClearJournal.h"
@@ -24,10 +26,6 @@
 namespace razidoziv {
 
 namespace {
-
-// Starting, cleared, failed, not cleared.
-constexpr DWORD FirstClearEvent = 1;
-constexpr DWORD LastClearEvent = 4;
 
 std::string SystemText(DWORD error) {
     wchar_t* text = nullptr;
@@ -67,14 +65,15 @@ bool Selected(const JournalClearEntry& entry, const JournalSelection& selection)
         const auto found = entry.fields.find(name);
         return found == entry.fields.end() ? std::string() : found->second;
     };
-    if (!selection.serial.empty() && field("RAZIDOZIV_SERIAL") != selection.serial) return false;
+    if (!selection.serial.empty() && field(ColumnSpec(ColumnSerial).field) != selection.serial)
+        return false;
     const auto among = [](const std::vector<std::string>& values, const std::string& value) {
         return std::find(values.begin(), values.end(), value) != values.end();
     };
     // Of the clears or of the times, when either is named.
     if ((!selection.clears.empty() || !selection.times.empty()) &&
-        !among(selection.clears, field("RAZIDOZIV_CLEAR_ID")) &&
-        !among(selection.times, field("RAZIDOZIV_TIME"))) {
+        !among(selection.clears, field(ColumnSpec(ColumnClear).field)) &&
+        !among(selection.times, field(ColumnSpec(ColumnTime).field))) {
         return false;
     }
     return !selection.sinceUs || entry.realtimeUs >= *selection.sinceUs;
@@ -86,7 +85,10 @@ void KeepRecord(const BYTE* start, const JournalSelection& selection,
     const auto* source = reinterpret_cast<const wchar_t*>(start + sizeof(EVENTLOGRECORD));
     if (std::wstring(source) != EventLogSource) return;
     const DWORD id = record.EventID & 0xFFFF;
-    if (id < FirstClearEvent || id > LastClearEvent) return;
+    if (std::find(std::begin(ClearEventLogIds), std::end(ClearEventLogIds), id) ==
+        std::end(ClearEventLogIds)) {
+        return;
+    }
     JournalClearEntry entry;
     entry.cursor = std::to_string(record.RecordNumber);
     entry.realtimeUs = static_cast<std::uint64_t>(record.TimeGenerated) * 1000000;

@@ -153,7 +153,7 @@ ModuleReport ReportOfEveryModule(const std::vector<PortFinding>& findings) {
 void ReportNotRecorded(ModuleReport& report, const NamedClear& clear, bool cleared) {
     constexpr char NotRecorded[] = "the record of clears did not take the clear's outcome";
     report.outcomeRecorded = false;
-    report.clearReason = "record_failed";
+    report.clearReason = ClearReason::RecordFailed;
     report.clearDetail = cleared ? std::string("the register was cleared, but ") + NotRecorded
                                  : std::string(NotRecorded) + "; " + clear.attempt.detail;
     report.hint = OutcomeNotRecordedHint(cleared, LanguageIndex);
@@ -173,7 +173,7 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
     report.requestedSerial = clear.serial;
     switch (clear.outcome) {
         case NamedClearOutcome::Cleared:
-            report.check = "read back";
+            report.check = ClearCheck::ReadBack;
             report.hint = clear.recordHint;
             if (!clear.outcomeRecorded) {
                 Conclude(report, Outcome::Cleared,
@@ -184,11 +184,12 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
             Conclude(report, Outcome::Cleared, Shown(Text(TextId::txtClearOk, LanguageIndex)));
             break;
         case NamedClearOutcome::ClearFailed:
-            report.clearReason = clear.attempt.reason;
+            report.clearReason =
+                FromStored<ClearReason>(clear.attempt.reason).value_or(ClearReason::None);
             report.clearDetail = clear.attempt.detail;
             if (clear.attempt.confirmed) {
                 // The module took the clear, but its register does not read back cleared.
-                report.check = "read back";
+                report.check = ClearCheck::ReadBack;
                 Conclude(report, Outcome::NotCleared, clear.attempt.detail);
             } else {
                 Conclude(report, Outcome::ClearFailed,
@@ -197,7 +198,7 @@ ModuleReport ReportOfNamed(const NamedClear& clear, const std::vector<PortFindin
             }
             if (!clear.hint.empty()) {
                 // The record did not take the clear's first line: nothing was sent.
-                report.clearReason = "record_refused";
+                report.clearReason = ClearReason::RecordRefused;
                 report.clearDetail = "the record of clears did not take the clear's first line";
                 report.hint = clear.hint;
             } else if (!clear.outcomeRecorded) {

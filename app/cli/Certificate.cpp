@@ -16,11 +16,13 @@
 namespace razidoziv::cli {
 namespace {
 
-// Where the witnesses' table has the record alone: after CertificateWitness's values.
-constexpr std::size_t RecordAloneRow = static_cast<std::size_t>(CertificateWitness::EventLog) + 1;
-
 QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The key of a column of the record, as every JSON names it.
+QString Key(int column) {
+    return QString::fromLatin1(ColumnSpec(column).jsonKey);
 }
 
 QJsonValue TextOrNull(const std::string* text) {
@@ -37,37 +39,16 @@ QJsonValue OutcomeColumn(const RecordEvent* outcome, WordKind kind, int column) 
     return outcome == nullptr ? QJsonValue() : WordOrNull(WordOf(kind, outcome->Column(column)));
 }
 
-const std::string* FieldOf(const JournalClearEntry& entry, const char* name) {
-    const auto found = entry.fields.find(name);
-    return found == entry.fields.end() ? nullptr : &found->second;
-}
-
-std::string KeyPart(std::string_view value) {
-    std::string part(value);
-    part += '\0';
-    return part;
-}
-
-// By the clear's id and event; for a line of the first shape, which has no id, by its time,
-// machine and event.
-std::string KeyById(std::string_view id, std::string_view event) {
-    return "I" + KeyPart(id) + KeyPart(event);
-}
-
-std::string KeyByTime(std::string_view time, std::string_view machine, std::string_view event) {
-    return "T" + KeyPart(time) + KeyPart(machine) + KeyPart(event);
-}
-
+// A face this program does not know (an edited record) is taken for the command line's.
 const char* ProgramOfFace(std::string_view face) {
-    return face == "window" ? "razidoziv" : "razidoziv-cli";
+    return ProgramOf(FromStored<ProgramFace>(face).value_or(ProgramFace::CommandLine));
 }
 
-QJsonArray LineNumbers(const RecordClear& clear, const std::vector<RecordEvent>& lines) {
+QJsonArray LineNumbers(const ClearEvidence& evidence) {
     QJsonArray numbers;
-    if (clear.starting != RecordClear::None) {
-        numbers.append(static_cast<qint64>(lines[clear.starting].line));
+    for (const RecordEvent* line : {evidence.starting, evidence.ending}) {
+        if (line != nullptr) numbers.append(static_cast<qint64>(line->line));
     }
-    if (clear.HasOutcome()) numbers.append(static_cast<qint64>(lines[clear.outcome].line));
     return numbers;
 }
 
@@ -79,56 +60,37 @@ void AddTime(QJsonObject& object, const QString& name, const RecordEvent* line) 
 }
 
 // Every field of one clear; its page is filled in once the pages are counted.
-QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>& lines,
-                        const JournalWitnesses& journal, const CertificateRequest& request) {
-    const RecordEvent& first = FirstLineOf(clear, lines);
-    const RecordEvent* starting =
-        clear.starting == RecordClear::None ? nullptr : &lines[clear.starting];
-    const RecordEvent* outcome = clear.HasOutcome() ? &lines[clear.outcome] : nullptr;
-    const RecordClear::Outcome result = OutcomeOf(clear, lines);
+QJsonObject ClearObject(const ClearEvidence& evidence, const CertificateRequest& request) {
+    const RecordEvent& first = *evidence.first;
+    const RecordEvent* starting = evidence.starting;
+    const RecordEvent* outcome = evidence.ending;
+    const RecordClear::Outcome result = evidence.outcome;
     const auto column = [&first](int c) { return Utf8(first.Column(c)); };
-
-    // The first of its lines the journal does not witness, if any.
     const bool alone = RestsOnTheRecordAlone(request.witness);
-    const RecordEvent* unwitnessed = nullptr;
-    LineWitness witness{LineWitness::Witnessed, nullptr, {}, {}};
-    LineWitness outcomeWitness;
-    if (request.witness == CertificateWitness::Journal) {
-        for (const RecordEvent* line : {starting, outcome}) {
-            if (line == nullptr) continue;
-            LineWitness of = journal.Of(*line, request.trust);
-            if (line == outcome) outcomeWitness = of;
-            if (unwitnessed == nullptr && of.state != LineWitness::Witnessed) {
-                unwitnessed = line;
-                witness = std::move(of);
-            }
-        }
-    }
-    const bool witnessed =
-        alone || (request.witness == CertificateWitness::Journal && unwitnessed == nullptr);
+    const RecordEvent* unwitnessed = evidence.unwitnessed;
+    const LineWitness& witness = evidence.witness;
 
     QJsonObject object;
-    object[QStringLiteral("certificate")] = result == RecordClear::Outcome::Cleared && witnessed;
+    object[QStringLiteral("certificate")] = evidence.certified;
     object[QStringLiteral("page")] = QJsonValue();
-    object[QStringLiteral("clear")] = column(ColumnClear);
+    object[Key(ColumnClear)] = column(ColumnClear);
     object[QStringLiteral("outcome")] = WordOrNull(WordOf(WordKind::Outcome, OutcomeName(result)));
-    object[QStringLiteral("check")] = OutcomeColumn(outcome, WordKind::Check, ColumnCheck);
-    object[QStringLiteral("reason")] = OutcomeColumn(outcome, WordKind::Reason, ColumnReason);
-    object[QStringLiteral("reason_text")] =
-        outcome == nullptr || outcome->Column(ColumnDetail).empty()
-            ? QJsonValue()
-            : QJsonValue(Utf8(outcome->Column(ColumnDetail)));
+    object[Key(ColumnCheck)] = OutcomeColumn(outcome, WordKind::Check, ColumnCheck);
+    object[Key(ColumnReason)] = OutcomeColumn(outcome, WordKind::Reason, ColumnReason);
+    object[Key(ColumnDetail)] = outcome == nullptr || outcome->Column(ColumnDetail).empty()
+                                    ? QJsonValue()
+                                    : QJsonValue(Utf8(outcome->Column(ColumnDetail)));
     object[QStringLiteral("station")] = column(ColumnMachine);
     object[QStringLiteral("operator")] = column(ColumnUser);
     AddTime(object, QStringLiteral("started"), starting);
     AddTime(object, QStringLiteral("ended"), outcome);
-    const std::optional<std::int64_t> took = DurationMs(clear, lines);
+    const std::optional<std::int64_t> took = evidence.durationMs;
     object[QStringLiteral("duration_ms")] =
         took ? QJsonValue(static_cast<qint64>(*took)) : QJsonValue();
-    object[QStringLiteral("maker")] = QStringLiteral("TELQUIN");
-    object[QStringLiteral("model")] = QStringLiteral("MARLOK-F");
-    object[QStringLiteral("serial")] = Utf8(WithoutFormulaGuard(first.Column(ColumnSerial)));
-    object[QStringLiteral("version")] = Utf8(WithoutFormulaGuard(first.Column(ColumnVersion)));
+    object[QStringLiteral("maker")] = QString::fromLatin1(ModuleMaker);
+    object[QStringLiteral("model")] = QString::fromLatin1(ModuleModel);
+    object[Key(ColumnSerial)] = Utf8(WithoutFormulaGuard(first.Column(ColumnSerial)));
+    object[Key(ColumnVersion)] = Utf8(WithoutFormulaGuard(first.Column(ColumnVersion)));
     object[QStringLiteral("register")] = QStringLiteral("customer register");
     object[QStringLiteral("content_before")] =
         Utf8(WithoutFormulaGuard(first.Column(ColumnCustomer)));
@@ -136,19 +98,19 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("method")] = QStringLiteral("overwrite with asterisks");
     object[QStringLiteral("program")] =
         QString::fromLatin1(ProgramOfFace(first.Column(ColumnFace)));
-    object[QStringLiteral("face")] = WordOrNull(WordOf(WordKind::Face, first.Column(ColumnFace)));
-    object[QStringLiteral("port")] = column(ColumnPort);
-    object[QStringLiteral("device")] = column(ColumnDevice);
-    object[QStringLiteral("line_setting")] = column(ColumnLineSetting);
-    object[QStringLiteral("adapter_link")] = column(ColumnAdapterLink);
-    object[QStringLiteral("adapter_usb")] = column(ColumnAdapterUsb);
-    object[QStringLiteral("adapter_product")] = column(ColumnAdapterProduct);
-    object[QStringLiteral("adapter_serial")] = column(ColumnAdapterSerial);
+    object[Key(ColumnFace)] = WordOrNull(WordOf(WordKind::Face, first.Column(ColumnFace)));
+    object[Key(ColumnPort)] = column(ColumnPort);
+    object[Key(ColumnDevice)] = column(ColumnDevice);
+    object[Key(ColumnLineSetting)] = column(ColumnLineSetting);
+    object[Key(ColumnAdapterLink)] = column(ColumnAdapterLink);
+    object[Key(ColumnAdapterUsb)] = column(ColumnAdapterUsb);
+    object[Key(ColumnAdapterProduct)] = column(ColumnAdapterProduct);
+    object[Key(ColumnAdapterSerial)] = column(ColumnAdapterSerial);
     // What witnesses it: the journal's entries for every line; the record alone; or why
     // nothing does.
     QString state;
     if (alone) {
-        state = QString::fromLatin1(WordAt(WordKind::Witness, RecordAloneRow));
+        state = QString::fromLatin1(WordAt(WordKind::Witness, RecordAloneWitnessRow));
     } else if (request.witness == CertificateWitness::JournalUnread) {
         state = QString::fromLatin1(CertificateWitnessName(request.witness));
     } else {
@@ -173,8 +135,7 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     } else {
         object[QStringLiteral("witness_sender")] = QJsonValue();
     }
-    const JournalClearEntry* entry =
-        outcomeWitness.state == LineWitness::Witnessed ? outcomeWitness.entry : nullptr;
+    const JournalClearEntry* entry = evidence.endingEntry;
     object[QStringLiteral("journal_cursor")] =
         TextOrNull(entry == nullptr ? nullptr : &entry->cursor);
     object[QStringLiteral("journal_boot_id")] =
@@ -184,19 +145,11 @@ QJsonObject ClearObject(const RecordClear& clear, const std::vector<RecordEvent>
     object[QStringLiteral("record")] =
         QString::fromLatin1(WordAt(WordKind::Scope, static_cast<std::size_t>(first.scope)));
     object[QStringLiteral("file")] = Utf8(*first.file);
-    object[QStringLiteral("line_numbers")] = LineNumbers(clear, lines);
+    object[QStringLiteral("line_numbers")] = LineNumbers(evidence);
     return object;
 }
 
 }  // namespace
-
-std::string WithoutFormulaGuard(std::string_view field) {
-    if (field.size() >= 2 && field.front() == '\'' &&
-        std::string_view("=+-@\t\r").find(field[1]) != std::string_view::npos) {
-        field.remove_prefix(1);
-    }
-    return std::string(field);
-}
 
 std::string UtcText(std::int64_t ms) {
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toString(Qt::ISODateWithMs).toStdString();
@@ -212,120 +165,25 @@ const char* CertificateWitnessName(CertificateWitness witness) {
     return WordAt(WordKind::Witness, static_cast<std::size_t>(witness));
 }
 
-bool RestsOnTheRecordAlone(CertificateWitness witness) {
-    return witness == CertificateWitness::NoJournal || witness == CertificateWitness::NoSystemLog ||
-           witness == CertificateWitness::EventLog;
-}
-
 // A witnessed line is the journal's; the table lists the other states after the record alone.
 const char* LineWitnessName(LineWitness::State state) {
     if (state == LineWitness::Witnessed) return CertificateWitnessName(CertificateWitness::Journal);
-    return WordAt(WordKind::Witness, RecordAloneRow + static_cast<std::size_t>(state));
-}
-
-JournalWitnesses::JournalWitnesses(const std::vector<JournalClearEntry>& journal) {
-    for (const JournalClearEntry& entry : journal) {
-        const std::string* event = FieldOf(entry, "RAZIDOZIV_EVENT");
-        if (event == nullptr) continue;
-        const std::string* id = FieldOf(entry, "RAZIDOZIV_CLEAR_ID");
-        if (id != nullptr && !id->empty()) byLine_[KeyById(*id, *event)].push_back(&entry);
-        const std::string* time = FieldOf(entry, "RAZIDOZIV_TIME");
-        const std::string* machine = FieldOf(entry, "RAZIDOZIV_MACHINE");
-        if (time != nullptr && machine != nullptr)
-            byLine_[KeyByTime(*time, *machine, *event)].push_back(&entry);
-    }
-}
-
-LineWitness JournalWitnesses::Of(const RecordEvent& line, const TrustRule& rule) const {
-    const std::string_view id = line.columns > ColumnClear ? line.Column(ColumnClear) : "";
-    const std::string key = id.empty()
-                                ? KeyByTime(line.Column(ColumnTime), line.Column(ColumnMachine),
-                                            line.Column(ColumnEvent))
-                                : KeyById(id, line.Column(ColumnEvent));
-    LineWitness witness;
-    const auto found = byLine_.find(key);
-    if (found == byLine_.end()) return witness;
-    LineWitness refused;
-    for (const JournalClearEntry* entry : found->second) {
-        SenderVerdict sender = JudgeSender(*entry, rule);
-        if (sender.refusal != SenderVerdict::Trusted) {
-            if (refused.entry == nullptr) refused = {LineWitness::NotTheTool, entry, sender, {}};
-            continue;
-        }
-        if (EveryColumnEqual(line, *entry)) return {LineWitness::Witnessed, entry, {}, {}};
-        if (witness.entry == nullptr)
-            witness = {LineWitness::Differs, entry, {}, DifferingColumns(line, *entry)};
-    }
-    return witness.entry != nullptr ? witness : refused;
+    return WordAt(WordKind::Witness, RecordAloneWitnessRow + static_cast<std::size_t>(state));
 }
 
 // The summary comes first, when there is more than one clear or a clear without a
 // certificate, so that every clear found is named somewhere; then one page per clear cleared.
-std::optional<std::size_t> SerialAsked(const RecordClear& clear,
-                                       const std::vector<RecordEvent>& lines,
-                                       const CertificateRequest& request) {
-    const RecordEvent& first = FirstLineOf(clear, lines);
-    if (request.sinceMs && first.timeMs < *request.sinceMs) return std::nullopt;
-    const std::string serial = WithoutFormulaGuard(first.Column(ColumnSerial));
-    const auto named = std::find(request.serials.begin(), request.serials.end(), serial);
-    if (named == request.serials.end()) return std::nullopt;
-    return static_cast<std::size_t>(named - request.serials.begin());
-}
-
-std::vector<JournalSelection> WitnessSelections(const std::vector<RecordEvent>& lines,
-                                                const std::vector<RecordClear>& clears,
-                                                const CertificateRequest& request) {
-    // sd-journal looks each value of a field up on its own for every entry it steps to, so a
-    // selection holds a few dozen of them.
-    constexpr std::size_t ValuesEach = 64;
-    std::vector<JournalSelection> selections;
-    const auto add = [&selections](const RecordEvent& line) {
-        if (selections.empty() ||
-            selections.back().clears.size() + selections.back().times.size() >= ValuesEach) {
-            selections.emplace_back();
-        }
-        const std::string_view id = line.columns > ColumnClear ? line.Column(ColumnClear) : "";
-        if (id.empty()) {
-            selections.back().times.emplace_back(line.Column(ColumnTime));
-        } else if (std::find(selections.back().clears.begin(), selections.back().clears.end(),
-                             id) == selections.back().clears.end()) {
-            selections.back().clears.emplace_back(id);
-        }
-    };
-    for (const RecordClear& clear : clears) {
-        if (!SerialAsked(clear, lines, request)) continue;
-        if (clear.starting != RecordClear::None) add(lines[clear.starting]);
-        if (clear.HasOutcome()) add(lines[clear.outcome]);
-    }
-    if (selections.empty()) {
-        for (const std::string& serial : request.serials) {
-            selections.emplace_back();
-            selections.back().serial = serial;
-        }
-    }
-    return selections;
-}
-
 CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
                                 const std::vector<RecordClear>& clears,
                                 const std::vector<JournalClearEntry>& journal,
                                 const CertificateRequest& request) {
     CertificateSet set;
-    const JournalWitnesses witnesses(journal);
+    const CertificateEvidence evidence = GatherEvidence(lines, clears, journal, request);
     std::vector<QJsonObject> found;
-    std::vector<int> certificatesOf(request.serials.size(), 0);
-    std::vector<int> clearsOf(request.serials.size(), 0);
-    for (const RecordClear& clear : clears) {
-        const std::optional<std::size_t> asked = SerialAsked(clear, lines, request);
-        if (!asked) continue;
-        const std::size_t index = *asked;
-        found.push_back(ClearObject(clear, lines, witnesses, request));
-        ++clearsOf[index];
-        if (found.back()[QStringLiteral("certificate")].toBool()) {
-            ++certificatesOf[index];
-            ++set.certificates;
-        }
-    }
+    for (const ClearEvidence& clear : evidence.clears) found.push_back(ClearObject(clear, request));
+    set.certificates = evidence.certified;
+    std::vector<int> clearsOf;
+    for (const SerialEvidence& serial : evidence.serials) clearsOf.push_back(serial.clears);
     const bool summary = found.size() > 1 || static_cast<int>(found.size()) > set.certificates;
     // The summary's rows: each clear found, and each named module without one.
     const auto rows = static_cast<int>(
@@ -341,13 +199,12 @@ CertificateSet MakeCertificates(const std::vector<RecordEvent>& lines,
     set.pages = page;
 
     QJsonArray serials;
-    set.everySerialCertified = !request.serials.empty();
-    for (std::size_t i = 0; i < request.serials.size(); ++i) {
-        serials.append(QJsonObject{{QStringLiteral("serial"), Utf8(request.serials[i])},
-                                   {QStringLiteral("clears"), clearsOf[i]},
-                                   {QStringLiteral("certificates"), certificatesOf[i]}});
-        set.everySerialCertified = set.everySerialCertified && certificatesOf[i] > 0;
+    for (const SerialEvidence& serial : evidence.serials) {
+        serials.append(QJsonObject{{QStringLiteral("serial"), Utf8(serial.serial)},
+                                   {QStringLiteral("clears"), serial.clears},
+                                   {QStringLiteral("certificates"), serial.certified}});
     }
+    set.everySerialCertified = evidence.everySerialCertified;
 
     QJsonObject& document = set.document;
     const JsonSchema& schema = SchemaOf(Document::Certificate);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +22,9 @@
 #include <vector>
 
 #include "Certificate.h"
+#include "CertificateSignature.h"
+#include "CertificateSigning.h"
+#include "CertificateVerify.h"
 #include "CertificateWords.h"
 #include "ClearJournal.h"
 #include "ClearRecord.h"
@@ -31,6 +35,7 @@
 #include "RecordReport.h"
 #include "RecordVerification.h"
 #include "Settings.h"
+#include "StagedFile.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -99,11 +104,24 @@ QString RendererPath() {
     return found.isEmpty() ? name : found;
 }
 
-bool Draw(const QJsonObject& document, const QString& output, bool force) {
+// What the pages say of the signed JSON beside them; nothing for an unsigned certificate.
+struct SignedPages {
+    QString json;  // the file's name, as the customer gets it beside the PDF
+    QString sha256;
+    QString signature;
+    QString signer;
+};
+
+bool Draw(const QJsonObject& document, const QString& output, bool force,
+          const std::optional<SignedPages>& signedPages) {
     QProcess drawing;
     drawing.setProcessChannelMode(QProcess::ForwardedChannels);
     QStringList arguments;
     if (force) arguments << QStringLiteral("--force");
+    if (signedPages) {
+        arguments << QStringLiteral("--signed") << signedPages->json << signedPages->sha256
+                  << signedPages->signature << signedPages->signer;
+    }
     drawing.start(RendererPath(), arguments << output);
     if (!drawing.waitForStarted(-1)) {
         std::fprintf(stderr, "razidoziv-cli: %s cannot be started (%s)\n",
@@ -117,7 +135,53 @@ bool Draw(const QJsonObject& document, const QString& output, bool force) {
     return drawing.exitStatus() == QProcess::NormalExit && drawing.exitCode() == 0;
 }
 
-void PrintText(const CertificateSet& set, bool written, const std::string& output) {
+// The JSON (what --json prints, written as true) and its signature beside the PDF, then the
+// PDF with the JSON's SHA-256; all three are written, or none.
+bool DrawSigned(QJsonObject& document, const QString& output, bool force,
+                const SigningIdentity& signer, std::string& sha256) {
+    document[QStringLiteral("written")] = true;
+    const QByteArray json = QJsonDocument(document).toJson(QJsonDocument::Compact) + '\n';
+    const std::string_view bytes(json.constData(), static_cast<std::size_t>(json.size()));
+    std::string signature;
+    SignatureFailure failure;
+    const SignedFiles beside = SignedFilesBeside(output.toStdString());
+    StagedFile jsonFile(QString::fromStdString(beside.json), force);
+    StagedFile signatureFile(QString::fromStdString(beside.signature), force);
+    std::string error;
+    // A file's reason, with the file it is about.
+    const auto of = [&error](const std::string& file, bool done) {
+        if (!done) error = file + ": " + error;
+        return done;
+    };
+    bool done = SignDetached(signer, bytes, signature, failure);
+    if (!done) error = "the certificate could not be signed: " + failure.reason;
+    done = done && of(beside.json, jsonFile.Write(json, error)) &&
+           of(beside.signature,
+              signatureFile.Write(
+                  QByteArray(signature.data(), static_cast<qsizetype>(signature.size())), error));
+    sha256 = Sha256Hex(bytes);
+    const auto name = [](const std::string& path) {
+        return QFileInfo(QString::fromStdString(path)).fileName();
+    };
+    done =
+        done && Draw(document, output, force,
+                     SignedPages{name(beside.json), QString::fromStdString(sha256),
+                                 name(beside.signature), QString::fromStdString(signer.Subject())});
+    if (done) {
+        // The files are a set: a PDF whose JSON or signature is missing is taken back, and so is
+        // the JSON this run put there (never one that came there meanwhile).
+        const bool jsonIn = of(beside.json, jsonFile.Commit(error));
+        done = jsonIn && of(beside.signature, signatureFile.Commit(error));
+        if (!done) QFile::remove(output);
+        if (!done && jsonIn) QFile::remove(QString::fromStdString(beside.json));
+    }
+    if (!error.empty()) std::fprintf(stderr, "razidoziv-cli: %s\n", error.c_str());
+    document[QStringLiteral("written")] = done;
+    return done;
+}
+
+void PrintText(const CertificateSet& set, bool written, const std::string& output,
+               const std::string& sha256) {
     const CertificateWords& words = CertificateWordsOf(LanguageIndex);
     const QTimeZone zone = LocalZone();
     std::string out;
@@ -128,8 +192,7 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
         const std::optional<std::int64_t> ms = IsoTimeMs(utc.toStdString());
         const std::string time = ms ? ShownTime(*ms, zone) : utc.toStdString();
         const bool refused =
-            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared") &&
-            !clear[QStringLiteral("certificate")].toBool();
+            ClearedAsRecorded(clear) && !clear[QStringLiteral("certificate")].toBool();
         std::string line = clear[QStringLiteral("certificate")].toBool() ? words.certified
                            : refused
                                ? WithValue(words.notWitnessed, "WHY", NotWitnessedWhy(clear, words))
@@ -157,12 +220,43 @@ void PrintText(const CertificateSet& set, bool written, const std::string& outpu
         out +=
             WithValue(WithValue(words.written, "FILE", output), "PAGES", std::to_string(set.pages));
     }
+    if (written && !sha256.empty()) {
+        const SignedFiles beside = SignedFilesBeside(output);
+        out += "\n" + WithValue(WithValue(WithValue(words.signedWritten, "JSON", beside.json),
+                                          "SIGNATURE", beside.signature),
+                                "SHA", sha256);
+    }
     std::printf("%s\n", out.c_str());
 }
 
 }  // namespace
 
 bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
+    if (options.verify) {
+        if (options.verifyFile.empty()) {
+            error = "certificate --verify needs the certificate's JSON file";
+            return false;
+        }
+        if (!options.serials.empty() || !options.output.empty() || options.force ||
+            !options.since.empty() || !options.signKey.empty() || !options.signCert.empty()) {
+            error = "certificate --verify takes the file, --ca, --signature, --json and --language";
+            return false;
+        }
+        return true;
+    }
+    if (!options.signature.empty() || !options.trustedCa.empty()) {
+        error = std::string(options.signature.empty() ? "--ca" : "--signature") +
+                " belongs to certificate --verify";
+        return false;
+    }
+    if (options.signKey.empty() != options.signCert.empty()) {
+        error = "--sign-key and --sign-cert go together: the key and its certificate";
+        return false;
+    }
+    if (!options.signKey.empty() && options.output.empty()) {
+        error = "--sign-key and --sign-cert belong to certificate --output";
+        return false;
+    }
     if (options.output.empty() && !options.json) {
         error = "certificate needs --output with the PDF file to write, or --json";
         return false;
@@ -172,24 +266,43 @@ bool CertificateOptionsValid(const CliOptions& options, std::string& error) {
         return false;
     }
     if (options.output.empty()) return true;
-    const fs::path output = fs::absolute(fs::path(options.output));
-    for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
-        if (IsTheRecord(output, ClearRecordPath(scope))) {
-            error = "--output " + options.output + " is the record of clears (" +
-                    ClearRecordPath(scope) + "), which a certificate never replaces";
+    std::vector<std::string> written{options.output};
+    if (!options.signKey.empty()) {
+        const SignedFiles beside = SignedFilesBeside(options.output);
+        written.insert(written.end(), {beside.json, beside.signature});
+    }
+    for (const std::string& file : written) {
+        const std::string named = file == options.output ? "--output " + file : file;
+        const fs::path path = fs::absolute(fs::path(file));
+        for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+            if (IsTheRecord(path, ClearRecordPath(scope))) {
+                error = named + " is the record of clears (" + ClearRecordPath(scope) +
+                        "), which a certificate never replaces";
+                return false;
+            }
+        }
+        std::error_code status;
+        if (!options.force && fs::symlink_status(path, status).type() != fs::file_type::not_found &&
+            !status) {
+            error = named + " exists; --force replaces it";
             return false;
         }
-    }
-    std::error_code status;
-    if (!options.force && fs::symlink_status(output, status).type() != fs::file_type::not_found &&
-        !status) {
-        error = "--output " + options.output + " exists; --force replaces it";
-        return false;
     }
     return true;
 }
 
 int RunCertificate(const CliOptions& options) {
+    if (options.verify) return RunCertificateVerify(options);
+    // The key is checked before anything is gathered or written.
+    SigningIdentity signer;
+    const bool signing = !options.signKey.empty();
+    if (signing) {
+        std::string error;
+        if (!LoadSigner(options.signKey, options.signCert, signer, error)) {
+            std::fprintf(stderr, "razidoziv-cli: %s; nothing was written\n", error.c_str());
+            return ExitNoCertificate;
+        }
+    }
     const std::vector<RecordEvent> lines = RecordLines();
     const std::vector<RecordClear> clears = ClearsOfLines(lines);
 
@@ -211,12 +324,15 @@ int RunCertificate(const CliOptions& options) {
     CertificateSet set = MakeCertificates(lines, clears, journal, request);
 
     // A file with nothing in it is not written: no clear of any named module was found.
-    const bool written = drawn && set.pages > 0 && Draw(set.document, output, options.force);
+    std::string sha256;
+    const bool written = drawn && set.pages > 0 &&
+                         (signing ? DrawSigned(set.document, output, options.force, signer, sha256)
+                                  : Draw(set.document, output, options.force, std::nullopt));
     if (options.json) {
         set.document[QStringLiteral("written")] = written;
         std::printf("%s\n", QJsonDocument(set.document).toJson(QJsonDocument::Compact).constData());
     } else {
-        PrintText(set, written, options.output);
+        PrintText(set, written, options.output, written ? sha256 : std::string());
     }
     const bool whole = drawn ? written : set.pages > 0;
     return whole && set.everySerialCertified ? ExitDone : ExitNoCertificate;

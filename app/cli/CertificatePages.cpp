@@ -4,14 +4,16 @@
 // It is a program of its own so that razidoziv-cli itself stays with Qt Core: only this one
 // loads Qt Gui, always on the offscreen platform, never a display.
 //
-//   razidoziv-certificate [--force] FILE.pdf < certificate.json
+//   razidoziv-certificate [--force] [--signed JSON SHA256 SIGNATURE SIGNER] FILE.pdf
+//       < certificate.json
 //
-// An existing file is replaced only with --force.
+// An existing file is replaced only with --force. --signed puts on every page the line that
+// names the signed JSON beside the PDF, its SHA-256, its signature's file and the signer, and
+// how to check them.
 // Exit status 0 when the file was written, 1 otherwise (the reason on standard error).
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -21,18 +23,18 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QString>
-#include <QTemporaryFile>
 #include <QTextDocument>
 #include <QTextOption>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CertificateWords.h"
 #include "ClearRecordClears.h"
 #include "JsonWords.h"
+#include "StagedFile.h"
 #include "Texts.h"
 
 namespace {
@@ -196,8 +198,7 @@ void CodeField(Page& page, const char* label, const QJsonValue& value,
 QString CertificatePage(const QJsonObject& document, const QJsonObject& clear,
                         const CertificateWords& words) {
     Page page;
-    const bool alone =
-        clear[QStringLiteral("witness")].toString() == QStringLiteral("record_alone");
+    const bool alone = razidoziv::cli::ClearRestsOnTheRecordAlone(clear);
     page.Title(words.title);
     page.Text(Q(alone ? words.introRecordAlone : words.intro), "intro");
     page.BeginFields();
@@ -292,8 +293,7 @@ std::vector<QString> SummaryRows(const QJsonObject& document, const CertificateW
                             .toHtmlEscaped()
                       : QStringLiteral("<b>%1</b>").arg(Q(words.summaryNoCertificate));
         // Cleared, as the record says, but not as the journal does.
-        if (!certified &&
-            clear[QStringLiteral("outcome")].toString() == QStringLiteral("cleared")) {
+        if (!certified && razidoziv::cli::ClearedAsRecorded(clear)) {
             certificate +=
                 QStringLiteral("<br>") + Shown(Q(razidoziv::cli::NotWitnessedWhy(clear, words)));
         }
@@ -410,58 +410,13 @@ void DrawPage(QPainter& painter, QPdfWriter& writer, const QString& html, const 
     painter.restore();
 }
 
-// The file is written whole or not at all: into a file of its own beside the path, then put in
-// its place, over a file already there only when replace is asked for.
-class Output {
-  public:
-    Output(const QString& path, bool replace)
-        : path_(path),
-          replace_(replace),
-          saved_(path),
-          fresh_(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
-                 QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")) {}
-
-    QIODevice* Open(std::string& error) {
-        QFileDevice& file = replace_ ? static_cast<QFileDevice&>(saved_) : fresh_;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString().toStdString();
-            return nullptr;
-        }
-        if (!replace_) {
-            fresh_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        }
-        return &file;
-    }
-
-    void Cancel() {
-        if (replace_) saved_.cancelWriting();
-    }
-
-    bool Commit(std::string& error) {
-        if (replace_) {
-            if (saved_.commit()) return true;
-            error = saved_.errorString().toStdString();
-            return false;
-        }
-        // Never over a file that came there meanwhile.
-        if (fresh_.flush() && fresh_.rename(path_)) {
-            fresh_.setAutoRemove(false);
-            return true;
-        }
-        error = QFileInfo::exists(path_) ? std::string("the file exists")
-                                         : fresh_.errorString().toStdString();
-        return false;
-    }
-
-  private:
-    QString path_;
-    bool replace_;
-    QSaveFile saved_;
-    QTemporaryFile fresh_;
+// The signed JSON beside the PDF, as --signed gives it: its file, SHA-256, signature, signer.
+struct Signed {
+    std::string json, sha256, signature, signer;
 };
 
-bool Write(const QJsonObject& document, const QString& path, bool replace, std::string& error) {
+bool Write(const QJsonObject& document, const QString& path, bool replace,
+           const std::optional<Signed>& signedJson, std::string& error) {
     const std::string language = document[QStringLiteral("language")].toString().toStdString();
     const int languageIndex = razidoziv::LanguageIndexOf(language);
     const CertificateWords& words = razidoziv::cli::CertificateWordsOf(languageIndex);
@@ -485,7 +440,7 @@ bool Write(const QJsonObject& document, const QString& path, bool replace, std::
         return false;
     }
 
-    Output output(path, replace);
+    razidoziv::cli::StagedFile output(path, replace);
     QIODevice* file = output.Open(error);
     if (file == nullptr) return false;
     {
@@ -505,10 +460,16 @@ bool Write(const QJsonObject& document, const QString& path, bool replace, std::
         const QFont font = PageFont(language);
         for (std::size_t i = 0; i < pages.size(); ++i) {
             if (i > 0) writer.newPage();
-            DrawPage(
-                painter, writer, pages[i],
-                Footer(document, static_cast<int>(i) + 1, static_cast<int>(pages.size()), words),
-                font);
+            QString footer =
+                Footer(document, static_cast<int>(i) + 1, static_cast<int>(pages.size()), words);
+            if (signedJson) {
+                std::string line = WithValue(words.signedLine, "JSON", signedJson->json);
+                line = WithValue(line, "SHA", signedJson->sha256);
+                line = WithValue(line, "SIGNATURE", signedJson->signature);
+                footer += QStringLiteral("<br>") +
+                          Q(WithValue(line, "SIGNER", signedJson->signer)).toHtmlEscaped();
+            }
+            DrawPage(painter, writer, pages[i], footer, font);
         }
         painter.end();
     }
@@ -526,9 +487,25 @@ void Messages(QtMsgType type, const QMessageLogContext& context, const QString& 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool replace = argc == 3 && std::string(argv[1]) == "--force";
-    if (argc != 2 && !replace) {
-        std::fputs("Usage: razidoziv-certificate [--force] FILE.pdf < certificate.json\n", stderr);
+    bool replace = false;
+    std::optional<Signed> signedJson;
+    int at = 1;
+    for (; at < argc - 1; ++at) {
+        const std::string option = argv[at];
+        if (option == "--force") {
+            replace = true;
+        } else if (option == "--signed" && at + 4 < argc - 1) {
+            signedJson = Signed{argv[at + 1], argv[at + 2], argv[at + 3], argv[at + 4]};
+            at += 4;
+        } else {
+            break;
+        }
+    }
+    if (at != argc - 1) {
+        std::fputs(
+            "Usage: razidoziv-certificate [--force] [--signed JSON SHA256 SIGNATURE SIGNER] "
+            "FILE.pdf < certificate.json\n",
+            stderr);
         return 1;
     }
     const char* named = argv[argc - 1];
@@ -554,7 +531,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    if (!Write(json.object(), path, replace, error)) {
+    if (!Write(json.object(), path, replace, signedJson, error)) {
         std::fprintf(stderr, "razidoziv-certificate: %s: %s\n", named, error.c_str());
         return 1;
     }

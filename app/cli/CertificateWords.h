@@ -99,6 +99,27 @@ struct CertificateWords {
     const char* certified;       // {SERIAL} {TIME}: a certificate on page {N}
     const char* notCertified;    // {SERIAL} {TIME} {OUTCOME}: none
     const char* notWitnessed;    // {SERIAL} {TIME} {OUTCOME} {WHY}: cleared, but not witnessed
+    // A signed certificate: the page's line on its JSON ({JSON} its file, {SHA} its SHA-256,
+    // {SIGNATURE} the signature's file, {SIGNER} the organisation's certificate), and the
+    // command's line once both are written.
+    const char* signedLine;
+    const char* signedWritten;
+    // certificate --verify: {FILE} the JSON checked, {WHY} why it does not verify, {SIGNER},
+    // {TIME} when signed, {SHA} its SHA-256, {SERIAL} {TIME} {CLEAR} a clear it certifies.
+    const char* verifyVerified;
+    const char* verifyNotVerified;
+    const char* verifySigner;
+    const char* verifySignedAt;
+    const char* verifySha256;
+    const char* verifyClear;
+    const char* verifyUnknown;  // a signer or time the signature does not tell
+    const char* verifyWhyContentChanged;
+    const char* verifyWhyBadSignature;
+    const char* verifyWhyUntrusted;
+    const char* verifyWhyUnreadableSignature;
+    const char* verifyWhyNoTrusted;
+    const char* verifyWhyUnavailable;
+    const char* verifyWhyUnreadableFile;  // {FILE}
 };
 
 const CertificateWords& CertificateWordsOf(int language);
@@ -117,6 +138,11 @@ const char* CertificateFaceWord(std::string_view face, const CertificateWords& w
 // Why the clear (a clear of the certificate's JSON), cleared, has no certificate: what the
 // journal said of it.
 std::string NotWitnessedWhy(const QJsonObject& clear, const CertificateWords& words);
+
+// Of a clear in the certificate's JSON: whether the record says it cleared the register, and
+// whether it rests on the record alone.
+bool ClearedAsRecorded(const QJsonObject& clear);
+bool ClearRestsOnTheRecordAlone(const QJsonObject& clear);
 
 // The page's words on what witnesses its clears (the document's "witness"): the record alone
 // and why, or the journal.

@@ -49,7 +49,12 @@ Commands:
                        that the record says was made and the journal witnessed (--serial
                        may be repeated; --since DATE keeps the later clears), and a summary
                        page naming every clear found, those without a certificate too, and
-                       why; --json alone prints the certificate's JSON and draws no PDF
+                       why; --json alone prints the certificate's JSON and draws no PDF;
+                       with --sign-key KEY --sign-cert CERT also FILE.json, its JSON, and
+                       FILE.json.p7s, its signature by the organisation's key
+  certificate --verify FILE.json [--ca ORG.pem] [--signature FILE.json.p7s]
+                       check a signed certificate: whether its signature holds, who signed
+                       it and when, its SHA-256 and the clears it certifies
 
 Options:
   --serial S/N         a module to clear (clear; repeatable), whose record to show, or
@@ -73,8 +78,16 @@ Options:
                        machine's (for root, who may read them)
   --output FILE        certificate: the PDF file to write; never an existing file
                        unless --force is given, never the record of clears
-  --force              certificate: --output may replace an existing file
-  --verify             record: check the record against the journal (see above)
+  --force              certificate: --output may replace an existing file (and the
+                       .json and .p7s beside it)
+  --sign-key KEY       certificate --output: the organisation's private key (PEM, readable
+                       by its owner alone) that signs the certificate's JSON
+  --sign-cert CERT     certificate --output: the organisation's certificate (PEM) of that key
+  --ca FILE            certificate --verify: the certificates trusted (PEM: the
+                       organisation's, or its authority's); the system's by default
+  --signature FILE     certificate --verify: the signature, if not FILE.json.p7s
+  --verify             record: check the record against the journal; certificate: check
+                       a signed certificate (see above)
   --journal-dir DIR    record --verify: the journal files a collector keeps in DIR
                        (systemd-journal-remote) instead of this machine's journal
   --trusted-program PATH
@@ -92,12 +105,14 @@ Options:
 
 Exit status: 0 done, 1 no module found (record: no line matched), 2 the module's
 information or the clear failed, 3 a module other than the one named was found, or the
-named one answered on two ports, 4 record --verify: the record and the journal differ,
-5 record --verify: the record or the journal could not be read, 6 certificate: a named
-module has no certificate of clearing in the file, 7 clear: the record did not take a
-clear's outcome, 64 wrong usage; through razidozivd, 69 the service could not take the call
-now, 77 polkit did not allow it. RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The
-manual page razidoziv-cli(1) tells more.
+named one answered on two ports, 4 record --verify: the record and the journal differ
+(certificate --verify: the signature does not hold), 5 record --verify: the record or the
+journal could not be read (certificate --verify: a file could not be read), 6 certificate:
+a named module has no certificate of clearing in the file, or the signing key was refused,
+7 clear: the record did not take a clear's outcome, 64 wrong usage; through razidozivd, 69
+the service could not take the call now, 77 polkit did not allow it.
+RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn. The manual page
+razidoziv-cli(1) tells more.
 )";
 
 const char* const HelpPointer = "Try 'razidoziv-cli --help'.";
@@ -174,9 +189,13 @@ struct Parser {
     QCommandLineOption trustedProgram{
         QStringLiteral("trusted-program"), {}, QStringLiteral("PATH")};
     QCommandLineOption direct{QStringLiteral("direct")};
+    QCommandLineOption signKey{QStringLiteral("sign-key"), {}, QStringLiteral("KEY")};
+    QCommandLineOption signCert{QStringLiteral("sign-cert"), {}, QStringLiteral("CERT")};
+    QCommandLineOption signature{QStringLiteral("signature"), {}, QStringLiteral("FILE")};
+    QCommandLineOption ca{QStringLiteral("ca"), {}, QStringLiteral("FILE")};
 
     Parser() {
-        for (const QCommandLineOption& option : Taken()) qt.addOption(option);
+        for (const QCommandLineOption& option : All()) qt.addOption(option);
     }
 
     std::vector<QCommandLineOption> Taken() const {
@@ -184,12 +203,19 @@ struct Parser {
                 reverse,    newest, language,       lines,      verify, output,
                 journalDir, force,  trustedProgram, ownRecords, direct};
     }
+    // certificate --output's signing, certificate --verify's files.
+    std::vector<QCommandLineOption> Signing() const { return {signKey, signCert, signature, ca}; }
+    std::vector<QCommandLineOption> All() const {
+        std::vector<QCommandLineOption> all = Taken();
+        for (const QCommandLineOption& option : Signing()) all.push_back(option);
+        return all;
+    }
 
     // Every option as it is written on the command line.
     std::vector<std::string> Written() const {
         std::vector<std::string> written;
         std::vector<std::string> letters;
-        for (const QCommandLineOption& option : Taken()) {
+        for (const QCommandLineOption& option : All()) {
             for (const QString& name : option.names()) {
                 if (name.size() == 1) {
                     letters.push_back("-" + name.toStdString());
@@ -222,9 +248,16 @@ bool ReadCommand(const QStringList& positional, CliOptions& options, std::string
         error = "no command given";
         return false;
     }
-    if (positional.size() > 1) {
-        error = "unexpected argument '" + positional[1].toStdString() + "'";
+    // certificate --verify FILE: the one argument after a command.
+    const bool checking =
+        options.verify && CommandNamed(positional.front().toStdString()) == Command::Certificate;
+    const qsizetype taken = checking ? 2 : 1;
+    if (positional.size() > taken) {
+        error = "unexpected argument '" + positional[taken].toStdString() + "'";
         return false;
+    }
+    if (checking && positional.size() == 2) {
+        options.verifyFile = positional[1].toLocal8Bit().toStdString();
     }
     const std::optional<Command> command = CommandNamed(positional.front().toStdString());
     if (!command) {
@@ -284,7 +317,6 @@ bool ReadTimes(CliOptions& options, std::string& error) {
 }
 
 bool ReadVerify(const Parser& parser, CliOptions& options, std::string& error) {
-    options.verify = parser.qt.isSet(parser.verify);
     if (parser.qt.isSet(parser.journalDir)) {
         options.journalDir = parser.qt.values(parser.journalDir).last().toStdString();
         if (options.journalDir.empty()) {
@@ -312,7 +344,7 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "clear needs --serial with the serial number of the module to clear";
         return false;
     }
-    if (command == Command::Certificate && options.serials.empty()) {
+    if (command == Command::Certificate && options.serials.empty() && !options.verify) {
         error = "certificate needs --serial with the serial number of a module cleared";
         return false;
     }
@@ -367,17 +399,27 @@ bool Consistent(const CliOptions& options, std::string& error) {
         error = "--own-records belongs to record (not --verify)";
         return false;
     }
-    if (options.verify && command != Command::Record) {
-        error = "--verify belongs to record";
+    if (options.verify && command != Command::Record && command != Command::Certificate) {
+        error = "--verify belongs to record and certificate";
         return false;
     }
-    if (!options.journalDir.empty() && !options.verify) {
+    if (!options.journalDir.empty() && (!options.verify || command != Command::Record)) {
         error = "--journal-dir belongs to record --verify";
         return false;
     }
-    if (!options.trustedPrograms.empty() && !options.verify) {
+    if (!options.trustedPrograms.empty() && (!options.verify || command != Command::Record)) {
         error = "--trusted-program belongs to record --verify";
         return false;
+    }
+    if (command != Command::Certificate) {
+        for (const auto& [value, name] : {std::pair{&options.signKey, "--sign-key"},
+                                          std::pair{&options.signCert, "--sign-cert"},
+                                          std::pair{&options.signature, "--signature"},
+                                          std::pair{&options.trustedCa, "--ca"}}) {
+            if (value->empty()) continue;
+            error = std::string(name) + " belongs to certificate";
+            return false;
+        }
     }
     for (const std::string& serial : options.serials) {
         const std::string mistake = SerialNumberMistake(serial);
@@ -442,6 +484,7 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
         error = parser.Mistake();
         return false;
     }
+    options.verify = parser.qt.isSet(parser.verify);
     if (!ReadCommand(parser.qt.positionalArguments(), options, error)) return false;
     if (!ReadLanguage(parser, options, error)) return false;
     options.json = parser.qt.isSet(parser.json);
@@ -471,6 +514,17 @@ bool ParseCliOptions(const std::vector<std::string>& arguments, CliOptions& opti
         options.output = parser.qt.values(parser.output).last().toLocal8Bit().toStdString();
         if (options.output.empty()) {
             error = "--output needs a file";
+            return false;
+        }
+    }
+    for (const auto& [option, value] : {std::pair{&parser.signKey, &options.signKey},
+                                        std::pair{&parser.signCert, &options.signCert},
+                                        std::pair{&parser.signature, &options.signature},
+                                        std::pair{&parser.ca, &options.trustedCa}}) {
+        if (!parser.qt.isSet(*option)) continue;
+        *value = parser.qt.values(*option).last().toLocal8Bit().toStdString();
+        if (value->empty()) {
+            error = "--" + option->names().front().toStdString() + " needs a file";
             return false;
         }
     }

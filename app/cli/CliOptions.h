@@ -31,6 +31,15 @@ struct CliOptions {
     bool ownRecords = false;            // record: every user's own record too (for root)
     std::string output;                 // certificate: the PDF file, as given
     bool force = false;                 // certificate: --output may replace an existing file
+    // certificate --output: the organisation's key and certificate that sign its JSON, written
+    // beside the PDF.
+    std::string signKey;
+    std::string signCert;
+    // certificate --verify: the certificate's JSON checked, its signature (the JSON's name and
+    // .p7s unless given) and the certificates trusted (the system's unless given).
+    std::string verifyFile;
+    std::string signature;
+    std::string trustedCa;
     // record --verify: the machine's record held against the journal, or against the journal
     // files of a collector in journalDir; entries of the programs at trustedPrograms count
     // beside those of the installed programs.

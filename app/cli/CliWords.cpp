@@ -1,7 +1,7 @@
 #include "CliWords.h"
 
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv::cli {
 namespace {
@@ -19,59 +19,37 @@ struct Words {
     IdentityWords identity;
 };
 
-constexpr Words Table[] = {
-    {"absent",
-     "usable",
-     "in use",
-     "refused",
-     "Found module {FOUND}, not {NAMED}; {NAMED} was not cleared.",
-     "Module {NAMED} answered on {PORTS}; nothing was cleared.",
-     "Cleared: {LIST}.",
-     " Not cleared: {LIST}.",
-     "none",
-     {"device", "link", "serial number", "port map"}},
-    {"不存在",
-     "可用",
-     "被占用",
-     "被拒绝",
-     "找到的模组序号为 {FOUND}，不是 {NAMED}；{NAMED} 未清除。",
-     "模组 {NAMED} 在 {PORTS} 都有回应；未清除。",
-     "已清除: {LIST}。",
-     "未清除: {LIST}。",
-     "无",
-     {"设备", "链接", "序列号", "端口映射"}},
-    {"不存在",
-     "可用",
-     "被佔用",
-     "被拒絕",
-     "找到的模組序號為 {FOUND}，不是 {NAMED}；{NAMED} 未清除。",
-     "模組 {NAMED} 在 {PORTS} 都有回應；未清除。",
-     "已清除: {LIST}。",
-     "未清除: {LIST}。",
-     "無",
-     {"裝置", "連結", "序號", "埠對應"}},
-};
+constexpr Words English = {
+    QT_TRANSLATE_NOOP("CliWords", "absent"),
+    QT_TRANSLATE_NOOP("CliWords", "usable"),
+    QT_TRANSLATE_NOOP("CliWords", "in use"),
+    QT_TRANSLATE_NOOP("CliWords", "refused"),
+    QT_TRANSLATE_NOOP("CliWords", "Found module {FOUND}, not {NAMED}; {NAMED} was not cleared."),
+    QT_TRANSLATE_NOOP("CliWords", "Module {NAMED} answered on {PORTS}; nothing was cleared."),
+    QT_TRANSLATE_NOOP("CliWords", "Cleared: {LIST}."),
+    QT_TRANSLATE_NOOP("CliWords", " Not cleared: {LIST}."),
+    QT_TRANSLATE_NOOP("CliWords", "none"),
+    {QT_TRANSLATE_NOOP("CliWords", "device"), QT_TRANSLATE_NOOP("CliWords", "link"),
+     QT_TRANSLATE_NOOP("CliWords", "serial number"), QT_TRANSLATE_NOOP("CliWords", "port map")}};
 
 struct GrabWords {
     const char* modemManager;
     const char* brltty;  // {RULES}: the rules file
 };
 
-constexpr GrabWords GrabTable[] = {
-    {"warning: ModemManager runs and may probe this adapter, holding the port meanwhile; "
-     "this line in a file of /etc/udev/rules.d keeps it away (then plug the adapter in again):",
-     "warning: brltty's udev rules ({RULES}) claim this adapter for a braille display; where "
-     "none is used:"},
-    {"警告: ModemManager 正在运行，可能会探测此适配器并在此期间占用端口；将下面这行写入 "
-     "/etc/udev/rules.d 中的文件即可避免 (然后重新插入适配器):",
-     "警告: brltty 的 udev 规则 ({RULES}) 会将此适配器当作盲文显示器占用；若本机不用盲文显示器:"},
-    {"警告: ModemManager 正在執行，可能會探測此轉接器並在此期間佔用連接埠；將下面這行寫入 "
-     "/etc/udev/rules.d 中的檔案即可避免 (然後重新插入轉接器):",
-     "警告: brltty 的 udev 規則 ({RULES}) 會將此轉接器當作點字顯示器佔用；若本機不用點字顯示器:"},
-};
+constexpr GrabWords GrabEnglish = {
+    QT_TRANSLATE_NOOP(
+        "PortGrabWords",
+        "warning: ModemManager runs and may probe this adapter, holding the port meanwhile; "
+        "this line in a file of /etc/udev/rules.d keeps it away (then plug the adapter in again):"),
+    QT_TRANSLATE_NOOP(
+        "PortGrabWords",
+        "warning: brltty's udev rules ({RULES}) claim this adapter for a braille display; where "
+        "none is used:")};
 
 const Words& WordsOf(int language) {
-    return Table[LanguageRow(language)];
+    static const TranslatedWords<Words> words(English, "CliWords");
+    return words[language];
 }
 
 }  // namespace
@@ -113,7 +91,8 @@ const IdentityWords& IdentityWordsOf(int language) {
 }
 
 std::string PortGrabWords(PortGrabber grabber, const std::string& rules, int language) {
-    const GrabWords& words = GrabTable[LanguageRow(language)];
+    static const TranslatedWords<GrabWords> table(GrabEnglish, "PortGrabWords");
+    const GrabWords& words = table[language];
     if (grabber == PortGrabber::ModemManager) return words.modemManager;
     return Replaced(words.brltty, "{RULES}", rules);
 }

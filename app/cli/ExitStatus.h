@@ -11,7 +11,10 @@ inline constexpr int ExitOtherModule = 3;   // a module answered, not the one na
 inline constexpr int ExitUsage = 64;        // EX_USAGE of sysexits.h
 
 // record --verify: the record and the journal differ; a record or the journal could not be read.
+// certificate --verify: the signature does not hold (the file changed, another key, a signer
+// not trusted); a file could not be read, so nothing was verified.
 inline constexpr int ExitRecordDiffers = 4;
+inline constexpr int ExitSignatureFails = ExitRecordDiffers;
 inline constexpr int ExitNotVerified = 5;
 // certificate: a named module has no certificate of clearing in the file, or no file was written.
 inline constexpr int ExitNoCertificate = 6;

@@ -167,8 +167,8 @@ QJsonObject ObjectOf(const ModuleReport& report, QJsonObject object = {}) {
     object[QStringLiteral("answered_late")] = answeredLate;
     if (report.outcome == Outcome::NotFound) AddUnanswered(object, report);
     if (std::string_view(report.command) == "clear") {
-        object[QStringLiteral("check")] = WordOrNull(WordOf(WordKind::Check, report.check));
-        object[QStringLiteral("reason")] = WordOrNull(WordOf(WordKind::Reason, report.clearReason));
+        object[QStringLiteral("check")] = WordOrNull(JsonWordOf(report.check));
+        object[QStringLiteral("reason")] = WordOrNull(JsonWordOf(report.clearReason));
         object[QStringLiteral("reason_text")] = TextOrNull(report.clearDetail);
     }
     if (!report.answeredOn.empty()) {

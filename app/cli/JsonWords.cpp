@@ -2,66 +2,77 @@
 
 #include <cctype>
 #include <iterator>
+#include <vector>
+
+#include "RecordWords.h"
 
 namespace razidoziv::cli {
 namespace {
 
+// The row of a value the record keeps: its JSON word, its stored word, its meaning.
+template <typename Value>
+JsonWord RowOf(Value value) {
+    const StoredWord<Value>& row = WordRow(value);
+    return {row.json, row.stored, row.meaning};
+}
+
+// The rows of every value of the record's table that JSON spells (none for JSON's null), then
+// the words of the command line's own.
+template <typename Value>
+void AppendStored(std::vector<JsonWord>& rows) {
+    for (const StoredWord<Value>& row : WordsOf(Value{})) {
+        if (row.json != nullptr) rows.push_back(RowOf(row.value));
+    }
+}
+
+// What an edited record may hold: the last row of reasons, events, checks and faces.
+constexpr JsonWord UnknownReason = {"unknown", nullptr,
+                                    "the record holds a reason this program does not know"};
+constexpr JsonWord UnknownEvent = {"unknown", nullptr,
+                                   "the record holds an event this program does not know"};
+constexpr JsonWord UnknownCheck = {"unknown", nullptr,
+                                   "the record holds a check this program does not know"};
+constexpr JsonWord UnknownFace = {"unknown", nullptr,
+                                  "the record holds a program this program does not know"};
+
 // In the order of Outcome, then the record's clear that has no outcome line.
-constexpr JsonWord Outcomes[] = {
-    {"found", nullptr, "a module answered and its fields were read"},
-    {"not_found", nullptr, "no module answered"},
-    {"info_failed", nullptr, "a module answered, but its fields could not be read"},
-    {"cleared", "cleared", "the register was cleared, as its check tells"},
-    {"clear_failed", "failed", "the clear was not made"},
-    {"other_module", nullptr, "modules answered, none of them the one named; nothing was cleared"},
-    {"answered_twice", nullptr, "the module named answered on several ports; nothing was cleared"},
-    {"not_cleared", "not cleared",
-     "the module confirmed the clear, but the register does not read back cleared"},
-    {"no_outcome", "no outcome",
-     "the record has the clear's starting line alone: the program ended before the module "
-     "answered"},
-};
+std::vector<JsonWord> Outcomes() {
+    return {
+        {"found", nullptr, "a module answered and its fields were read"},
+        {"not_found", nullptr, "no module answered"},
+        {"info_failed", nullptr, "a module answered, but its fields could not be read"},
+        RowOf(ClearOutcome::Cleared),
+        RowOf(ClearOutcome::Failed),
+        {"other_module", nullptr,
+         "modules answered, none of them the one named; nothing was cleared"},
+        {"answered_twice", nullptr,
+         "the module named answered on several ports; nothing was cleared"},
+        RowOf(ClearOutcome::NotCleared),
+        RowOf(ClearOutcome::NoOutcome),
+    };
+}
 
 // In the order of OpenFailure's reasons a port is passed over for (from NotATerminal on), then
-// the record's keys of a clear not made, then the command line's own.
-constexpr JsonWord Reasons[] = {
-    {"not_a_terminal", nullptr, "the device is not a serial port"},
-    {"access_denied", nullptr, "the port is there, but the operator may not open it"},
-    {"busy", nullptr, "another program has the port open"},
-    {"other", nullptr, "the port would not open for another reason"},
-    {"port_taken", "port_taken", "another program took the port before the clear"},
-    {"port_unavailable", "port_unavailable", "the port could not be opened for the clear"},
-    {"other_module", "other_module", "another module answers on the port"},
-    {"no_answer", "no_answer", "the module no longer answers"},
-    {"late_confirmation", "late_confirmation", "the module confirmed the clear too late"},
-    {"no_confirmation", "no_confirmation", "the module did not confirm the clear"},
-    {"no_read_back", "no_read_back", "the register could not be read back after the clear"},
-    {"read_back_different", "read_back_different",
-     "the register read back is not what the clear writes"},
-    {"record_refused", nullptr, "the record of clears did not take the clear's first line"},
-    {"record_failed", nullptr, "the record of clears did not take the clear's outcome"},
-    {"unknown", nullptr, "the record holds a reason this program does not know"},
-};
+// the record's reasons of a clear not made, then what the record may hold unknown.
+std::vector<JsonWord> Reasons() {
+    std::vector<JsonWord> rows = {
+        {"not_a_terminal", nullptr, "the device is not a serial port"},
+        {"access_denied", nullptr, "the port is there, but the operator may not open it"},
+        {"busy", nullptr, "another program has the port open"},
+        {"other", nullptr, "the port would not open for another reason"},
+    };
+    AppendStored<ClearReason>(rows);
+    rows.push_back(UnknownReason);
+    return rows;
+}
 
-constexpr JsonWord Events[] = {
-    {"starting", "starting", "a clear starts"},
-    {"cleared", "cleared", "the clear's outcome: cleared"},
-    {"clear_failed", "failed", "the clear's outcome: not made"},
-    {"not_cleared", "not cleared", "the clear's outcome: confirmed, but not read back cleared"},
-    {"unknown", nullptr, "the record holds an event this program does not know"},
-};
-
-constexpr JsonWord Checks[] = {
-    {"read_back", "read back", "the register was read again after the clear"},
-    {"module_confirmed", "module confirmed", "the module confirmed the clear (the window)"},
-    {"unknown", nullptr, "the record holds a check this program does not know"},
-};
-
-constexpr JsonWord Faces[] = {
-    {"window", "window", "the window, razidoziv"},
-    {"command_line", "command line", "the command line, razidoziv-cli"},
-    {"unknown", nullptr, "the record holds a program this program does not know"},
-};
+template <typename Value>
+std::vector<JsonWord> StoredThenUnknown(const JsonWord& unknown) {
+    std::vector<JsonWord> rows;
+    AppendStored<Value>(rows);
+    rows.push_back(unknown);
+    return rows;
+}
 
 // In the order of PortState.
 constexpr JsonWord States[] = {
@@ -105,19 +116,42 @@ constexpr JsonWord Witnesses[] = {
     {"differs", nullptr, "the tool's entry for a line differs in some columns"},
 };
 
+// In the order of VerdictRow.
+constexpr JsonWord Verdicts[] = {
+    {"verified", nullptr, "the signature holds: the file is what the trusted signer signed"},
+    {"content_changed", nullptr, "the file is not what was signed"},
+    {"bad_signature", nullptr, "the signature is not by the key of the certificate it names"},
+    {"untrusted_signer", nullptr, "the signer chains to no certificate trusted"},
+    {"unreadable", nullptr, "a file, the signature or the trusted certificates could not be read"},
+    {"unavailable", nullptr, "this build checks no signatures"},
+};
+
 template <std::size_t N>
 constexpr WordTable Of(WordKind kind, const char* key, const JsonWord (&words)[N]) {
     return {kind, key, words, N};
 }
 
+WordTable Of(WordKind kind, const char* key, const std::vector<JsonWord>& words) {
+    return {kind, key, words.data(), words.size()};
+}
+
 // In the order of WordKind.
-constexpr WordTable Tables[] = {
-    Of(WordKind::Outcome, "outcome", Outcomes), Of(WordKind::Reason, "reason", Reasons),
-    Of(WordKind::Event, "event", Events),       Of(WordKind::Check, "check", Checks),
-    Of(WordKind::Face, "face", Faces),          Of(WordKind::State, "state", States),
-    Of(WordKind::Scope, "record", Scopes),      Of(WordKind::Finding, "kind", Findings),
-    Of(WordKind::Refusal, "why", Refusals),     Of(WordKind::Witness, "witness", Witnesses),
-};
+const std::vector<WordTable>& Tables() {
+    static const std::vector<JsonWord> outcomes = Outcomes();
+    static const std::vector<JsonWord> reasons = Reasons();
+    static const std::vector<JsonWord> events = StoredThenUnknown<ClearEventKind>(UnknownEvent);
+    static const std::vector<JsonWord> checks = StoredThenUnknown<ClearCheck>(UnknownCheck);
+    static const std::vector<JsonWord> faces = StoredThenUnknown<ProgramFace>(UnknownFace);
+    static const std::vector<WordTable> tables = {
+        Of(WordKind::Outcome, "outcome", outcomes), Of(WordKind::Reason, "reason", reasons),
+        Of(WordKind::Event, "event", events),       Of(WordKind::Check, "check", checks),
+        Of(WordKind::Face, "face", faces),          Of(WordKind::State, "state", States),
+        Of(WordKind::Scope, "record", Scopes),      Of(WordKind::Finding, "kind", Findings),
+        Of(WordKind::Refusal, "why", Refusals),     Of(WordKind::Witness, "witness", Witnesses),
+        Of(WordKind::Verdict, "verdict", Verdicts),
+    };
+    return tables;
+}
 
 constexpr JsonSchema Schemas[] = {
     {"razidoziv-scan", 2, "scan --json"},
@@ -127,17 +161,18 @@ constexpr JsonSchema Schemas[] = {
     {"razidoziv-record", 2, "record --json"},
     {"razidoziv-record-verify", 2, "record --verify --json"},
     {"razidoziv-certificate", 2, "certificate --json"},
+    {"razidoziv-certificate-verify", 1, "certificate --verify --json"},
 };
 
 }  // namespace
 
 const WordTable* WordTables(std::size_t& count) {
-    count = std::size(Tables);
-    return Tables;
+    count = Tables().size();
+    return Tables().data();
 }
 
 const WordTable& TableOf(WordKind kind) {
-    return Tables[static_cast<std::size_t>(kind)];
+    return Tables()[static_cast<std::size_t>(kind)];
 }
 
 const char* WordAt(WordKind kind, std::size_t row) {

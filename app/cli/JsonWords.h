@@ -4,12 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "ClearCertificates.h"
 #include "RecordVerification.h"
 
 namespace razidoziv::cli {
 
 // The words every JSON document of the command line spells its values with: one table per kind
-// of value, each word in snake_case and the same in every language. Where the record of clears
+// of value, each word in snake_case and the same in every language. The words of the values the
+// record keeps (events, checks, faces, reasons, a clear's outcome) are the record's own
+// (record/RecordWords.h); the tables here take them from there. Where the record of clears
 // (or the journal's copy of it) writes a value its own way, the word stands beside the record's,
 // and a document that shows the record's value shows the word instead. docs/json.md lists the
 // same tables; a test holds it against these.
@@ -33,7 +36,23 @@ enum class WordKind {
     Finding,  // what record --verify found
     Refusal,  // why an entry of the journal is not the tool's
     Witness,  // what witnesses a clear on its certificate
+    Verdict,  // what certificate --verify found of a signature
 };
+
+// The rows of the verdicts' words.
+enum class VerdictRow {
+    Verified,
+    ContentChanged,
+    BadSignature,
+    UntrustedSigner,
+    Unreadable,
+    Unavailable
+};
+
+// Where the witnesses' table has a clear that rests on the record alone: after
+// CertificateWitness's values.
+inline constexpr std::size_t RecordAloneWitnessRow =
+    static_cast<std::size_t>(CertificateWitness::EventLog) + 1;
 
 struct WordTable {
     WordKind kind;
@@ -72,7 +91,7 @@ struct JsonSchema {
     const char* command;  // as the documentation names the command
 };
 
-enum class Document { Scan, Clear, Ports, Devices, Record, Verify, Certificate };
+enum class Document { Scan, Clear, Ports, Devices, Record, Verify, Certificate, CertificateVerify };
 const JsonSchema& SchemaOf(Document document);
 const JsonSchema* JsonSchemas(std::size_t& count);
 

@@ -58,10 +58,6 @@ struct RecordIndex {
     std::vector<std::size_t> recordStarts;  // each record's first entry
 };
 
-bool IsOutcomeEvent(std::string_view event) {
-    return event == "cleared" || event == "failed" || event == "not cleared";
-}
-
 void AppendKeyField(std::string& key, std::string_view field) {
     key += std::to_string(field.size());
     key += ':';
@@ -74,14 +70,10 @@ IndexedLine EntryOf(const RecordEvent& line, std::uint16_t record, const KeyedDi
     entry.timeMs = line.timeMs;
     entry.line = static_cast<std::uint32_t>(line.line);
     entry.record = record;
-    const std::string_view event = line.Column(ColumnEvent);
-    if (event == "starting") {
-        entry.kind = IndexedLine::Starting;
-    } else if (IsOutcomeEvent(event)) {
-        entry.kind = IndexedLine::Outcome;
-    } else {
-        return entry;
-    }
+    const std::optional<ClearEventKind> event =
+        FromStored<ClearEventKind>(line.Column(ColumnEvent));
+    if (!event) return entry;
+    entry.kind = *event == ClearEventKind::Starting ? IndexedLine::Starting : IndexedLine::Outcome;
     const std::string_view id = line.Column(ColumnClear);
     entry.byId = !id.empty();
     if (entry.byId) {
@@ -89,7 +81,7 @@ IndexedLine EntryOf(const RecordEvent& line, std::uint16_t record, const KeyedDi
         return entry;
     }
     key.clear();
-    for (const int column : {ColumnMachine, ColumnUser, ColumnFace, ColumnDevice, ColumnSerial})
+    for (const RecordColumn column : OwnerColumns)
         AppendKeyField(key, line.Column(column));
     entry.key = digest.Of(key);
     return entry;

@@ -15,12 +15,12 @@
 #include "LocalTime.h"
 #include "TerminalText.h"
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv::cli {
 namespace {
 
-// UTF-8, by LanguageRow.
+// UTF-8, in the language asked for.
 struct RecordWords {
     const char* starting;
     const char* cleared;
@@ -48,100 +48,72 @@ struct RecordWords {
     const char* interrupted;  // follows the outcome of a clear an ending signal stopped
 };
 
-constexpr RecordWords Table[] = {
-    {"starting",
-     "cleared",
-     "failed",
-     "window",
-     "command line",
-     "version",
-     "customer",
-     "(own record)",
-     "No line of the record of clears matches.",
-     "this line cannot be read ({REASON}) and is passed over",
-     "a quote out of place",
-     "the file ends inside it",
-     "{N} columns instead of 12 or 20",
-     "its time is not an ISO 8601 time",
-     "bytes that are not UTF-8",
-     "not read: not a regular file (a device, FIFO, socket or folder, a link out of its folder, "
-     "or too large)",
-     "could not be read",
-     "not cleared",
-     "read back",
-     "module confirmed",
-     "no outcome: the program ended before the module answered",
-     "took {S} s",
-     "(its starting line is not in the record)",
-     "interrupted"},
-    {"开始清除",
-     "已清除",
-     "清除失败",
-     "窗口",
-     "命令行",
-     "版本",
-     "客户",
-     "(个人记录)",
-     "清除记录中没有符合的行。",
-     "无法读取此行 ({REASON})，已跳过",
-     "引号位置错误",
-     "文件在此行中结束",
-     "{N} 列而不是 12 或 20 列",
-     "时间不是 ISO 8601 时间",
-     "含有非 UTF-8 字节",
-     "未读取：不是普通文件 (设备、管道、套接字、文件夹、指向其文件夹之外的链接或过大)",
-     "无法读取",
-     "未清除",
-     "已读回核对",
-     "模组已确认",
-     "无结果：程序在模组应答之前已结束",
-     "用时 {S} 秒",
-     "(记录中没有其开始行)",
-     "已中断"},
-    {"開始清除",
-     "已清除",
-     "清除失敗",
-     "視窗",
-     "命令列",
-     "版本",
-     "客戶",
-     "(個人記錄)",
-     "清除記錄中沒有符合的行。",
-     "無法讀取此行 ({REASON})，已略過",
-     "引號位置錯誤",
-     "檔案在此行中結束",
-     "{N} 欄而不是 12 或 20 欄",
-     "時間不是 ISO 8601 時間",
-     "含有非 UTF-8 位元組",
-     "未讀取：不是一般檔案 (裝置、管道、通訊端、資料夾、指向其資料夾之外的連結或過大)",
-     "無法讀取",
-     "未清除",
-     "已讀回核對",
-     "模組已確認",
-     "無結果：程式在模組回應之前已結束",
-     "耗時 {S} 秒",
-     "(記錄中沒有其開始行)",
-     "已中斷"},
-};
+constexpr RecordWords English = {
+    QT_TRANSLATE_NOOP("RecordReport", "starting"),
+    QT_TRANSLATE_NOOP("RecordReport", "cleared"),
+    QT_TRANSLATE_NOOP("RecordReport", "failed"),
+    QT_TRANSLATE_NOOP("RecordReport", "window"),
+    QT_TRANSLATE_NOOP("RecordReport", "command line"),
+    QT_TRANSLATE_NOOP("RecordReport", "version"),
+    QT_TRANSLATE_NOOP("RecordReport", "customer"),
+    QT_TRANSLATE_NOOP("RecordReport", "(own record)"),
+    QT_TRANSLATE_NOOP("RecordReport", "No line of the record of clears matches."),
+    QT_TRANSLATE_NOOP("RecordReport", "this line cannot be read ({REASON}) and is passed over"),
+    QT_TRANSLATE_NOOP("RecordReport", "a quote out of place"),
+    QT_TRANSLATE_NOOP("RecordReport", "the file ends inside it"),
+    QT_TRANSLATE_NOOP("RecordReport", "{N} columns instead of 12 or 20"),
+    QT_TRANSLATE_NOOP("RecordReport", "its time is not an ISO 8601 time"),
+    QT_TRANSLATE_NOOP("RecordReport", "bytes that are not UTF-8"),
+    QT_TRANSLATE_NOOP(
+        "RecordReport",
+        "not read: not a regular file (a device, FIFO, socket or folder, or a link out of its "
+        "folder)"),
+    QT_TRANSLATE_NOOP("RecordReport", "could not be read"),
+    QT_TRANSLATE_NOOP("RecordReport", "not cleared"),
+    QT_TRANSLATE_NOOP("RecordReport", "read back"),
+    QT_TRANSLATE_NOOP("RecordReport", "module confirmed"),
+    QT_TRANSLATE_NOOP("RecordReport", "no outcome: the program ended before the module answered"),
+    QT_TRANSLATE_NOOP("RecordReport", "took {S} s"),
+    QT_TRANSLATE_NOOP("RecordReport", "(its starting line is not in the record)"),
+    QT_TRANSLATE_NOOP("RecordReport", "interrupted")};
+
+const RecordWords& WordsOf(int language) {
+    static const TranslatedWords<RecordWords> words(English, "RecordReport");
+    return words[language];
+}
 
 std::string_view EventWord(std::string_view event, const RecordWords& words) {
-    if (event == "starting") return words.starting;
-    if (event == "cleared") return words.cleared;
-    if (event == "failed") return words.failed;
-    if (event == "not cleared") return words.notCleared;
+    const std::optional<ClearEventKind> known = FromStored<ClearEventKind>(event);
+    if (!known) return event;
+    switch (*known) {
+        case ClearEventKind::Starting:
+            return words.starting;
+        case ClearEventKind::Cleared:
+            return words.cleared;
+        case ClearEventKind::Failed:
+            return words.failed;
+        case ClearEventKind::NotCleared:
+            return words.notCleared;
+    }
     return event;
 }
 
 std::string_view CheckWord(std::string_view check, const RecordWords& words) {
-    if (check == "read back") return words.readBack;
-    if (check == "module confirmed") return words.moduleConfirmed;
+    switch (FromStored<ClearCheck>(check).value_or(ClearCheck::None)) {
+        case ClearCheck::ReadBack:
+            return words.readBack;
+        case ClearCheck::ModuleConfirmed:
+            return words.moduleConfirmed;
+        case ClearCheck::None:
+            break;
+    }
     return check;
 }
 
 // The outcome's event, the check it had and whether an ending signal stopped the clear.
 void AppendOutcome(std::string& out, const RecordEvent& line, const RecordWords& words) {
     AppendOneLine(out, EventWord(line.Column(ColumnEvent), words));
-    if (line.Column(ColumnReason) == InterruptedReason) {
+    if (FromStored<ClearReason>(line.Column(ColumnReason)) == ClearReason::Interrupted) {
         out += ", ";
         out += words.interrupted;
     }
@@ -153,9 +125,9 @@ void AppendOutcome(std::string& out, const RecordEvent& line, const RecordWords&
 }
 
 std::string_view FaceWord(std::string_view face, const RecordWords& words) {
-    if (face == "window") return words.window;
-    if (face == "command line") return words.commandLine;
-    return face;
+    const std::optional<ProgramFace> known = FromStored<ProgramFace>(face);
+    if (!known) return face;
+    return *known == ProgramFace::Window ? words.window : words.commandLine;
 }
 
 // A field as a JSON string; bytes that are not UTF-8 become U+FFFD.
@@ -190,14 +162,6 @@ void AppendJsonString(std::string& out, std::string_view field) {
     }
     out += '"';
 }
-
-constexpr const char* JsonKeys[RecordColumns] = {
-    "time",         "user",        "machine",         "face",
-    "port",         "device",      "line_setting",    "serial",
-    "version",      "customer",    "customer_hex",    "event",
-    "check",        "reason",      "reason_text",     "clear",
-    "adapter_link", "adapter_usb", "adapter_product", "adapter_serial",
-};
 
 void Flush(std::string& out, std::FILE* stream) {
     std::fwrite(out.data(), 1, out.size(), stream);
@@ -284,10 +248,11 @@ void AppendJsonValue(std::string& out, const RecordEvent& line, int column) {
         } else {
             AppendJsonString(out, word);
         }
-    } else if (column == ColumnDetail && value.empty()) {
+    } else if (ColumnSpec(column).shape == ColumnShape::Prose && value.empty()) {
         out += "null";
     } else {
-        AppendJsonString(out, column == ColumnCustomerHex ? JsonHex(value) : std::string(value));
+        const bool hex = ColumnSpec(column).shape == ColumnShape::Hex;
+        AppendJsonString(out, hex ? JsonHex(value) : std::string(value));
     }
 }
 
@@ -312,11 +277,9 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
     AppendJsonString(out, first.Column(ColumnClear));
     out += ",\"outcome\":";
     AppendJsonString(out, WordOf(WordKind::Outcome, OutcomeName(OutcomeOf(clear, lines))));
-    for (const auto& [key, column] :
-         {std::pair{"check", ColumnCheck}, std::pair{"reason", ColumnReason},
-          std::pair{"reason_text", ColumnDetail}}) {
+    for (const int column : {ColumnCheck, ColumnReason, ColumnDetail}) {
         out += ',';
-        AppendJsonKey(out, key);
+        AppendJsonKey(out, ColumnSpec(column).jsonKey);
         AppendJsonColumn(out, outcome, column);
     }
     out += ",\"started\":";
@@ -331,7 +294,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
             continue;
         }
         out += ',';
-        AppendJsonKey(out, JsonKeys[column]);
+        AppendJsonKey(out, ColumnSpec(column).jsonKey);
         AppendJsonValue(out, first, column);
     }
     out += ',';
@@ -358,13 +321,13 @@ std::string DurationText(std::int64_t ms) {
 }
 
 void PrintNothingMatches(int language) {
-    std::printf("%s\n", Table[LanguageRow(language)].none);
+    std::printf("%s\n", WordsOf(language).none);
 }
 
 void PrintRecordTextBatch(const std::vector<RecordEvent>& lines,
                           const std::vector<std::size_t>& shown, const QTimeZone& zone,
                           int language) {
-    const RecordWords& words = Table[LanguageRow(language)];
+    const RecordWords& words = WordsOf(language);
     std::string out;
     for (const std::size_t i : shown) {
         const RecordEvent& line = lines[i];
@@ -392,7 +355,7 @@ void PrintRecordText(const std::vector<RecordEvent>& lines, const std::vector<st
 void PrintClearsTextBatch(const std::vector<RecordEvent>& lines,
                           const std::vector<RecordClear>& clears, const QTimeZone& zone,
                           int language) {
-    const RecordWords& words = Table[LanguageRow(language)];
+    const RecordWords& words = WordsOf(language);
     std::string out;
     for (const RecordClear& clear : clears) {
         const RecordEvent& first = FirstLineOf(clear, lines);
@@ -460,7 +423,7 @@ void PrintJsonLinesBatch(const std::vector<RecordEvent>& lines,
         const RecordEvent& line = lines[shown[i]];
         out += i == 0 && first ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
-            AppendJsonKey(out, JsonKeys[column]);
+            AppendJsonKey(out, ColumnSpec(column).jsonKey);
             AppendJsonValue(out, line, column);
             out += ',';
         }
@@ -486,7 +449,7 @@ void PrintRecordJson(const std::vector<RecordEvent>& lines, const std::vector<st
 }
 
 void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language) {
-    const RecordWords& words = Table[LanguageRow(language)];
+    const RecordWords& words = WordsOf(language);
     std::string out;
     for (const UnreadableLine& line : lines) {
         std::string reason;
@@ -515,7 +478,7 @@ void PrintUnreadable(const std::vector<UnreadableLine>& lines, int language) {
 }
 
 void PrintNotRead(const std::string& file, const RecordReading& reading, int language) {
-    const RecordWords& words = Table[LanguageRow(language)];
+    const RecordWords& words = WordsOf(language);
     if (reading.state == RecordReading::Refused) {
         std::fprintf(stderr, "razidoziv-cli: %s: %s\n", ShownOnTerminal(file).c_str(),
                      words.refused);

@@ -9,6 +9,7 @@
 #include "PassedOverPorts.h"
 #include "PortHolders.h"
 #include "PortIdentity.h"
+#include "RecordWords.h"
 #include "UnansweredPorts.h"
 
 namespace razidoziv::cli {
@@ -56,11 +57,12 @@ struct ModuleReport {
     // No module found: the ports with no device, and those that opened but stayed silent.
     std::vector<BenchPort> absent;
     std::vector<SilentPort> silent;
-    std::string clearReason;      // clear: why it did not clear, as the record keys it; or
-                                  // record_failed: the record did not take its outcome
-    std::string clearDetail;      // clear: the same in words (English)
-    std::string check;            // clear: how the clear was checked ("read back")
-    bool outcomeRecorded = true;  // clear: false when the record did not take its outcome
+    // clear: why it did not clear, as the record keys it; or RecordFailed: the record did not
+    // take its outcome
+    ClearReason clearReason = ClearReason::None;
+    std::string clearDetail;              // clear: the same in words (English)
+    ClearCheck check = ClearCheck::None;  // clear: how the clear was checked
+    bool outcomeRecorded = true;          // clear: false when the record did not take its outcome
     // Work on several ports: one report per module found (scan --all), per port named (scan)
     // or per module named (clear).
     std::vector<ModuleReport> modules;

@@ -13,12 +13,12 @@
 #include "JsonWords.h"
 #include "RecordReport.h"
 #include "TextMarks.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv::cli {
 namespace {
 
-// UTF-8, by LanguageRow. {NAME} marks stand for values.
+// UTF-8, in the language asked for. {NAME} marks stand for values.
 struct VerifyWords {
     const char* added;
     const char* changed;
@@ -42,49 +42,50 @@ struct VerifyWords {
     const char* recordChanged;
 };
 
-constexpr VerifyWords Table[] = {
-    {"added", "changed", "removed", "forged",
-     "no entry in the journal (added to the record, or written while no journal ran)",
-     "differs from its journal entry in: {COLUMNS}", "no line in the record (removed from it)",
-     "not sent by the tool's programs (expected {EXPECTED}) (forged)",
-     "names the user {USER}, but journald saw user {UID} send it (forged)",
-     "journald did not record which program sent it (the sender had ended): not counted as "
-     "razidoziv's (forged)",
-     "record", "journal", "sent by pid {PID} ({COMM}, {EXE}), uid {UID}",
-     "entry {CURSOR}, boot {BOOT}",
-     "The record matches the journal: {LINES} lines, each with its entry.",
-     "The record does not match the journal: {LINES} lines, {ENTRIES} entries of the programs, "
-     "{MATCHED} matching; {ADDED} added, {CHANGED} changed, {REMOVED} removed, {FORGED} forged.",
-     "{N} lines of the record could not be read.",
-     "the journal could not be read ({ERROR}); nothing was verified",
-     "this system's log does not record which program wrote an event: an event another program "
-     "wrote under the programs' source cannot be told from theirs",
-     "a record changed while it was being verified (rewritten meanwhile); nothing was verified"},
-    {"新增", "已更改", "已删除", "伪造",
-     "日志中没有对应的条目 (添加到记录中，或写入时没有运行日志)", "与其日志条目不同的列：{COLUMNS}",
-     "记录中没有对应的行 (已从记录中删除)", "不是本工具的程序发送的 (应为 {EXPECTED}) (伪造)",
-     "条目写的用户是 {USER}，但 journald 记录的发送者是用户 {UID} (伪造)",
-     "journald 未记录发送此条目的程序 (发送者已结束)：不算作 razidoziv 的条目 (伪造)", "记录",
-     "日志", "发送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "条目 {CURSOR}，启动 {BOOT}",
-     "清除记录与日志一致：{LINES} 行，每行都有其日志条目。",
-     "清除记录与日志不一致：{LINES} 行，程序的日志条目 {ENTRIES} 条，一致 {MATCHED} 条；"
-     "新增 {ADDED}，已更改 {CHANGED}，已删除 {REMOVED}，伪造 {FORGED}。",
-     "记录中有 {N} 行无法读取。", "无法读取日志 ({ERROR})；未进行任何验证",
-     "此系统的日志不记录事件由哪个程序写入：无法区分其他程序以本程序来源写入的事件",
-     "验证期间清除记录发生了变化 (被改写)；未进行任何验证"},
-    {"新增", "已變更", "已刪除", "偽造",
-     "日誌中沒有對應的條目 (新增到記錄中，或寫入時沒有執行日誌)", "與其日誌條目不同的欄：{COLUMNS}",
-     "記錄中沒有對應的行 (已從記錄中刪除)", "不是本工具的程式傳送的 (應為 {EXPECTED}) (偽造)",
-     "條目寫的使用者是 {USER}，但 journald 記錄的傳送者是使用者 {UID} (偽造)",
-     "journald 未記錄傳送此條目的程式 (傳送者已結束)：不算作 razidoziv 的條目 (偽造)", "記錄",
-     "日誌", "傳送者 pid {PID} ({COMM}, {EXE})，uid {UID}", "條目 {CURSOR}，開機 {BOOT}",
-     "清除記錄與日誌一致：{LINES} 行，每行都有其日誌條目。",
-     "清除記錄與日誌不一致：{LINES} 行，程式的日誌條目 {ENTRIES} 筆，一致 {MATCHED} 筆；"
-     "新增 {ADDED}，已變更 {CHANGED}，已刪除 {REMOVED}，偽造 {FORGED}。",
-     "記錄中有 {N} 行無法讀取。", "無法讀取日誌 ({ERROR})；未進行任何驗證",
-     "此系統的日誌不記錄事件由哪個程式寫入：無法區分其他程式以本程式來源寫入的事件",
-     "驗證期間清除記錄發生了變化 (被改寫)；未進行任何驗證"},
-};
+constexpr VerifyWords English = {
+    QT_TRANSLATE_NOOP("VerifyReport", "added"),
+    QT_TRANSLATE_NOOP("VerifyReport", "changed"),
+    QT_TRANSLATE_NOOP("VerifyReport", "removed"),
+    QT_TRANSLATE_NOOP("VerifyReport", "forged"),
+    QT_TRANSLATE_NOOP(
+        "VerifyReport",
+        "no entry in the journal (added to the record, or written while no journal ran)"),
+    QT_TRANSLATE_NOOP("VerifyReport", "differs from its journal entry in: {COLUMNS}"),
+    QT_TRANSLATE_NOOP("VerifyReport", "no line in the record (removed from it)"),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "not sent by the tool's programs (expected {EXPECTED}) (forged)"),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "names the user {USER}, but journald saw user {UID} send it (forged)"),
+    QT_TRANSLATE_NOOP(
+        "VerifyReport",
+        "journald did not record which program sent it (the sender had ended): not counted as "
+        "razidoziv's (forged)"),
+    QT_TRANSLATE_NOOP("VerifyReport", "record"),
+    QT_TRANSLATE_NOOP("VerifyReport", "journal"),
+    QT_TRANSLATE_NOOP("VerifyReport", "sent by pid {PID} ({COMM}, {EXE}), uid {UID}"),
+    QT_TRANSLATE_NOOP("VerifyReport", "entry {CURSOR}, boot {BOOT}"),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "The record matches the journal: {LINES} lines, each with its entry."),
+    QT_TRANSLATE_NOOP(
+        "VerifyReport",
+        "The record does not match the journal: {LINES} lines, {ENTRIES} entries of the programs, "
+        "{MATCHED} matching; {ADDED} added, {CHANGED} changed, {REMOVED} removed, {FORGED} "
+        "forged."),
+    QT_TRANSLATE_NOOP("VerifyReport", "{N} lines of the record could not be read."),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "the journal could not be read ({ERROR}); nothing was verified"),
+    QT_TRANSLATE_NOOP(
+        "VerifyReport",
+        "this system's log does not record which program wrote an event: an event another program "
+        "wrote under the programs' source cannot be told from theirs"),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "a record changed while it was being verified (rewritten meanwhile); nothing "
+                      "was verified")};
+
+const VerifyWords& WordsOf(int language) {
+    static const TranslatedWords<VerifyWords> words(English, "VerifyReport");
+    return words[language];
+}
 
 // A value on one line: control characters escaped.
 std::string OneLine(std::string_view field) {
@@ -104,9 +105,9 @@ std::string Known(const std::string& value) {
 
 // What the entry says of itself: its time, event and module.
 std::string EntrySummary(const JournalClearEntry& entry) {
-    return OneLine(FieldOf(entry, "RAZIDOZIV_TIME")) + "  " +
-           OneLine(FieldOf(entry, "RAZIDOZIV_EVENT")) + "  " +
-           OneLine(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+    return OneLine(FieldOf(entry, ColumnSpec(ColumnTime).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnSpec(ColumnEvent).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnSpec(ColumnSerial).field));
 }
 
 std::string LineSummary(const RecordEvent& line) {
@@ -188,9 +189,9 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
     } else if (finding.sender.refusal == SenderVerdict::ProgramUnknown) {
         out += words.programUnknown;
     } else if (finding.sender.refusal == SenderVerdict::NotTheUser) {
-        out +=
-            Replaced(Replaced(words.notTheUser, "{USER}", Known(FieldOf(entry, "RAZIDOZIV_USER"))),
-                     "{UID}", Known(entry.uid));
+        out += Replaced(Replaced(words.notTheUser, "{USER}",
+                                 Known(FieldOf(entry, ColumnSpec(ColumnUser).field))),
+                        "{UID}", Known(entry.uid));
     } else {
         out += Replaced(words.notTheProgram, "{EXPECTED}", ExpectedPrograms(finding.sender));
     }
@@ -218,9 +219,11 @@ QJsonObject EntryJson(const JournalClearEntry& entry) {
     object[QStringLiteral("uid")] = QString::fromStdString(entry.uid);
     object[QStringLiteral("comm")] = QString::fromStdString(entry.comm);
     object[QStringLiteral("exe")] = QString::fromStdString(entry.exe);
-    object[QStringLiteral("time")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_TIME"));
-    object[QStringLiteral("event")] = EventWord(FieldOf(entry, "RAZIDOZIV_EVENT"));
-    object[QStringLiteral("serial")] = QString::fromStdString(FieldOf(entry, "RAZIDOZIV_SERIAL"));
+    object[QStringLiteral("time")] =
+        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnTime).field));
+    object[QStringLiteral("event")] = EventWord(FieldOf(entry, ColumnSpec(ColumnEvent).field));
+    object[QStringLiteral("serial")] =
+        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnSerial).field));
     return object;
 }
 
@@ -265,7 +268,7 @@ std::size_t CountOf(const RecordVerification& verification, VerificationFinding:
 }  // namespace
 
 void PrintVerifyText(const VerifyReport& report, int language) {
-    const VerifyWords& words = Table[LanguageRow(language)];
+    const VerifyWords& words = WordsOf(language);
     const RecordVerification& verification = *report.verification;
     std::string out;
     for (const VerificationFinding& finding : verification.findings) {
@@ -339,17 +342,17 @@ void PrintVerifyJson(const VerifyReport& report) {
 }
 
 void PrintJournalNotRead(const std::string& error, int language) {
-    const VerifyWords& words = Table[LanguageRow(language)];
+    const VerifyWords& words = WordsOf(language);
     std::fprintf(stderr, "razidoziv-cli: %s\n",
                  Replaced(words.journalNotRead, "{ERROR}", error).c_str());
 }
 
 void PrintRecordChanged(int language) {
-    std::fprintf(stderr, "razidoziv-cli: %s\n", Table[LanguageRow(language)].recordChanged);
+    std::fprintf(stderr, "razidoziv-cli: %s\n", WordsOf(language).recordChanged);
 }
 
 void PrintSendersUnknown(int language) {
-    std::fprintf(stderr, "razidoziv-cli: %s\n", Table[LanguageRow(language)].sendersUnknown);
+    std::fprintf(stderr, "razidoziv-cli: %s\n", WordsOf(language).sendersUnknown);
 }
 
 }  // namespace razidoziv::cli

@@ -6,18 +6,17 @@
 
 #include "Controls.h"
 #include "Module.h"
-#include "Texts.h"
+#include "Translation.h"
 
 namespace razidoziv {
 
 namespace {
 
-// Red, yellow, blinking; by language. None of the window's texts names a colour.
-const char* const IndicatorNames[3][3] = {
-    {"Indicator: red", "Indicator: yellow", "Indicator: blinking"},
-    {"指示灯：红色", "指示灯：黄色", "指示灯：闪烁"},
-    {"指示燈：紅色", "指示燈：黃色", "指示燈：閃爍"},
-};
+// Red, yellow, blinking. None of the window's texts names a colour.
+constexpr const char* IndicatorNames[3] = {
+    QT_TRANSLATE_NOOP("Accessibility", "Indicator: red"),
+    QT_TRANSLATE_NOOP("Accessibility", "Indicator: yellow"),
+    QT_TRANSLATE_NOOP("Accessibility", "Indicator: blinking")};
 
 // The message panel: a status bar named by its caption, described by its hint.
 class StatusLineAccessible : public QAccessibleWidget {
@@ -49,7 +48,8 @@ QAccessibleInterface* WindowControlAccessible(const QString&, QObject* object) {
 }  // namespace
 
 QString IndicatorName(IndicatorState state, int language) {
-    return QString::fromUtf8(IndicatorNames[LanguageRow(language)][static_cast<int>(state)]);
+    return QString::fromStdString(
+        Translated("Accessibility", IndicatorNames[static_cast<int>(state)], language));
 }
 
 void InstallWindowAccessibility() {

@@ -560,7 +560,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"outcome", {"cleared", "clear_failed"}},
                       {"check", {"null", "read_back", "module_confirmed"}},
                       {"face", {"command_line", "window"}},
-                      {"witness", {"no_system_log", "record_alone"}}}}),
+                      {"witness", {"no_system_log", "record_alone"}}}},
+        DocumentCase{"certificate_verify_unreadable",
+                     {},
+                     false,
+                     {"certificate", "--verify", "no-such-certificate.json", "--json"},
+                     Document::CertificateVerify,
+                     5,
+                     {{"verdict", {"unreadable"}}, {"signer", {"null"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

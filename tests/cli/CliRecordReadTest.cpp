@@ -303,7 +303,7 @@ TEST_P(CliRefusedRecordTest, RefusesWithoutBlockingAndShowsTheOther) {
     EXPECT_EQ(result.out, Cy);
     EXPECT_EQ(result.err, "razidoziv-cli: " + record_.machineFile().string() +
                               ": not read: not a regular file (a device, FIFO, socket or folder, "
-                              "a link out of its folder, or too large)\n");
+                              "or a link out of its folder)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

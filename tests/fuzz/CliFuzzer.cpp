@@ -4,7 +4,9 @@
 // - the reading gives a command, or --help or --version, or a usage error with its reason;
 // - --help, -h and --version are answered whatever stands beside them;
 // - what a command is given holds to what it takes: clear and certificate have a serial
-//   number, each serial number and port is named once and is one a module and the program take,
+//   number (certificate --verify a file to check instead), a signing key its certificate and a
+//   PDF to sign, each serial number and port is named once and is one a module and the program
+//   take,
 //   --since and --until only where they belong, in order;
 // - reading the same arguments again gives the same options or the same error (times typed
 //   relative to now aside, which may move between the two readings).
@@ -70,7 +72,9 @@ void CheckSameOptions(const CliOptions& a, const CliOptions& b) {
               a.reverse == b.reverse && a.newest == b.newest && a.ownRecords == b.ownRecords &&
               a.output == b.output && a.force == b.force && a.verify == b.verify &&
               a.journalDir == b.journalDir && a.trustedPrograms == b.trustedPrograms &&
-              a.language == b.language && a.json == b.json,
+              a.language == b.language && a.json == b.json && a.signKey == b.signKey &&
+              a.signCert == b.signCert && a.verifyFile == b.verifyFile &&
+              a.signature == b.signature && a.trustedCa == b.trustedCa,
           "the same arguments read twice give the same options");
     Check(a.sinceMs.has_value() == b.sinceMs.has_value() &&
               a.untilMs.has_value() == b.untilMs.has_value(),
@@ -90,10 +94,23 @@ void CheckCommand(const CliOptions& options) {
         Check(SerialNumberMistake(serial).empty(), "each serial number is one a module takes");
     for (const std::string& port : options.ports)
         Check(!port.empty() && PortNameMistake(port).empty(), "each port is one the program takes");
-    if (command == Command::Clear || command == Command::Certificate)
+    const bool checking = command == Command::Certificate && options.verify;
+    if (command == Command::Clear || (command == Command::Certificate && !checking))
         Check(!options.serials.empty(), "clear and certificate name a module");
-    if (command == Command::Certificate)
+    if (command == Command::Certificate && !checking)
         Check(!options.output.empty() || options.json, "a certificate goes to a file or as JSON");
+    if (checking)
+        Check(!options.verifyFile.empty() && options.serials.empty() && options.output.empty() &&
+                  options.signKey.empty() && !options.force,
+              "certificate --verify checks one file and writes none");
+    if (!checking)
+        Check(options.verifyFile.empty() && options.signature.empty() && options.trustedCa.empty(),
+              "a file to check, its signature and --ca only for certificate --verify");
+    Check(options.signKey.empty() == options.signCert.empty(),
+          "a signing key comes with its certificate");
+    if (!options.signKey.empty())
+        Check(command == Command::Certificate && !options.output.empty(),
+              "signing only for certificate --output");
     if (command == Command::Record) Check(options.serials.size() <= 1, "record takes one module");
     if (!options.ports.empty())
         Check(command == Command::Scan || command == Command::Clear,
@@ -109,8 +126,11 @@ void CheckCommand(const CliOptions& options) {
         Check(*options.sinceMs < *options.untilMs, "--until is after --since");
     if (options.newest) Check(*options.newest >= 1, "-n is a number from 1");
     if (!options.journalDir.empty() || !options.trustedPrograms.empty())
-        Check(options.verify, "--journal-dir and --trusted-program only with --verify");
-    if (options.verify) Check(command == Command::Record, "--verify only for record");
+        Check(options.verify && command == Command::Record,
+              "--journal-dir and --trusted-program only with record --verify");
+    if (options.verify)
+        Check(command == Command::Record || command == Command::Certificate,
+              "--verify only for record and certificate");
     for (const std::string& program : options.trustedPrograms)
         Check(!program.empty() && program.front() == '/', "a trusted program's path is absolute");
 }

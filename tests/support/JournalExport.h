@@ -3,14 +3,15 @@
 #include <cstdint>
 #include <string>
 
+#include "ClearMessageIds.h"
+
 namespace razidoziv::test {
 
-// The MESSAGE_ID the tool's programs send with a record line of the event.
+// The MESSAGE_ID the tool's programs send with a record line of the event (a word the
+// programs do not write takes the last event's).
 inline const char* ClearMessageId(const std::string& event) {
-    if (event == "starting") return "0592482165184920970b49ee65732d55";
-    if (event == "cleared") return "e6d5541dfaa244528fc0afec82c0eb96";
-    if (event == "failed") return "f888f6c5ea844ff29f693b9068f90331";
-    return "5053171818204db5942a813c65941e4f";
+    return razidoziv::ClearMessageId(
+        FromStored<ClearEventKind>(event).value_or(ClearEventKind::NotCleared));
 }
 
 // A field of journald's export format: NAME=value on a line, or, for a value with a line
