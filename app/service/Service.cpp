@@ -26,6 +26,8 @@ QString InterfaceXml() {
     return xml.mid(first, last + end.size() - first);
 }
 
+constexpr char NoReport[] = "the work ended without a report";
+
 QString ErrorName(const char* error) {
     return QString::fromLatin1(error);
 }
@@ -44,7 +46,7 @@ QDBusMessage ReplyOf(const QDBusMessage& message, const QByteArray& out, int sta
     const qsizetype newline = out.indexOf('\n');
     if (newline <= 0) {
         return message.createErrorReply(ErrorName(cli::ServiceFailedError),
-                                        QStringLiteral("the work ended without a report"));
+                                        QString::fromLatin1(NoReport));
     }
     return message.createReply({QString::fromUtf8(out.left(newline)),
                                 QString::fromUtf8(out.mid(newline + 1)),
@@ -148,12 +150,13 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
     };
     connect(work, &QProcess::readyReadStandardError, this, tell);
     connect(work, &QProcess::finished, this,
-            [this, work, message, claim, claims = call.claimsPorts](int status,
-                                                                    QProcess::ExitStatus how) {
+            [this, work, message, claim, claims = call.claimsPorts, tell](
+                int status, QProcess::ExitStatus how) {
+                tell();  // the steps still on the pipe go out before the answer
                 if (claims) claims_.Release(claim);
                 const QByteArray out = work->readAllStandardOutput();
                 if (how != QProcess::NormalExit) {
-                    Refuse(message, cli::ServiceFailedError, "the work ended without a report");
+                    Refuse(message, cli::ServiceFailedError, NoReport);
                 } else if (status == cli::ExitUsage) {
                     Refuse(message, cli::InvalidArgsError, out.trimmed().toStdString());
                 } else {
