@@ -10,6 +10,9 @@
 
 namespace razidoziv::service {
 
+// Enough for a bench of operators; every call past them is refused, not queued.
+inline constexpr int MostServiceCalls = 8;
+
 // The service's object on the bus: each call of the interface is checked, allowed by polkit,
 // given its ports and run as a process of its own (workProgram --work ...), whose progress
 // goes to the caller as signals and whose report is the reply. At most maxCalls calls at once.

@@ -20,9 +20,6 @@
 
 namespace {
 
-// Enough for a bench of operators; every call past them is refused, not queued.
-constexpr int MostCalls = 8;
-
 int Work(int argc, char** argv) {
     razidoziv::BuildTextTable();
     QCoreApplication app(argc, argv);
@@ -52,7 +49,8 @@ int main(int argc, char** argv) {
                      qPrintable(bus.lastError().message()));
         return 1;
     }
-    razidoziv::service::Service service(bus, QCoreApplication::applicationFilePath(), MostCalls);
+    razidoziv::service::Service service(bus, QCoreApplication::applicationFilePath(),
+                                        razidoziv::service::MostServiceCalls);
     if (!bus.registerVirtualObject(QLatin1String(razidoziv::cli::ServiceObjectPath), &service)) {
         std::fprintf(stderr, "razidozivd: the object could not be registered\n");
         return 1;

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "JournalEntries.h"
+#include "Service.h"
 #include "ServiceFixture.h"
 #include "ServiceNames.h"
 
@@ -225,6 +226,28 @@ TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     const std::string introspected = reply.arguments().value(0).toString().toStdString();
     EXPECT_NE(introspected.find(interface), std::string::npos) << introspected;
+}
+
+TEST_F(ServiceTest, ACallPastTheMostAtOnceIsRefusedAndTheOthersEnd) {
+    // As many sweeps of silent ports as the service takes, each on a port of its own.
+    std::vector<std::unique_ptr<SimProcess>> modules;
+    std::vector<std::unique_ptr<ProgramRun>> sweeps;
+    for (int port = 1; port <= service::MostServiceCalls; ++port) {
+        modules.push_back(std::make_unique<SimProcess>());
+        modules.back()->Start(ports_.PortPath(port), {"--silent", "S01"});
+        sweeps.push_back(
+            StartThrough(Operator(), {"scan", "--port", "COM" + std::to_string(port)}));
+    }
+    for (const auto& module : modules) ASSERT_TRUE(module->WaitForFrame("S01", Generous));
+    const ProgramResult past = RunThrough(Operator(), {"ports", "--all", "--json"});
+    EXPECT_EQ(past.exitCode, 69);
+    EXPECT_EQ(past.err, "razidoziv-cli: razidozivd is running as many calls as it takes (" +
+                            std::to_string(service::MostServiceCalls) +
+                            "); try again when one has ended "
+                            "(razidozivd: com.telquin.RaziDoziv1.Error.TooManyCalls)\n");
+    for (const auto& sweep : sweeps) EXPECT_EQ(sweep->Wait(Generous).exitCode, 1);
+    const ProgramResult after = RunThrough(Operator(), {"ports", "--all", "--json"});
+    EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
 // The service's progress signals as they come, each as "Trying COM5 57600,e,8,1 #1" or
