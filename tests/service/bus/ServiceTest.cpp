@@ -250,6 +250,38 @@ TEST_F(ServiceTest, ACallPastTheMostAtOnceIsRefusedAndTheOthersEnd) {
     EXPECT_EQ(after.exitCode, 0) << after.err;
 }
 
+// The processes of the service's work now running (razidozivd --work ...).
+std::vector<pid_t> WorkProcesses() {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(in), {}};
+        if (line.starts_with(std::string(RAZIDOZIVD) + '\0' + "--work" + '\0')) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+TEST_F(ServiceTest, AWorkThatDiesIsAnErrorAndLetsGoOfItsPort) {
+    StartModule(6, {"--silent", "S01"});
+    std::unique_ptr<ProgramRun> sweep = StartThrough(Operator(), {"scan", "--port", "COM6"});
+    ASSERT_TRUE(ModuleReceived("S01"));
+    const std::vector<pid_t> work = WorkProcesses();
+    ASSERT_EQ(work.size(), 1u);
+    ASSERT_EQ(kill(work.front(), SIGKILL), 0);
+    const ProgramResult died = sweep->Wait(Generous);
+    EXPECT_EQ(died.exitCode, 69);
+    EXPECT_EQ(died.out, "");
+    EXPECT_EQ(died.err,
+              "razidoziv-cli: the work ended without a report "
+              "(razidozivd: com.telquin.RaziDoziv1.Error.Failed)\n");
+    const ProgramResult again = RunThrough(Operator(), {"scan", "--port", "COM6", "--json"});
+    EXPECT_EQ(again.exitCode, 1) << again.err;
+}
+
 // The service's progress signals as they come, each as "Trying COM5 57600,e,8,1 #1" or
 // "Finished COM5".
 class StepsHeard : public QObject {
