@@ -10,7 +10,6 @@
 #include "MaintenanceFixture.h"
 #include "PortClear.h"
 #include "ProgramSignals.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "TestLink.h"
@@ -28,8 +27,8 @@ class ClearTest : public MaintenanceTest {
     sim::PtyModule& ScanTheModule(sim::ModuleConfig config = {}) {
         sim::PtyModule& module = PlugModule(3, config);
         KnowPlace(3, "19200,e,8,1", 5);
-        ScanModule(view);
-        EXPECT_TRUE(ModuleReady);
+        window.Scan(view);
+        EXPECT_TRUE(window.ModuleReady());
         scanFrames = module.Log().size();
         view = ViewRecorder{};
         return module;
@@ -59,7 +58,7 @@ TEST_F(ClearTest, BeforeAnyScanAsksForAScanAndOpensNoPort) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Lines(true),
               (Lines{"Hourglass", "Disabled", "Pump", "Indicator red", "Msg: Start Scan Module!",
@@ -76,11 +75,11 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
     config.faults.silent = {{"G06", -1}};
     sim::PtyModule& module = PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
-    ScanModule(view);
-    ASSERT_FALSE(ModuleReady);
+    window.Scan(view);
+    ASSERT_FALSE(window.ModuleReady());
     const std::size_t scanFrames = module.Log().size();
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Start Scan Module!");
     EXPECT_EQ(module.Log().size(), scanFrames);
@@ -90,7 +89,7 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
 TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     sim::PtyModule& module = ScanTheModule();
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator yellow", "Msg: Clear Customer Register Ok",
@@ -98,7 +97,7 @@ TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     EXPECT_EQ(Payloads(ClearFrames(module)), (Lines{"S01", "F06"}));
     EXPECT_EQ(ClearFrames(module)[1].payload, "F06" + ClearedRegister);
     EXPECT_EQ(module.CustomerRegister(), ClearedRegister);
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(view.Busy());
 }
 
@@ -106,22 +105,22 @@ TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
     sim::PtyModule& module = ScanTheModule();
     module.HangUp();
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
                                    "Tone 300 300", "Enabled", "Default cursor"}));
     EXPECT_EQ(Payloads(ClearFrames(module)), Lines{});
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
 }
 
 TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
     ScanTheModule();
-    ClearCustomerRegister(view);
+    window.Clear(view);
     ASSERT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Customer), "Customer : " + std::string(30, '*'));
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
@@ -133,7 +132,7 @@ TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
     sim::PtyModule& module = ScanTheModule();
     module.Configure([](sim::ModuleConfig& config) { config.serial = "MK200418"; });
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
@@ -142,7 +141,7 @@ TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
     EXPECT_EQ(module.CustomerRegister(), DemoRegister);
     EXPECT_EQ(LastOutcome(), (Lines{"failed", "", "other_module",
                                     "another module answers on the port: MK200418"}));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
 }
 
@@ -193,8 +192,8 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     ClearAttempt attempt;
     const BenchPort port{3, ports.PortPath(3)};
 
-    const bool cleared =
-        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.serial, c.readBack, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.serial, c.readBack,
+                                                    LanguageEnglish, attempt));
 
     EXPECT_EQ(cleared, c.cleared);
     EXPECT_EQ(attempt.cleared, c.cleared);
@@ -408,8 +407,8 @@ TEST_F(ClearTest, LateConfirmationIsNeverOk) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1",
+                                                    "MK200417", true, LanguageEnglish, attempt));
 
     // The second try's S01 and F06 are answered in time; the register reads back cleared.
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06", "G06"}));
@@ -426,8 +425,8 @@ TEST_F(ClearTest, ConfirmationAlwaysLateIsNotCleared) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1",
+                                                    "MK200417", true, LanguageEnglish, attempt));
 
     EXPECT_FALSE(cleared);
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06"}));
@@ -473,7 +472,8 @@ TEST_P(InterruptedClearTest, StopsAtItsNextWaitAndSaysHowFarItWent) {
     };
 
     const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, port, "19200,e,8,1", "MK200417", true, attempt), signalAtTheMoment);
+        loop, ClearOnPort(link, port, "19200,e,8,1", "MK200417", true, LanguageEnglish, attempt),
+        signalAtTheMoment);
 
     EXPECT_EQ(EndingSignalNoted(), SIGINT);
     EXPECT_FALSE(cleared);
@@ -556,7 +556,7 @@ TEST_P(ClearWireTest, ClearGoesOutOnlyRightAfterAValidSerialReply) {
     sim::PtyModule& module = ScanTheModule();
     module.Configure([&](sim::ModuleConfig& config) { config.faults = c.faults; });
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     const std::vector<sim::ReceivedFrame> frames = ClearFrames(module);
     EXPECT_EQ(Payloads(frames), c.payloads);

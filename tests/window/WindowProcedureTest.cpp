@@ -34,7 +34,7 @@ TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
     EXPECT_EQ(window->pnVersion->text(), "VER : 03.20-01");
     EXPECT_EQ(window->pnCustomer->text(), "Customer : TELQUIN DEMO CUSTOMER 00000001");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window->ModuleReady());
     ExpectIdle();
 
     window->btnClear->click();
@@ -54,7 +54,7 @@ TEST_F(WindowProcedureTest, ClearIsRecordedOrNotDone) {
     std::filesystem::create_directories(records.ownFile());
     Open();
     window->btnScan->click();
-    ASSERT_TRUE(ModuleReady);
+    ASSERT_TRUE(window->ModuleReady());
 
     window->btnClear->click();
     EXPECT_EQ(window->pnMsg->text(), "Clear Customer Register Error");
@@ -105,7 +105,7 @@ TEST_F(WindowProcedureTest, ScanWithoutModuleInSimplifiedChineseEndsRed) {
     EXPECT_EQ(window->pnMsg->text(), "模组没有连线");
     EXPECT_EQ(window->pnSerial->text(), "序号 : ________");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window->ModuleReady());
     ExpectIdle();
 }
 
