@@ -260,7 +260,7 @@ TEST_P(UnwritableRecordTest, NothingGoesOutAndTheHintSaysWhy) {
     fs::create_directories(records.ownFile());
     LanguageIndex = c.language;
 
-    window.Clear(view);
+    EXPECT_EQ(window.Clear(view), ClearOutcome::NotStarted);
 
     // Root keeps no record of its own; anyone else's is tried after the machine-wide one.
     std::string hint =
@@ -318,7 +318,7 @@ TEST_P(UnrecordedOutcomeTest, IsAnErrorWhoseHintSaysWhatTheModuleDid) {
     device->takeRecordTo = taken;
     LanguageIndex = c.language;
 
-    window.Clear(view);
+    EXPECT_EQ(window.Clear(view), ClearOutcome::OutcomeNotRecorded);
 
     EXPECT_EQ(view.Lines(),
               (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholder(c.language),

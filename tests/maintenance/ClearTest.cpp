@@ -58,7 +58,7 @@ TEST_F(ClearTest, BeforeAnyScanAsksForAScanAndOpensNoPort) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    window.Clear(view);
+    EXPECT_EQ(window.Clear(view), ClearOutcome::NoModule);
 
     EXPECT_EQ(view.Lines(true),
               (Lines{"Hourglass", "Disabled", "Pump", "Indicator red", "Msg: Start Scan Module!",
@@ -89,7 +89,7 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
 TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     sim::PtyModule& module = ScanTheModule();
 
-    window.Clear(view);
+    EXPECT_EQ(window.Clear(view), ClearOutcome::Cleared);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator yellow", "Msg: Clear Customer Register Ok",
@@ -105,7 +105,7 @@ TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
     sim::PtyModule& module = ScanTheModule();
     module.HangUp();
 
-    window.Clear(view);
+    EXPECT_EQ(window.Clear(view), ClearOutcome::Failed);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
@@ -143,6 +143,34 @@ TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
                                     "another module answers on the port: MK200418"}));
     EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
+}
+
+// A clear asked for a module other than the one that answers on its port sends no F06: the
+// port's answer to S01 is checked against the module the request names, whoever made it.
+TEST_F(ClearTest, AModuleOtherThanTheOneOnThePortIsSentNoClear) {
+    sim::PtyModule& module = ScanTheModule();
+    ModuleScan other = window.scanned;
+    other.finding.serial = "MK999999";
+
+    const ClearOutcome outcome =
+        ClearCustomerRegister(view, {other, LanguageEnglish, ProgramFace::Window, &CommPort});
+
+    EXPECT_EQ(outcome, ClearOutcome::Failed);
+    EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
+    EXPECT_EQ(Payloads(ClearFrames(module)), Lines{"S01"});
+    EXPECT_EQ(module.CustomerRegister(), DemoRegister);
+    EXPECT_EQ(LastOutcome(), (Lines{"failed", "", "other_module",
+                                    "another module answers on the port: MK200417"}));
+    // The record names the module the clear was asked for.
+    const std::string record = ReadFile(records.machineFile());
+    const std::size_t header = record.find("\r\n");
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t end = record.find("\r\n", header + 2);
+    ASSERT_NE(end, std::string::npos);
+    const std::vector<std::string> starting = SplitCsv(record.substr(header + 2, end - header - 2));
+    ASSERT_GT(starting.size(), 11u);
+    EXPECT_EQ(starting[7], "MK999999");
+    EXPECT_EQ(starting[11], "starting");
 }
 
 // The clear on one port, as both the window and the command line make it: only the module the
