@@ -126,7 +126,7 @@ void TfrmModule::RunProcedure(const std::function<void(ModuleView&)>& procedure)
 // The window scans on its one port from the stored place, and stores a place a sweep found.
 void TfrmModule::btnScanClick() {
     RunProcedure([this](ModuleView& view) {
-        scanned_ = {};
+        scanned_ = {};  // forgotten as the scan starts, as its panels are
         scanned_ = ScanModule(view, {ScanSettings, LanguageIndex, &CommPort});
         if (RememberFoundPlace(scanned_.finding, ScanSettings)) SaveScanSettings();
     });

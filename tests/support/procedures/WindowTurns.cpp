@@ -7,7 +7,7 @@
 namespace razidoziv::test {
 
 ModuleScan WindowTurns::Scan(ModuleView& view) {
-    scanned = {};
+    scanned = {};  // forgotten as the scan starts, as its panels are
     scanned = ScanModule(view, {ScanSettings, LanguageIndex, &port_});
     if (RememberFoundPlace(scanned.finding, ScanSettings)) SaveScanSettings();
     return scanned;
