@@ -9,9 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "PortFolder.h"
-#include "ProgramStateGuard.h"
-#include "PtyModule.h"
+#include "PortBench.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "Texts.h"
@@ -47,27 +45,7 @@ class PausingView final : public ViewRecorder {
     bool waitedInTime_ = false;
 };
 
-class ConcurrentScanTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(BuildTextTable()); }
-    void TearDown() override {
-        for (auto& module : modules) module->Stop();
-    }
-
-    sim::PtyModule& PlugModule(int port, sim::ModuleConfig config) {
-        config.compareSpeedOnly = true;
-        modules.push_back(std::make_unique<sim::PtyModule>(std::move(config)));
-        sim::PtyModule& module = *modules.back();
-        std::string error;
-        EXPECT_TRUE(module.Start(error)) << error;
-        ports.Link(port, module.TerminalPath());
-        return module;
-    }
-
-    ProgramStateGuard state;
-    PortFolder ports;
-    std::vector<std::unique_ptr<sim::PtyModule>> modules;
-};
+using ConcurrentScanTest = PortBenchTest;
 
 std::vector<std::string> Payloads(sim::PtyModule& module) {
     std::vector<std::string> payloads;
