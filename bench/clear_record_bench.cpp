@@ -18,8 +18,6 @@
 #include "ClearEventLog.h"
 #include "ClearRecord.h"
 #include "Measure.h"
-#include "ProgramState.h"
-#include "Settings.h"
 
 namespace {
 
@@ -28,20 +26,23 @@ using namespace razidoziv;
 using razidoziv::bench::Median;
 using razidoziv::bench::Milliseconds;
 
-void ScannedDemoModule() {
-    ScanSettings.commNo = 5;
-    ScanSettings.baudRate = "57600,e,8,1";
-    ScannedModule.serial = "MK200417";
-    ScannedModule.version = "03.20-01";
-    ScannedModule.customer = "TELQUIN DEMO CUSTOMER 00000001";
-    ClearRecordFace = ProgramFace::CommandLine;
+// The demo's module, as a scan of COM5 read it, cleared by the command line.
+ClearRecordEntry DemoModule() {
+    ClearRecordEntry entry;
+    entry.face = ProgramFace::CommandLine;
+    entry.port = 5;
+    entry.line = "57600,e,8,1";
+    entry.serial = "MK200417";
+    entry.version = "03.20-01";
+    entry.customer = "TELQUIN DEMO CUSTOMER 00000001";
+    return entry;
 }
 
 // One clear's records: the starting line and event, then the outcome's.
 double RecordsOfOneClear() {
     const auto start = Clock::now();
     ClearRecord record;
-    if (!record.Start() || !record.Finish(true)) {
+    if (!record.Start(DemoModule()) || !record.Finish(true)) {
         std::fprintf(stderr, "clear_record_bench: the record did not take a line\n");
         std::exit(1);
     }
@@ -50,13 +51,7 @@ double RecordsOfOneClear() {
 
 // The same two lines, written as the record writes them, without the system's log.
 double LinesOfOneClear(const std::string& path) {
-    ClearRecordEntry entry;
-    entry.face = ProgramFace::CommandLine;
-    entry.port = 5;
-    entry.line = "57600,e,8,1";
-    entry.serial = ScannedModule.serial;
-    entry.version = ScannedModule.version;
-    entry.customer = ScannedModule.customer;
+    ClearRecordEntry entry = DemoModule();
     const auto start = Clock::now();
     for (const char* event : {"starting", "cleared"}) {
         entry.time = "2026-12-15T22:30:01.123Z";
@@ -73,8 +68,8 @@ double LinesOfOneClear(const std::string& path) {
 // The two journal entries of a clear alone.
 double EventsOfOneClear() {
     ClearRecordEntry entry;
-    entry.serial = ScannedModule.serial;
-    entry.customer = ScannedModule.customer;
+    entry.serial = DemoModule().serial;
+    entry.customer = DemoModule().customer;
     const auto start = Clock::now();
     for (const char* event : {"starting", "cleared"}) {
         entry.event = event;
@@ -97,7 +92,6 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = pattern;
     SetClearRecordFolders((folder / "machine").string(), (folder / "own").string());
-    ScannedDemoModule();
 
     struct stat socket {};
     const bool journal = stat("/run/systemd/journal/socket", &socket) == 0;

@@ -45,10 +45,13 @@ struct Sweep {
 // One scan from no known place: the whole sweep, ending in "not found".
 Sweep TimeScan() {
     QuietView view;
-    ScanSettings = {};
     const double cpuBefore = ThreadCpuMs();
     const auto start = Clock::now();
-    ScanModule(view);
+    const ModuleScan scan = ScanModule(view, {});
+    if (scan.finding.found) {
+        std::fprintf(stderr, "sweep_bench: a module answered on COM%d\n", scan.finding.port.number);
+        std::exit(1);
+    }
     Sweep sweep;
     sweep.wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     sweep.cpuMs = ThreadCpuMs() - cpuBefore;

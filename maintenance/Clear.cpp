@@ -1,12 +1,11 @@
 #include "Clear.h"
 
+#include <memory>
+
 #include "ClearRecord.h"
 #include "PortClear.h"
 #include "Procedure.h"
-#include "ProgramState.h"
-#include "SerialDevice.h"
 #include "SerialPort.h"
-#include "Settings.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -21,46 +20,66 @@ void Begin(ModuleView& view) {
 }
 
 // Without a complete scan there is no known module to clear.
-void AskForScanFirst(ModuleView& view) {
+void AskForScanFirst(ModuleView& view, int language) {
     ShowIndicator(view, false);
-    view.SetCaption(Panel::Msg, Text(TextId::txtScanFirst, LanguageIndex));
+    view.SetCaption(Panel::Msg, Text(TextId::txtScanFirst, language));
     SoundOutcome(view, false);
+}
+
+// The record's line of the scanned module, where the scan found it.
+ClearRecordEntry EntryOf(const ClearRequest& request) {
+    const PortFinding& found = request.module.finding;
+    ClearRecordEntry entry;
+    entry.port = found.port.number;
+    entry.device = found.port.device;
+    entry.line = found.lineSettings;
+    entry.serial = ScannedSerial(request.module);
+    entry.version = ScannedVersion(request.module);
+    entry.customer = ScannedCustomer(request.module);
+    entry.face = request.face;
+    entry.language = request.language;
+    return entry;
 }
 
 // Nothing is kept of the register a clear destroys but its record: a clear that cannot say
 // it is starting does not start, and the hint tells the operator why.
-bool RecordStart(ModuleView& view, ClearRecord& record) {
+bool RecordStart(ModuleView& view, const ClearRequest& request, ClearRecord& record) {
     // Why it did not start, or where the clear is kept when not in the machine's record.
-    const bool started = record.Start();
-    view.SetMsgHint(record.Hint(LanguageIndex));
+    const bool started = record.Start(EntryOf(request));
+    view.SetMsgHint(record.Hint(request.language));
     return started;
 }
 
-// On the port and line setting the scan used, only to the module the scan read there, with
+// On the port and line setting the scan found, only to the module the scan read there, with
 // the module's word for it: the window does not read the register back. A clear whose outcome
 // the record did not take is not Ok, whatever the module did; the hint says what it did.
-bool ClearScannedModule(ModuleView& view) {
-    view.SetCaption(Panel::Customer, CustomerPlaceholder(LanguageIndex));
+WindowClearOutcome ClearScannedModule(ModuleView& view, const ClearRequest& request) {
+    const int language = request.language;
+    view.SetCaption(Panel::Customer, CustomerPlaceholder(language));
     ClearRecord record;
-    if (!RecordStart(view, record)) return false;
+    if (!RecordStart(view, request, record)) return WindowClearOutcome::NotStarted;
+    std::unique_ptr<SerialPort> own;
+    SerialPort* port = request.port;
+    if (port == nullptr) port = (own = std::make_unique<SerialPort>()).get();
     PortLoop loop;
-    PortLink link(loop, CommPort);
+    PortLink link(loop, *port);
     ClearAttempt attempt;
-    const BenchPort port{ScanSettings.commNo, DevicePathOf(ScanSettings.commNo)};
+    const PortFinding& found = request.module.finding;
+    const std::string serial = ScannedSerial(request.module);
     const bool done = RunToEnd(
-        loop, ClearOnPort(link, port, ScanSettings.baudRate, ScannedModule.serial, false, attempt),
+        loop, ClearOnPort(link, found.port, found.lineSettings, serial, false, language, attempt),
         [&view] { view.ProcessPendingEvents(); });
     if (!record.Finish(ResultOf(attempt))) {
-        view.SetMsgHint(OutcomeNotRecordedHint(done, LanguageIndex));
-        return false;
+        view.SetMsgHint(OutcomeNotRecordedHint(done, language));
+        return WindowClearOutcome::OutcomeNotRecorded;
     }
-    return done;
+    return done ? WindowClearOutcome::Cleared : WindowClearOutcome::Failed;
 }
 
-void Report(ModuleView& view, bool done) {
+void Report(ModuleView& view, int language, bool done) {
     ShowIndicator(view, done);
     const TextId line = done ? TextId::txtClearOk : TextId::txtClearError;
-    view.SetCaption(Panel::Msg, Text(line, LanguageIndex));
+    view.SetCaption(Panel::Msg, Text(line, language));
     SoundOutcome(view, done);
 }
 
@@ -71,14 +90,17 @@ void End(ModuleView& view) {
 
 }  // namespace
 
-void ClearCustomerRegister(ModuleView& view) {
+WindowClearOutcome ClearCustomerRegister(ModuleView& view, const ClearRequest& request) {
     Begin(view);
-    if (ModuleReady) {
-        Report(view, ClearScannedModule(view));
+    WindowClearOutcome outcome = WindowClearOutcome::NoModule;
+    if (request.module.ready) {
+        outcome = ClearScannedModule(view, request);
+        Report(view, request.language, outcome == WindowClearOutcome::Cleared);
     } else {
-        AskForScanFirst(view);
+        AskForScanFirst(view, request.language);
     }
     End(view);
+    return outcome;
 }
 
 }  // namespace razidoziv

@@ -31,8 +31,12 @@ NamedClear Judge(const std::string& serial, const std::vector<PortFinding>& find
     return clear;
 }
 
-ClearRecordEntry RecordEntryOf(const PortFinding& finding) {
+ClearRecordEntry RecordEntryOf(const PortFinding& finding, int language, ProgramFace face,
+                               const std::string& caller) {
     ClearRecordEntry entry;
+    entry.face = face;
+    entry.caller = caller;
+    entry.language = language;
     entry.port = finding.port.number;
     entry.device = finding.port.device;
     entry.line = finding.lineSettings;
@@ -53,10 +57,11 @@ struct ClearUnderWay {
 }  // namespace
 
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
-                             const std::vector<BenchPort>& ports, SweepProgress& progress,
-                             const std::function<void()>& events, int language) {
+                             const std::vector<BenchPort>& ports, const TScanSettings& stored,
+                             SweepProgress& progress, const std::function<void()>& events,
+                             int language, ProgramFace face, const std::string& caller) {
     BenchClear bench;
-    bench.findings = ScanPorts(ports, progress, events);
+    bench.findings = ScanPorts(ports, stored, progress, events);
     for (const std::string& serial : serials) bench.clears.push_back(Judge(serial, bench.findings));
 
     // From the first starting line on, an ending signal stops the clears at their next wait
@@ -70,7 +75,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
         next.clear = &clear;
         next.record = std::make_unique<ClearRecord>();
         // A clear that cannot say it is starting does not start.
-        if (!next.record->Start(RecordEntryOf(clear.where.front()))) {
+        if (!next.record->Start(RecordEntryOf(clear.where.front(), language, face, caller))) {
             clear.hint = next.record->Hint(language);
             continue;
         }
@@ -78,7 +83,7 @@ BenchClear ClearNamedModules(const std::vector<std::string>& serials,
         next.link = std::make_unique<PortLink>(loop);
         const PortFinding& where = clear.where.front();
         next.work.emplace(ClearOnPort(*next.link, where.port, where.lineSettings, where.serial,
-                                      true, clear.attempt));
+                                      true, language, clear.attempt));
         loop.Start(*next.work);
     }
     loop.Run(events);

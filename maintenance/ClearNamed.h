@@ -7,6 +7,7 @@
 #include "BenchPort.h"
 #include "PortClear.h"
 #include "PortScan.h"
+#include "Settings.h"
 #include "SweepProgress.h"
 
 namespace razidoziv {
@@ -41,12 +42,15 @@ struct BenchClear {
 // on one port and were read completely, all at the same time, and sends F06 to no other: each
 // clear is recorded first, checks on its port that the same module still answers S01, and
 // has the window's two tries; a confirmed clear is read back before it counts, and its outcome
-// is recorded after it. language is the one the record's hint is given in. An ending signal
+// is recorded after it. stored is where the module was found last time; language is the one
+// the record's hint and line are given in, face the program the record names, caller who asked
+// the service that runs the clear (empty for a program's own user). An ending signal
 // during the scan ends the program as ClosePortOnEndingSignals has it; one during the clears
 // stops them as interrupted, recorded so, and is given in endingSignal for the caller to end
 // the program with.
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
-                             const std::vector<BenchPort>& ports, SweepProgress& progress,
-                             const std::function<void()>& events, int language);
+                             const std::vector<BenchPort>& ports, const TScanSettings& stored,
+                             SweepProgress& progress, const std::function<void()>& events,
+                             int language, ProgramFace face, const std::string& caller = {});
 
 }  // namespace razidoziv

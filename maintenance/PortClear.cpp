@@ -6,7 +6,6 @@
 #include "Commands.h"
 #include "Procedure.h"
 #include "ProgramSignals.h"
-#include "Settings.h"
 #include "Texts.h"
 #include "Translation.h"
 
@@ -39,8 +38,8 @@ void Fail(ClearAttempt& attempt, ClearReason reason, std::string detail) {
 }
 
 // The module's bytes in a line of words: as the window shows them, on one line.
-std::string Shown(const std::string& bytes) {
-    std::string text = DecodeText(bytes, LanguageIndex);
+std::string Shown(const std::string& bytes, int language) {
+    std::string text = DecodeText(bytes, language);
     for (char& c : text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
     }
@@ -79,7 +78,8 @@ bool Interrupted(ClearAttempt& attempt) {
 }
 
 // Each try checks that the same module still answers before the register is written.
-Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& attempt) {
+Task<bool> SendClear(PortLink& link, const std::string& serial, int language,
+                     ClearAttempt& attempt) {
     bool answered = false;
     for (int i = 0; i < ClearTries; ++i) {
         co_await PauseBeforeCommand(link);
@@ -91,7 +91,7 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
         const std::string heard = SerialNumberField(link);
         if (heard != serial) {
             Fail(attempt, ClearReason::OtherModule,
-                 "another module answers on the port: " + Shown(heard));
+                 "another module answers on the port: " + Shown(heard, language));
             co_return false;
         }
         co_await PauseBeforeCommand(link);
@@ -113,7 +113,7 @@ Task<bool> SendClear(PortLink& link, const std::string& serial, ClearAttempt& at
 }
 
 // The register read again on the same port, after the pause before a command.
-Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
+Task<bool> ReadBack(PortLink& link, int language, ClearAttempt& attempt) {
     attempt.readBack = true;
     co_await PauseBeforeCommand(link);
     if (Interrupted(attempt)) co_return false;
@@ -126,8 +126,8 @@ Task<bool> ReadBack(PortLink& link, ClearAttempt& attempt) {
     attempt.readBackField = RegisterBytesRead(link);
     if (!ReadsBackCleared(attempt.readBackField)) {
         Fail(attempt, ClearReason::ReadBackDifferent,
-             "not cleared: the register reads back \"" + Shown(attempt.readBackField) + "\" (" +
-                 ClearRecordHex(attempt.readBackField) + ")");
+             "not cleared: the register reads back \"" + Shown(attempt.readBackField, language) +
+                 "\" (" + ClearRecordHex(attempt.readBackField) + ")");
         co_return false;
     }
     co_return true;
@@ -172,7 +172,8 @@ bool ReadsBackCleared(std::string_view registerBytes) {
 }
 
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
-                       const std::string& serial, bool readBack, ClearAttempt& attempt) {
+                       const std::string& serial, bool readBack, int language,
+                       ClearAttempt& attempt) {
     attempt = {};
     if (Interrupted(attempt)) co_return false;
     if (!link.port.OpenDevice(port.device, port.number, settings)) {
@@ -181,11 +182,11 @@ Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string&
              taken ? "the port was taken by another program" : "the port would not open");
         co_return false;
     }
-    const bool confirmed = co_await SendClear(link, serial, attempt);
+    const bool confirmed = co_await SendClear(link, serial, language, attempt);
     attempt.confirmed = confirmed;
     bool cleared = confirmed;
     if (cleared && readBack) {
-        const bool readsCleared = co_await ReadBack(link, attempt);
+        const bool readsCleared = co_await ReadBack(link, language, attempt);
         cleared = readsCleared;
     }
     link.port.Close();

@@ -37,9 +37,11 @@ bool ReadsBackCleared(std::string_view registerBytes);
 // the serial number the scan read there (another one is ClearReason::OtherModule). With readBack, a
 // confirmed clear is checked on the same open port by reading the register again (G06) and is
 // cleared only when it reads back so. An ending signal held meanwhile (EndingSignalHold) stops
-// the clear after the step under way, as interrupted.
+// the clear after the step under way, as interrupted. The module's bytes in the attempt's
+// detail are shown as in the language.
 Task<bool> ClearOnPort(PortLink& link, const BenchPort& port, const std::string& settings,
-                       const std::string& serial, bool readBack, ClearAttempt& attempt);
+                       const std::string& serial, bool readBack, int language,
+                       ClearAttempt& attempt);
 
 // Tells the operator that the record of clears did not take the outcome of a clear that
 // started, and whether the register was cleared, in the language (UTF-8).

@@ -8,13 +8,8 @@
 #include <cstdlib>
 
 #include "PortIdentity.h"
-#include "ProgramState.h"
-#include "SerialDevice.h"
-#include "Settings.h"
 
 namespace razidoziv {
-
-ProgramFace ClearRecordFace = ProgramFace::Window;
 
 namespace {
 
@@ -28,11 +23,6 @@ struct RecordFolders {
 RecordFolders& FoldersInstead() {
     static RecordFolders folders;
     return folders;
-}
-
-std::string& Caller() {
-    static std::string caller;
-    return caller;
 }
 
 std::string WithCaller(const std::string& detail, const std::string& caller) {
@@ -52,24 +42,10 @@ std::string Now() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
 }
 
-ClearRecordEntry EntryOfTheScannedModule() {
-    ClearRecordEntry entry;
-    entry.port = ScanSettings.commNo;
-    entry.device = DevicePathOf(ScanSettings.commNo);
-    entry.line = ScanSettings.baudRate;
-    entry.serial = ScannedModule.serial;
-    entry.version = ScannedModule.version;
-    entry.customer = ScannedModule.customer;
-    return entry;
-}
-
-// Who clears, where and in which language, beside what is cleared.
+// Who clears and where, beside what is cleared.
 ClearRecordEntry WithTheProgram(ClearRecordEntry entry) {
     entry.user = RecordUserName();
     entry.machine = QSysInfo::machineHostName().toStdString();
-    entry.face = ClearRecordFace;
-    entry.language = LanguageIndex;
-    entry.caller = Caller();
     return entry;
 }
 
@@ -102,22 +78,12 @@ void SetClearRecordFolders(const std::string& machine, const std::string& own) {
     FoldersInstead() = {machine, own};
 }
 
-void SetClearRecordCaller(const std::string& caller) {
-    Caller() = caller;
-}
-
 void ResetClearRecordState() {
     SetClearRecordFolders({}, {});
-    Caller().clear();
-    ClearRecordFace = ProgramFace::Window;
 }
 
 // The machine-wide record first; an operator who may not write it keeps a record of their own.
 // The system's log hears of a clear only once a record has taken its starting line.
-bool ClearRecord::Start() {
-    return Start(EntryOfTheScannedModule());
-}
-
 bool ClearRecord::Start(const ClearRecordEntry& module) {
     entry_ = WithTheProgram(module);
     entry_.check = ClearCheck::None;

@@ -14,9 +14,6 @@ namespace razidoziv {
 // The record of clears: a CSV file (RFC 4180, UTF-8, CRLF) with one line per event of a
 // clear, so that a register cleared with nothing kept can still be told and read back.
 
-// Which program ran the clear; each program sets it at its start.
-extern ProgramFace ClearRecordFace;
-
 // The reason of a clear that an ending signal (Ctrl-C, SIGTERM, SIGHUP) stopped before its
 // end; its detail names the signal and whether F06 had gone out.
 inline constexpr const char* InterruptedReason = Stored(ClearReason::Interrupted);
@@ -99,14 +96,13 @@ struct RecordAttempt {
 std::string ClearRecordHint(const std::vector<RecordAttempt>& failed, int language,
                             const std::string& kept = {});
 
-// The record of one clear of the module the last scan read, at the place the scan used.
+// The record of one clear of a module a scan read, at the place the scan found it.
 class ClearRecord {
   public:
     // Writes that the clear is starting, on disk before it returns: in the machine-wide
     // record, else in the operator's own. False when neither took it; the clear must not run.
-    bool Start();
-    // The same for a module the command line found on one of several ports: port, device,
-    // line and the module's fields come from module, the rest from the program.
+    // Port, device, line, the module's fields, the face and the language come from module; the
+    // user, the machine, the time and the clear's id are the record's own.
     bool Start(const ClearRecordEntry& module);
     // Writes the outcome where the starting line went.
     bool Finish(const ClearResult& result);
@@ -129,11 +125,9 @@ class ClearRecord {
 };
 
 // The folders the records go in instead of the system's, for tests; empty puts the system's
-// back. ResetClearRecordState also puts back the face.
+// back; so does ResetClearRecordState.
 void SetClearRecordFolders(const std::string& machine, const std::string& own);
 void ResetClearRecordState();
-// The caller a service clears for, kept with every line of its clears (ClearRecordEntry::caller).
-void SetClearRecordCaller(const std::string& caller);
 // Where the record of the scope is now; empty where the scope has none for this user.
 std::string ClearRecordPath(RecordScope scope);
 // Every user's own record on this machine (OperatorClearRecordFolders), for the administrator;

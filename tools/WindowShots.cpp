@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Module.h"
-#include "ProgramState.h"
 #include "PtyModule.h"
 #include "Settings.h"
 #include "Texts.h"

@@ -6,7 +6,6 @@
 #include "BenchReports.h"
 #include "ClearNamed.h"
 #include "Interrupted.h"
-#include "ProgramState.h"
 #include "ProgressBoard.h"
 #include "Scan.h"
 #include "ScanPorts.h"
@@ -21,9 +20,14 @@ std::string Shown(const ConsoleView& view, Panel panel) {
     return DecodeText(view.Caption(panel), LanguageIndex);
 }
 
-Outcome OutcomeOfScan() {
-    if (ModuleReady) return Outcome::Found;
-    return ScannedModule.serial.empty() ? Outcome::NotFound : Outcome::InfoFailed;
+Outcome OutcomeOfScan(const ModuleScan& scan) {
+    if (scan.ready) return Outcome::Found;
+    return scan.finding.found ? Outcome::InfoFailed : Outcome::NotFound;
+}
+
+// A place a sweep found is the window's from now on, as the window's own scan has it.
+void KeepFoundPlace(const PortFinding& finding) {
+    if (RememberFoundPlace(finding, ScanSettings)) SaveScanSettings();
 }
 
 // A clear that an ending signal stopped: its outcome is in the record; the operator is told
@@ -54,10 +58,12 @@ ModuleReport RunScan(ConsoleView& view) {
     PassedOverPorts passedOver;
     LateAnswers late;
     UnansweredPorts unanswered;
-    ScanModule(view, progress, passedOver, late, unanswered);
+    const ModuleScan scan = ScanModule(view, {ScanSettings, LanguageIndex, nullptr}, progress,
+                                       passedOver, late, unanswered);
+    KeepFoundPlace(scan.finding);
     progress.Clear();
     ModuleReport report;
-    report.outcome = OutcomeOfScan();
+    report.outcome = OutcomeOfScan(scan);
     report.outcomeLine = Shown(view, Panel::Msg);
     report.lines = {report.outcomeLine, Shown(view, Panel::Serial), Shown(view, Panel::Version),
                     Shown(view, Panel::Customer)};
@@ -71,24 +77,26 @@ ModuleReport RunScan(ConsoleView& view) {
         report.silent = unanswered.silent();
     }
     if (report.outcome != Outcome::NotFound) {
-        report.port = ScanSettings.commNo;
-        report.portName = "COM" + std::to_string(ScanSettings.commNo);
-        report.device = DevicePathOf(ScanSettings.commNo);
-        report.lineSettings = ScanSettings.baudRate;
+        const int port = scan.finding.port.number;
+        report.port = port;
+        report.portName = "COM" + std::to_string(port);
+        report.device = scan.finding.port.device;
+        report.lineSettings = scan.finding.lineSettings;
     }
-    report.serial = IfRead(ScannedModule.serial);
-    report.version = IfRead(ScannedModule.version);
-    report.customer = IfRead(ScannedModule.customer);
+    report.serial = IfRead(ScannedSerial(scan));
+    report.version = IfRead(ScannedVersion(scan));
+    report.customer = IfRead(ScannedCustomer(scan));
     return report;
 }
 
 ModuleReport RunBenchScan(const std::vector<BenchPort>& ports, bool all) {
     ProgressBoard progress(LanguageIndex);
-    const std::vector<PortFinding> findings = ScanPorts(ports, progress, ProcessEvents);
+    const std::vector<PortFinding> findings =
+        ScanPorts(ports, ScanSettings, progress, ProcessEvents);
     progress.Clear();
     const auto first = std::find_if(findings.begin(), findings.end(),
                                     [](const PortFinding& f) { return f.found; });
-    if (first != findings.end()) RememberFoundPlace(*first);
+    if (first != findings.end()) KeepFoundPlace(*first);
     return ReportOfScan(findings, all);
 }
 
@@ -96,12 +104,13 @@ ModuleReport RunBenchClear(const std::vector<BenchPort>& ports,
                            const std::vector<std::string>& serials) {
     ProgressBoard progress(LanguageIndex);
     const BenchClear bench =
-        ClearNamedModules(serials, ports, progress, ProcessEvents, LanguageIndex);
+        ClearNamedModules(serials, ports, ScanSettings, progress, ProcessEvents, LanguageIndex,
+                          ProgramFace::CommandLine);
     progress.Clear();
     EndIfInterrupted(bench);
     for (const NamedClear& clear : bench.clears) {
         if (clear.where.size() != 1) continue;
-        RememberFoundPlace(clear.where.front());
+        KeepFoundPlace(clear.where.front());
         break;
     }
     return ReportOfClear(bench);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ClearRecord.h"
 #include "CliOptions.h"
 #include "Environment.h"
 #include "ExitStatus.h"
@@ -52,7 +51,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::LoadSettings();
-    razidoziv::ClearRecordFace = razidoziv::ProgramFace::CommandLine;
     if (options.language) razidoziv::LanguageIndex = *options.language;
     const int status = RunCommand(options);
     std::fflush(stdout);

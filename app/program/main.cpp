@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "Application.h"
-#include "ClearRecord.h"
 #include "CommandLine.h"
 #include "Module.h"
 #include "ProgramSignals.h"
@@ -29,7 +28,6 @@ int RunWindow() {
 
 int main(int argc, char** argv) {
     if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
-    razidoziv::ClearRecordFace = razidoziv::ProgramFace::Window;
     razidoziv::BuildTextTable();
     razidoziv::PrepareWindowSystem();
     std::optional<razidoziv::WindowSystemGuard> guard(std::in_place);

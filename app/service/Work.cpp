@@ -65,7 +65,12 @@ int RunPorts(const CliOptions& options) {
     return cli::ExitDone;
 }
 
-int RunOnPorts(const CliOptions& options) {
+// A place a sweep found is the window's from now on, as the command line keeps it.
+void KeepFoundPlace(const PortFinding& finding) {
+    if (RememberFoundPlace(finding, ScanSettings)) SaveScanSettings();
+}
+
+int RunOnPorts(const CliOptions& options, const std::string& caller) {
     std::vector<BenchPort> ports;
     std::string error;
     if (!cli::BenchPortsOf(options, ports, error)) return Usage(error);
@@ -73,18 +78,20 @@ int RunOnPorts(const CliOptions& options) {
     cli::ModuleReport report;
     if (options.command == Command::Clear) {
         const BenchClear bench =
-            ClearNamedModules(options.serials, ports, progress, ProcessEvents, LanguageIndex);
+            ClearNamedModules(options.serials, ports, ScanSettings, progress, ProcessEvents,
+                              LanguageIndex, ProgramFace::CommandLine, caller);
         for (const NamedClear& clear : bench.clears) {
             if (clear.where.size() != 1) continue;
-            RememberFoundPlace(clear.where.front());
+            KeepFoundPlace(clear.where.front());
             break;
         }
         report = cli::ReportOfClear(bench);
     } else {
-        const std::vector<PortFinding> findings = ScanPorts(ports, progress, ProcessEvents);
+        const std::vector<PortFinding> findings =
+            ScanPorts(ports, ScanSettings, progress, ProcessEvents);
         const auto first = std::find_if(findings.begin(), findings.end(),
                                         [](const PortFinding& f) { return f.found; });
-        if (first != findings.end()) RememberFoundPlace(*first);
+        if (first != findings.end()) KeepFoundPlace(*first);
         report = cli::ReportOfScan(findings, options.all);
     }
     PrintBoth(report);
@@ -98,7 +105,6 @@ int RunWork(const std::vector<std::string>& arguments, const std::string& caller
     std::string error;
     if (!cli::ParseCliOptions(arguments, options, error)) return Usage(error);
     if (options.language) LanguageIndex = *options.language;
-    SetClearRecordCaller(caller);
     // One procedure from the check of the ports named to the end of the work.
     const PortReaders run;
     switch (options.command) {
@@ -106,7 +112,7 @@ int RunWork(const std::vector<std::string>& arguments, const std::string& caller
             return RunPorts(options);
         case Command::Scan:
         case Command::Clear:
-            return RunOnPorts(options);
+            return RunOnPorts(options, caller);
         default:
             return Usage("the service runs ports, scan and clear only");
     }

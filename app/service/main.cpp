@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ClearRecord.h"
 #include "ProgramSignals.h"
 #include "Service.h"
 #include "ServiceNames.h"
@@ -25,7 +24,6 @@ int Work(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::LoadSettings();
-    razidoziv::ClearRecordFace = razidoziv::ProgramFace::CommandLine;
     const char* caller = std::getenv("RAZIDOZIV_CALLER");
     const int status = razidoziv::service::RunWork(std::vector<std::string>(argv + 2, argv + argc),
                                                    caller != nullptr ? caller : "");

@@ -11,8 +11,8 @@
 #include "Clear.h"
 #include "FixedWindow.h"
 #include "Look.h"
-#include "ProgramState.h"
-#include "Scan.h"
+#include "ScanPorts.h"
+#include "SerialPort.h"
 #include "Settings.h"
 #include "Texts.h"
 #include "Tone.h"
@@ -53,7 +53,7 @@ void TfrmModule::FormCreate() {
     // Title bar without Close (and without maximise): the operator ends the program with Exit.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
-    ModuleReady = false;
+    scanned_ = {};
 }
 
 void TfrmModule::CentreOnScreen() {
@@ -65,7 +65,7 @@ void TfrmModule::CentreOnScreen() {
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
 }
 
-// Captions of the current language; the indicator and ModuleReady stay as they are.
+// Captions of the current language; the indicator and the scanned module stay as they are.
 void TfrmModule::FormShow() {
     setWindowTitle(ShownText(TextId::txtTitle));
     pnTELQUIN->setText(ShownText(TextId::txtCompany));
@@ -111,7 +111,7 @@ void TfrmModule::btnExitClick() {
     if (!close()) exitPressed_ = false;
 }
 
-void TfrmModule::RunProcedure(void (*procedure)(ModuleView&)) {
+void TfrmModule::RunProcedure(const std::function<void(ModuleView&)>& procedure) {
     // A click queued before the window went busy arrives while the procedure lets events run;
     // a second procedure must not start inside the first.
     if (procedureRunning_) return;
@@ -123,12 +123,20 @@ void TfrmModule::RunProcedure(void (*procedure)(ModuleView&)) {
     procedure(*this);
 }
 
+// The window scans on its one port from the stored place, and stores a place a sweep found.
 void TfrmModule::btnScanClick() {
-    RunProcedure(ScanModule);
+    RunProcedure([this](ModuleView& view) {
+        scanned_ = {};  // forgotten as the scan starts, as its panels are
+        scanned_ = ScanModule(view, {ScanSettings, LanguageIndex, &CommPort});
+        if (RememberFoundPlace(scanned_.finding, ScanSettings)) SaveScanSettings();
+    });
 }
 
 void TfrmModule::btnClearClick() {
-    RunProcedure([](ModuleView& view) { ClearCustomerRegister(view); });
+    RunProcedure([this](ModuleView& view) {
+        lastClear_ =
+            ClearCustomerRegister(view, {scanned_, LanguageIndex, ProgramFace::Window, &CommPort});
+    });
 }
 
 void TfrmModule::SwitchLanguage(int index, const char* name) {

@@ -3,10 +3,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 #include <string>
 
+#include "Clear.h"
 #include "Controls.h"
 #include "ModuleView.h"
+#include "Scan.h"
 
 namespace razidoziv {
 
@@ -47,8 +50,14 @@ class TfrmModule : public QWidget, public ModuleView {
 
     // Runs a procedure on the window, unless one is running; no close takes the window away
     // until it returns.
-    void RunProcedure(void (*procedure)(ModuleView&));
+    void RunProcedure(const std::function<void(ModuleView&)>& procedure);
     bool ProcedureRunning() const { return procedureRunning_; }
+    // True only after a scan read the module's serial number, version and customer register.
+    bool ModuleReady() const { return scanned_.ready; }
+    // What the last scan read and where; a Clear works on that module.
+    const ModuleScan& Scanned() const { return scanned_; }
+    // How the last Clear ended (its panels tell the operator); NoModule before any.
+    WindowClearOutcome LastClear() const { return lastClear_; }
 
     // ModuleView.
     void SetCaption(Panel panel, const std::string& text) override;
@@ -75,6 +84,8 @@ class TfrmModule : public QWidget, public ModuleView {
     bool procedureRunning_ = false;
     bool hourglass_ = false;
     QPointer<QWidget> focusBeforeDisable_;
+    ModuleScan scanned_;
+    WindowClearOutcome lastClear_ = WindowClearOutcome::NoModule;
 };
 
 // The window, while it exists.

@@ -19,9 +19,9 @@
 #include "ClearRecord.h"
 #include "ClearRecordReader.h"
 #include "FileText.h"
-#include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "RecordFolder.h"
+#include "SerialDevice.h"
 #include "Settings.h"
 #include "TestUsers.h"
 
@@ -32,11 +32,23 @@ namespace fs = std::filesystem;
 using test::RecordFolder;
 using test::RunAs;
 
+// The module a scan read on COM3, as the window's clear records it.
+ClearRecordEntry ScannedModule() {
+    ClearRecordEntry entry;
+    entry.port = 3;
+    entry.device = DevicePathOf(3);
+    entry.line = "19200,e,8,1";
+    entry.serial = "MK200417";
+    entry.version = "03.20-01";
+    entry.customer = "ACME";
+    return entry;
+}
+
 // Starts and ends the record of a clear as the process's user would; "11" when both lines went.
 std::string RecordAClear() {
     umask(077);
     ClearRecord record;
-    const bool started = record.Start();
+    const bool started = record.Start(ScannedModule());
     return std::to_string(started) + std::to_string(started && record.Finish(true));
 }
 
@@ -105,8 +117,6 @@ class MachineRecordTest : public ::testing::Test {
         ASSERT_FALSE(folder.path().empty());
         test::ResetProgramState();
         folder.Use();
-        ScanSettings = {3, "19200,e,8,1", 5};
-        ScannedModule = {"MK200417", "03.20-01", "ACME"};
         fs::permissions(folder.path(), fs::perms(0755));
         // Anyone may write here, so a line that wrongly fell back would show.
         fs::create_directory(folder.own());
@@ -142,8 +152,8 @@ class MachineRecordTest : public ::testing::Test {
 
   private:
     static Operator Own(unsigned index, bool inDialout) {
-        const RunAs as = test::OwnUser(index, inDialout ? std::vector<gid_t>{Dialout}
-                                                        : std::vector<gid_t>{});
+        const RunAs as =
+            test::OwnUser(index, inDialout ? std::vector<gid_t>{Dialout} : std::vector<gid_t>{});
         if (as.uid == 0) return {};
         return {test::RecordedUser(std::to_string(as.uid)), as};
     }
@@ -213,7 +223,7 @@ TEST_F(MachineRecordTest, FolderRootMakesStaysRoots) {
         [] {
             umask(022);
             ClearRecord record;
-            return std::to_string(record.Start());
+            return std::to_string(record.Start(ScannedModule()));
         },
         std::chrono::seconds(10));
 

@@ -14,11 +14,11 @@
 #include "ClearRecord.h"
 #include "CsvFields.h"
 #include "FileText.h"
-#include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "RecordFolder.h"
-#include "TestUsers.h"
+#include "SerialDevice.h"
 #include "Settings.h"
+#include "TestUsers.h"
 #include "Texts.h"
 
 namespace razidoziv {
@@ -30,10 +30,22 @@ using test::ReadFile;
 using test::RecordFolder;
 using test::RunInChild;
 
+// The module a scan read on COM3, as the window's clear records it.
+ClearRecordEntry ScannedModule() {
+    ClearRecordEntry entry;
+    entry.port = 3;
+    entry.device = DevicePathOf(3);
+    entry.line = "19200,e,8,1";
+    entry.serial = "MK200417";
+    entry.version = "03.20-01";
+    entry.customer = "ACME";
+    return entry;
+}
+
 // Starts and ends the record of a clear; says whether each line went in, and the hint.
 std::string RecordAClear() {
     ClearRecord record;
-    const bool started = record.Start();
+    const bool started = record.Start(ScannedModule());
     const bool finished = started && record.Finish(true);
     return std::to_string(started) + std::to_string(finished) +
            (started ? std::string() : "\n" + record.Hint(LanguageEnglish));
@@ -59,8 +71,6 @@ class OperatorRecordTest : public ::testing::Test {
         ASSERT_FALSE(folder.path().empty());
         test::ResetProgramState();
         folder.Use();
-        ScanSettings = {3, "19200,e,8,1", 5};
-        ScannedModule = {"MK200417", "03.20-01", "ACME"};
         // The operator may pass through every folder and write only its own.
         fs::permissions(folder.path(), fs::perms(0755));
         fs::create_directory(folder.machine());

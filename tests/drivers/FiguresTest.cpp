@@ -47,19 +47,19 @@ TEST_F(Figures, OfThisDevice) {
     std::vector<double> answered;
     std::vector<double> unanswered;
     ASSERT_TRUE(OpenCommPort(Guest().port, Guest().line));
-    TestLink window;
+    TestLink link;
     for (int i = 0; i < 21; ++i) {
-        answered.push_back(Timed([&window] { EXPECT_TRUE(window.Transact("S01")); }));
+        answered.push_back(Timed([&link] { EXPECT_TRUE(link.Transact("S01")); }));
     }
     double sweep = 0;
     {
         SilentModule off;
         for (int i = 0; i < 7; ++i) {
-            unanswered.push_back(Timed([&window] { EXPECT_FALSE(window.Transact("S01")); }));
+            unanswered.push_back(Timed([&link] { EXPECT_FALSE(link.Transact("S01")); }));
             EXPECT_LE(unanswered.back(), LongestTryMs);
         }
         CloseCommPort();
-        sweep = Timed([this] { ScanModule(view); });
+        sweep = Timed([this] { window.Scan(view); });
         EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
     }
     char line[160];

@@ -99,7 +99,7 @@ TEST_F(HeldPort, PassesOverAPortAnotherProgramHolds) {
     close(ready[0]);
     ASSERT_EQ(opened, 'y');
 
-    ScanModule(view);
+    window.Scan(view);
     kill(holder, SIGTERM);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");

@@ -12,7 +12,6 @@
 #include "Clear.h"
 #include "GuestLine.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 
@@ -57,10 +56,10 @@ class Unplug : public MaintenanceTest {
         EXPECT_EQ(DescriptorsOn(Guest().device), 0);
         PlugBackIn();
         ViewRecorder again;
-        ScanModule(again);
+        window.Scan(again);
         EXPECT_EQ(again.Caption(Panel::Msg),
                   "Get Module Info Ok. (COM : #" + std::to_string(Guest().port) + ")");
-        EXPECT_TRUE(ModuleReady);
+        EXPECT_TRUE(window.ModuleReady());
     }
 
     UnpluggingView unplugging;
@@ -71,10 +70,10 @@ TEST_F(Unplug, InTheMiddleOfAScan) {
     unplugging.when = [portLine](const ViewRecorder& view) {
         return view.Caption(Panel::Msg) == portLine;
     };
-    ScanModule(unplugging);
+    window.Scan(unplugging);
     ASSERT_TRUE(unplugging.unplugged);
     EXPECT_EQ(unplugging.Caption(Panel::Msg), "Module Not Find");
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
     ExpectFoundAgain();
 }
@@ -83,12 +82,12 @@ TEST_F(Unplug, InTheMiddleOfAScan) {
 // with the port open when the adapter goes; on time it would have been cleared.
 TEST_F(Unplug, InTheMiddleOfAClear) {
     ViewRecorder scan;
-    ScanModule(scan);
-    ASSERT_TRUE(ModuleReady) << scan.Caption(Panel::Msg);
+    window.Scan(scan);
+    ASSERT_TRUE(window.ModuleReady()) << scan.Caption(Panel::Msg);
     const std::string customer = scan.Caption(Panel::Customer);
     std::ofstream(Guest().lateFlag) << "120\n";
     unplugging.when = [](const ViewRecorder&) { return CommPort.isOpen; };
-    ClearCustomerRegister(unplugging);
+    window.Clear(unplugging);
     std::remove(Guest().lateFlag.c_str());
     ASSERT_TRUE(unplugging.unplugged);
     EXPECT_EQ(unplugging.Caption(Panel::Msg), "Clear Customer Register Error");
@@ -96,7 +95,7 @@ TEST_F(Unplug, InTheMiddleOfAClear) {
     ExpectFoundAgain();
     // The register was not cleared behind the tool's back either.
     ViewRecorder check;
-    ScanModule(check);
+    window.Scan(check);
     EXPECT_EQ(check.Caption(Panel::Customer), customer);
 }
 

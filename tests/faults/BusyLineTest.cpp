@@ -22,7 +22,6 @@
 #include "Frame.h"
 #include "HeldTerminal.h"
 #include "PortLink.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "TestLink.h"
@@ -90,7 +89,7 @@ class BusyLineTest : public FaultTest {
         ASSERT_FALSE(HasFatalFailure());
         ports.Link(Port, pty_.terminalPath());
         KnowPlace(Port, "115200,n,8,1", 10);
-        ModuleReady = true;
+        window.KnowModule(Port, "115200,n,8,1", "MK200417");
     }
 
     PtyPair pty_;
@@ -142,7 +141,7 @@ TEST_F(BusyLineTest, InputThatNeverRunsEmptyEndsEveryTryWithinTheLimit) {
 
 TEST_F(BusyLineTest, ClearOnALineThatNeverRunsEmptyFails) {
     LineFiller filler(pty_.master());
-    const Cost cost = Measure([&] { ClearCustomerRegister(view); });
+    const Cost cost = Measure([&] { window.Clear(view); });
     filler.Stop();
     EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
     // Two tries, each a 100 ms pause and an S01 that runs to its limit.
@@ -189,7 +188,7 @@ TEST_F(BusyLineTest, ChatteringPortAmongOthersEndsWithinTheLimit) {
 // Output stopped: each request's first write gives up after its limit and the try ends there.
 TEST_F(BusyLineTest, ClearOnALineThatDoesNotDrainFails) {
     ASSERT_EQ(tcflow(pty_.terminal(), TCOOFF), 0);
-    const Cost cost = Measure([&] { ClearCustomerRegister(view); });
+    const Cost cost = Measure([&] { window.Clear(view); });
     EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
     EXPECT_GE(cost.wallMs, 2 * (100 + WriteLimitMs));
     EXPECT_LT(cost.wallMs, 2 * (100 + WriteLimitMs) + 2 * AllowanceMs);
@@ -208,7 +207,7 @@ TEST_F(ReadLineTest, LineAnotherProgramReadsIsPassedOverUntilItIsGone) {
     HeldTerminal reader;
     ASSERT_TRUE(reader.Hold(module.TerminalPath(), "port-reader", O_RDONLY));
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
     EXPECT_EQ(view.Hint(), "Ports passed over:\nCOM3 (" + module.TerminalPath() +
@@ -221,7 +220,7 @@ TEST_F(ReadLineTest, LineAnotherProgramReadsIsPassedOverUntilItIsGone) {
     EXPECT_TRUE(module.Log().empty()) << "a request went out on the line another program reads";
 
     reader.Stop();
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
     EXPECT_EQ(view.Hint(), "");

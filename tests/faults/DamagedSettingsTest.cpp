@@ -7,7 +7,6 @@
 #include <string>
 
 #include "FaultFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "Settings.h"
 
@@ -49,10 +48,10 @@ TEST_P(DamagedSettingsTest, LoadingGoesThroughAndAScanStillWorks) {
         EXPECT_EQ(ScanSettings.baudRate, c.loaded->baudRate);
         EXPECT_EQ(ScanSettings.baudRateNo, c.loaded->baudRateNo);
     }
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     const TScanSettings stored = StoredPlace();
     EXPECT_EQ(stored.commNo, 5);
     EXPECT_EQ(stored.baudRate, "4800,n,8,1");
@@ -75,7 +74,7 @@ TEST_F(FaultTest, OversizedSettingsFileIsNeitherReadNorRewritten) {
     LoadSettings();
     EXPECT_EQ(ScanSettings.commNo, 0);
     EXPECT_EQ(LanguageIndex, 0);
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
     EXPECT_EQ(Payloads(module.Log()).front(), "S01");

@@ -9,7 +9,6 @@
 #include "Clock.h"
 #include "FaultFixture.h"
 #include "Frame.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "TestLink.h"
@@ -64,24 +63,24 @@ class HangUpTest : public FaultTest {
         PlugBack(module, Port);
         ASSERT_FALSE(HasFatalFailure());
         ViewRecorder next;
-        ScanModule(next);
+        window.Scan(next);
         EXPECT_EQ(next.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
-        EXPECT_TRUE(ModuleReady);
+        EXPECT_TRUE(window.ModuleReady());
     }
 };
 
 TEST_F(HangUpTest, HalfwayThroughAReply) {
     sim::PtyModule& module = PlugModule(Port, HangingUpAfter(1));
     ASSERT_TRUE(OpenCommPort(Port, Line));
-    TestLink window;
-    window.LastReply = "previous";
+    TestLink link;
+    link.LastReply = "previous";
 
     bool result = true;
-    const Cost cost = MeasureLink([&] { result = window.Transact("S01"); });
+    const Cost cost = MeasureLink([&] { result = link.Transact("S01"); });
 
     EXPECT_FALSE(result);
-    EXPECT_EQ(window.ReplyLength, 7);  // the half of the reply that came before the line went
-    EXPECT_EQ(window.LastReply, "previous");
+    EXPECT_EQ(link.ReplyLength, 7);  // the half of the reply that came before the line went
+    EXPECT_EQ(link.LastReply, "previous");
     EXPECT_GE(cost.wallMs, 259);
     ExpectWaitedNotSpun(cost);
     EXPECT_TRUE(module.HungUp());
@@ -111,16 +110,16 @@ TEST_P(ProcedureHangUpTest, EndsInItsFailureOutcome) {
     sim::PtyModule& module = PlugModule(Port, HangingUpAfter(c.hangUpAfterFrames));
     if (c.procedure != Procedure::Sweep) KnowPlace(Port, Line, 0);
     if (c.procedure == Procedure::Clear) {
-        ScanModule(view);  // frames 1 to 3
+        window.Scan(view);  // frames 1 to 3
         ASSERT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
     }
 
     ViewRecorder run;
     const Cost cost = MeasureLink([&] {
         if (c.procedure == Procedure::Clear) {
-            ClearCustomerRegister(run);
+            window.Clear(run);
         } else {
-            ScanModule(run);
+            window.Scan(run);
         }
     });
 
@@ -132,7 +131,7 @@ TEST_P(ProcedureHangUpTest, EndsInItsFailureOutcome) {
     EXPECT_EQ(lines.back(), "Default cursor");
     EXPECT_TRUE(run.WindowEnabled());
     EXPECT_FALSE(run.Busy());
-    EXPECT_EQ(ModuleReady, c.moduleReady);
+    EXPECT_EQ(window.ModuleReady(), c.moduleReady);
     EXPECT_FALSE(CommPort.isOpen);
     ExpectWaitedNotSpun(cost);
     ExpectNextScanWorks(module);
@@ -149,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         // S01 answered, the version reply cut off: both version tries fail.
         HangUpCase{"scan_version", Procedure::Scan, 2, "Get Module Info Error. (COM : #5)", false},
         // The scan took frames 1 to 3; the clear's S01 is answered and its F06 reply cut off,
-        // and the second try's S01 meets a dead line. A clear leaves ModuleReady as it was.
+        // and the second try's S01 meets a dead line. A clear leaves the scanned module as it was.
         HangUpCase{"clear", Procedure::Clear, 5, "Clear Customer Register Error", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

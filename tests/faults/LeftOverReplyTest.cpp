@@ -8,7 +8,6 @@
 
 #include "Clear.h"
 #include "FaultFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -50,14 +49,14 @@ TEST_P(LeftOverScanTest, PanelsShowTheirOwnReplies) {
     sim::PtyModule& module = PlugModule(Port, ConfigOf(GetParam()));
     KnowPlace(Port, Line, 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(Payloads(module.Log()), GetParam().payloads);
     EXPECT_EQ(view.Caption(Panel::Serial), "S/N : MK200417");
     EXPECT_EQ(view.Caption(Panel::Version), ShownVersion);
     EXPECT_EQ(view.Caption(Panel::Customer), ShownCustomer);
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,10 +74,9 @@ class LeftOverClearTest : public FaultTest, public ::testing::WithParamInterface
 TEST_P(LeftOverClearTest, UnansweredClearIsAnError) {
     sim::PtyModule& module = PlugModule(Port, ConfigOf(GetParam()));
     KnowPlace(Port, Line, 5);
-    ModuleReady = true;
-    ScannedModule.serial = "MK200417";  // as a scan of the module read it
+    window.KnowModule(Port, Line, "MK200417");  // as a scan of the module read it
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(Payloads(module.Log()), GetParam().payloads);
     EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "FaultFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "Settings.h"
 #include "SpecialFiles.h"
@@ -70,12 +69,12 @@ TEST_F(PortPathTest, PassedOverOnTheWayToTheModule) {
     config.line = {4800, 'n', 8, 1};
     PlugModule(5, config);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Captions(Panel::Msg),
               (std::vector<std::string>{ScanningText, "Scan COM : #5",
                                         "Get Module Info Ok. (COM : #5)"}));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_EQ(ScanSettings.commNo, 5);
     EXPECT_EQ(ScanSettings.baudRate, "4800,n,8,1");
     EXPECT_EQ(ScanSettings.baudRateNo, 0);
@@ -89,10 +88,10 @@ TEST_F(PortPathTest, NothingElseIsNotFoundAndTheOddPathsAreNamed) {
     ASSERT_FALSE(HasFatalFailure());
     KnowPlace(1, "19200,e,8,1", 5);  // the stored place is the file itself
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window.ModuleReady());
     const std::string hint = view.Hint();
     const std::string file = fs::canonical(file_).string();
     const std::string folder = fs::canonical(folder_).string();
@@ -123,7 +122,7 @@ TEST_F(PortPathTest, MappedPathsKeepTheSameRules) {
                 "\nCOM4=" + ports.PortPath(9) + "\n");
     LoadSettings();
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Captions(Panel::Msg),
               (std::vector<std::string>{ScanningText, "Scan COM : #4",

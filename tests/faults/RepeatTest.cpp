@@ -7,7 +7,6 @@
 #include "Clear.h"
 #include "FaultFixture.h"
 #include "Procedure.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SimProcess.h"
 
@@ -22,11 +21,11 @@ constexpr std::size_t SpareHeapBytes = 4096;
 class RepeatTest : public FaultTest {
   protected:
     void Round(int round) {
-        ViewRecorder window;
-        ScanModule(window);
-        ASSERT_EQ(window.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)") << round;
-        ClearCustomerRegister(window);
-        ASSERT_EQ(window.Caption(Panel::Msg), "Clear Customer Register Ok") << round;
+        ViewRecorder shown;
+        window.Scan(shown);
+        ASSERT_EQ(shown.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)") << round;
+        window.Clear(shown);
+        ASSERT_EQ(shown.Caption(Panel::Msg), "Clear Customer Register Ok") << round;
     }
 };
 

@@ -22,7 +22,6 @@ class JournalOutcomeTest : public ::testing::Test {
         if (PrivateJournalProcess() == 0) GTEST_SKIP() << "not beside a private journal";
         unsetenv("RAZIDOZIV_NO_SYSTEM_LOG");
         records_.Use();
-        ClearRecordFace = ProgramFace::CommandLine;
     }
 
     // A clear of the module on COM4 that ends with the result.
@@ -34,6 +33,7 @@ class JournalOutcomeTest : public ::testing::Test {
         module.serial = serial;
         module.version = "03.20-01";
         module.customer = Customer;
+        module.face = ProgramFace::CommandLine;
         ClearRecord record;
         EXPECT_TRUE(record.Start(module));
         EXPECT_TRUE(record.Finish(result));

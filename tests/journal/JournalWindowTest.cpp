@@ -39,7 +39,7 @@ TEST_F(JournalWindowTest, TheWindowsClearIsInTheJournal) {
     settings.Write("[General]\nScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n");
     Open();
     window->btnScan->click();
-    ASSERT_TRUE(ModuleReady);
+    ASSERT_TRUE(window->ModuleReady());
     window->btnClear->click();
     ASSERT_EQ(window->pnMsg->text(), "Clear Customer Register Ok");
 

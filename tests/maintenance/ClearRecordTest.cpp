@@ -22,7 +22,6 @@
 #include "ClearRecord.h"
 #include "FileText.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "Texts.h"
@@ -104,8 +103,8 @@ class ClearRecordTest : public MaintenanceTest {
     void ScanTheModule(sim::ModuleConfig config = {}) {
         device->modules.AddModule(ports.PortPath(3), config);
         KnowPlace(3, "19200,e,8,1", 5);
-        ScanModule(view);
-        ASSERT_TRUE(ModuleReady);
+        window.Scan(view);
+        ASSERT_TRUE(window.ModuleReady());
         view = ViewRecorder{};
         device->writes.clear();
         opensBeforeClear = device->modules.openedPaths.size();
@@ -182,7 +181,7 @@ TEST_P(ClearOutcomeRecordTest, StartingIsOnDiskBeforeF06AndTheOutcomeFollows) {
     ScanTheModule();
     device->modules.ModuleAt(ports.PortPath(3))->config().faults = c.faults;
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     const Lines atClear = RecordsAtClear();
     ASSERT_EQ(atClear.size(), c.clears);
@@ -213,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ClearRecordTest, RecordsKeepEveryClearInTurn) {
     ScanTheModule();
-    ClearCustomerRegister(view);
-    ClearCustomerRegister(view);
+    window.Clear(view);
+    window.Clear(view);
 
     // Without a new scan, the second line tells the register as the scan read it.
     EXPECT_EQ(RecordWithoutTimes(ReadFile(records.machineFile())),
@@ -232,7 +231,7 @@ TEST_F(ClearRecordTest, AClearBeforeAnyScanWritesNothing) {
     device->modules.AddModule(ports.PortPath(3), {});
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Start Scan Module!");
     EXPECT_FALSE(fs::exists(records.machine()));
@@ -261,7 +260,7 @@ TEST_P(UnwritableRecordTest, NothingGoesOutAndTheHintSaysWhy) {
     fs::create_directories(records.ownFile());
     LanguageIndex = c.language;
 
-    ClearCustomerRegister(view);
+    EXPECT_EQ(window.Clear(view), WindowClearOutcome::NotStarted);
 
     // Root keeps no record of its own; anyone else's is tried after the machine-wide one.
     std::string hint =
@@ -319,7 +318,7 @@ TEST_P(UnrecordedOutcomeTest, IsAnErrorWhoseHintSaysWhatTheModuleDid) {
     device->takeRecordTo = taken;
     LanguageIndex = c.language;
 
-    ClearCustomerRegister(view);
+    EXPECT_EQ(window.Clear(view), WindowClearOutcome::OutcomeNotRecorded);
 
     EXPECT_EQ(view.Lines(),
               (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholder(c.language),
@@ -461,10 +460,15 @@ TEST_P(HeldRecordTest, ALockIsWaitedForAndAClearKeptElsewhereIsTold) {
     ASSERT_TRUE(holder.holding());
 
     const auto start = std::chrono::steady_clock::now();
+    ClearRecordEntry module;
+    module.port = 3;
+    module.device = window.scanned.finding.port.device;
+    module.line = window.scanned.finding.lineSettings;
+    module.serial = window.Serial();
     const StartedChild clear = StartInChild(
-        [] {
+        [module] {
             ClearRecord record;
-            const bool started = record.Start();
+            const bool started = record.Start(module);
             return std::to_string(started) + "\n" + record.Hint(LanguageEnglish);
         },
         user);

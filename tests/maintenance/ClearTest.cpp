@@ -10,7 +10,6 @@
 #include "MaintenanceFixture.h"
 #include "PortClear.h"
 #include "ProgramSignals.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "SerialPort.h"
 #include "TestLink.h"
@@ -28,8 +27,8 @@ class ClearTest : public MaintenanceTest {
     sim::PtyModule& ScanTheModule(sim::ModuleConfig config = {}) {
         sim::PtyModule& module = PlugModule(3, config);
         KnowPlace(3, "19200,e,8,1", 5);
-        ScanModule(view);
-        EXPECT_TRUE(ModuleReady);
+        window.Scan(view);
+        EXPECT_TRUE(window.ModuleReady());
         scanFrames = module.Log().size();
         view = ViewRecorder{};
         return module;
@@ -59,7 +58,7 @@ TEST_F(ClearTest, BeforeAnyScanAsksForAScanAndOpensNoPort) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ClearCustomerRegister(view);
+    EXPECT_EQ(window.Clear(view), WindowClearOutcome::NoModule);
 
     EXPECT_EQ(view.Lines(true),
               (Lines{"Hourglass", "Disabled", "Pump", "Indicator red", "Msg: Start Scan Module!",
@@ -76,11 +75,11 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
     config.faults.silent = {{"G06", -1}};
     sim::PtyModule& module = PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
-    ScanModule(view);
-    ASSERT_FALSE(ModuleReady);
+    window.Scan(view);
+    ASSERT_FALSE(window.ModuleReady());
     const std::size_t scanFrames = module.Log().size();
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Start Scan Module!");
     EXPECT_EQ(module.Log().size(), scanFrames);
@@ -90,7 +89,7 @@ TEST_F(ClearTest, AfterAScanThatFailedAsksForAScan) {
 TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     sim::PtyModule& module = ScanTheModule();
 
-    ClearCustomerRegister(view);
+    EXPECT_EQ(window.Clear(view), WindowClearOutcome::Cleared);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator yellow", "Msg: Clear Customer Register Ok",
@@ -98,7 +97,7 @@ TEST_F(ClearTest, ClearsTheRegisterAndLeavesModuleReady) {
     EXPECT_EQ(Payloads(ClearFrames(module)), (Lines{"S01", "F06"}));
     EXPECT_EQ(ClearFrames(module)[1].payload, "F06" + ClearedRegister);
     EXPECT_EQ(module.CustomerRegister(), ClearedRegister);
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(view.Busy());
 }
 
@@ -106,22 +105,22 @@ TEST_F(ClearTest, ModuleGoneAfterTheScanIsAClearError) {
     sim::PtyModule& module = ScanTheModule();
     module.HangUp();
 
-    ClearCustomerRegister(view);
+    EXPECT_EQ(window.Clear(view), WindowClearOutcome::Failed);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
                                    "Tone 300 300", "Enabled", "Default cursor"}));
     EXPECT_EQ(Payloads(ClearFrames(module)), Lines{});
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
 }
 
 TEST_F(ClearTest, ScanAfterClearShowsTheAsterisks) {
     ScanTheModule();
-    ClearCustomerRegister(view);
+    window.Clear(view);
     ASSERT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Customer), "Customer : " + std::string(30, '*'));
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
@@ -133,7 +132,7 @@ TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
     sim::PtyModule& module = ScanTheModule();
     module.Configure([](sim::ModuleConfig& config) { config.serial = "MK200418"; });
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Lines(), (Lines{"Hourglass", "Disabled", "Customer: " + CustomerPlaceholderText,
                                    "Hint: ", "Indicator red", "Msg: Clear Customer Register Error",
@@ -142,8 +141,36 @@ TEST_F(ClearTest, ModuleSwappedAfterTheScanIsNotCleared) {
     EXPECT_EQ(module.CustomerRegister(), DemoRegister);
     EXPECT_EQ(LastOutcome(), (Lines{"failed", "", "other_module",
                                     "another module answers on the port: MK200418"}));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_FALSE(CommPort.isOpen);
+}
+
+// A clear asked for a module other than the one that answers on its port sends no F06: the
+// port's answer to S01 is checked against the module the request names, whoever made it.
+TEST_F(ClearTest, AModuleOtherThanTheOneOnThePortIsSentNoClear) {
+    sim::PtyModule& module = ScanTheModule();
+    ModuleScan other = window.scanned;
+    other.finding.serial = "MK999999";
+
+    const WindowClearOutcome outcome =
+        ClearCustomerRegister(view, {other, LanguageEnglish, ProgramFace::Window, &CommPort});
+
+    EXPECT_EQ(outcome, WindowClearOutcome::Failed);
+    EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
+    EXPECT_EQ(Payloads(ClearFrames(module)), Lines{"S01"});
+    EXPECT_EQ(module.CustomerRegister(), DemoRegister);
+    EXPECT_EQ(LastOutcome(), (Lines{"failed", "", "other_module",
+                                    "another module answers on the port: MK200417"}));
+    // The record names the module the clear was asked for.
+    const std::string record = ReadFile(records.machineFile());
+    const std::size_t header = record.find("\r\n");
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t end = record.find("\r\n", header + 2);
+    ASSERT_NE(end, std::string::npos);
+    const std::vector<std::string> starting = SplitCsv(record.substr(header + 2, end - header - 2));
+    ASSERT_GT(starting.size(), 11u);
+    EXPECT_EQ(starting[7], "MK999999");
+    EXPECT_EQ(starting[11], "starting");
 }
 
 // The clear on one port, as both the window and the command line make it: only the module the
@@ -193,8 +220,8 @@ TEST_P(PortClearTest, ClearedOnlyWhenItIsSo) {
     ClearAttempt attempt;
     const BenchPort port{3, ports.PortPath(3)};
 
-    const bool cleared =
-        RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.serial, c.readBack, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, port, "19200,e,8,1", c.serial, c.readBack,
+                                                    LanguageEnglish, attempt));
 
     EXPECT_EQ(cleared, c.cleared);
     EXPECT_EQ(attempt.cleared, c.cleared);
@@ -408,8 +435,8 @@ TEST_F(ClearTest, LateConfirmationIsNeverOk) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1",
+                                                    "MK200417", true, LanguageEnglish, attempt));
 
     // The second try's S01 and F06 are answered in time; the register reads back cleared.
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06", "G06"}));
@@ -426,8 +453,8 @@ TEST_F(ClearTest, ConfirmationAlwaysLateIsNotCleared) {
     PortLink link(loop, CommPort);
     ClearAttempt attempt;
 
-    const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1", "MK200417", true, attempt));
+    const bool cleared = RunToEnd(loop, ClearOnPort(link, {3, ports.PortPath(3)}, "19200,e,8,1",
+                                                    "MK200417", true, LanguageEnglish, attempt));
 
     EXPECT_FALSE(cleared);
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "F06", "S01", "F06"}));
@@ -473,7 +500,8 @@ TEST_P(InterruptedClearTest, StopsAtItsNextWaitAndSaysHowFarItWent) {
     };
 
     const bool cleared = RunToEnd(
-        loop, ClearOnPort(link, port, "19200,e,8,1", "MK200417", true, attempt), signalAtTheMoment);
+        loop, ClearOnPort(link, port, "19200,e,8,1", "MK200417", true, LanguageEnglish, attempt),
+        signalAtTheMoment);
 
     EXPECT_EQ(EndingSignalNoted(), SIGINT);
     EXPECT_FALSE(cleared);
@@ -556,7 +584,7 @@ TEST_P(ClearWireTest, ClearGoesOutOnlyRightAfterAValidSerialReply) {
     sim::PtyModule& module = ScanTheModule();
     module.Configure([&](sim::ModuleConfig& config) { config.faults = c.faults; });
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     const std::vector<sim::ReceivedFrame> frames = ClearFrames(module);
     EXPECT_EQ(Payloads(frames), c.payloads);

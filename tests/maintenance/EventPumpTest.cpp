@@ -4,7 +4,6 @@
 
 #include "Clear.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -18,13 +17,13 @@ TEST_F(EventPumpTest, TheViewsEventsRunWhileTheModuleIsAwaited) {
     PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ScanModule(view);
-    ASSERT_TRUE(ModuleReady);
+    window.Scan(view);
+    ASSERT_TRUE(window.ModuleReady());
     const int scanPumps = view.Pumps();
     // Three replies of 100 ms each; the loop gives the view its turn at least every 20 ms.
     EXPECT_GE(scanPumps, 3 * 100 / 20);
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
     EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
     EXPECT_GE(view.Pumps() - scanPumps, 2 * 100 / 20);
 }

@@ -12,7 +12,6 @@
 #include "Clear.h"
 #include "FileText.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -60,8 +59,8 @@ TEST_P(MissedRequestTest, TheNextTryRecoversIt) {
     if (c.step != Step::ScanBySweep) KnowPlace(3, "19200,e,8,1", 5);
     std::size_t from = 0;
     if (c.step == Step::ClearAfterScan) {
-        ScanModule(view);
-        ASSERT_TRUE(ModuleReady);
+        window.Scan(view);
+        ASSERT_TRUE(window.ModuleReady());
         from = module.Log().size();
     }
     // Counted from the step's own requests on: the scan's S01 is the first the clear sees.
@@ -74,18 +73,18 @@ TEST_P(MissedRequestTest, TheNextTryRecoversIt) {
     module.Configure([&misses](sim::ModuleConfig& m) { m.faults.miss = misses; });
 
     if (c.step == Step::ClearAfterScan) {
-        ClearCustomerRegister(view);
+        window.Clear(view);
         EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Ok");
         EXPECT_EQ(module.CustomerRegister(), std::string(32, '*'));
         const std::string record = ReadFile(records.machineFile());
         EXPECT_NE(record.find(",cleared"), std::string::npos) << record;
     } else {
-        ScanModule(view);
+        window.Scan(view);
         EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #3)");
-        EXPECT_TRUE(ModuleReady);
-        EXPECT_EQ(ScannedModule.serial, Serial);
-        EXPECT_EQ(ScannedModule.version, Version);
-        EXPECT_EQ(ScannedModule.customer, Customer);
+        EXPECT_TRUE(window.ModuleReady());
+        EXPECT_EQ(window.Serial(), Serial);
+        EXPECT_EQ(window.Version(), Version);
+        EXPECT_EQ(window.Customer(), Customer);
     }
     EXPECT_EQ(HeardAtItsLine(module, from), c.payloads);
 }
@@ -166,8 +165,8 @@ TEST_P(SlowMissTest, NeverAnotherRepliesFieldsNorAFalseOk) {
     sim::PtyModule& module = PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
     if (c.clear) {
-        ScanModule(view);
-        ASSERT_TRUE(ModuleReady);
+        window.Scan(view);
+        ASSERT_TRUE(window.ModuleReady());
     }
     module.Configure([&c](sim::ModuleConfig& m) {
         m.faults.delayMs = c.delayMs;
@@ -179,20 +178,17 @@ TEST_P(SlowMissTest, NeverAnotherRepliesFieldsNorAFalseOk) {
     });
 
     if (c.clear) {
-        ClearCustomerRegister(view);
+        window.Clear(view);
         EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
         const std::string record = ReadFile(records.machineFile());
         EXPECT_EQ(record.find(",cleared"), std::string::npos) << record;
         return;
     }
-    ScanModule(view);
-    EXPECT_TRUE(ScannedModule.serial.empty() || ScannedModule.serial == Serial)
-        << ScannedModule.serial;
-    EXPECT_TRUE(ScannedModule.version.empty() || ScannedModule.version == Version)
-        << ScannedModule.version;
-    EXPECT_TRUE(ScannedModule.customer.empty() || ScannedModule.customer == Customer)
-        << ScannedModule.customer;
-    EXPECT_FALSE(ModuleReady);
+    window.Scan(view);
+    EXPECT_TRUE(window.Serial().empty() || window.Serial() == Serial) << window.Serial();
+    EXPECT_TRUE(window.Version().empty() || window.Version() == Version) << window.Version();
+    EXPECT_TRUE(window.Customer().empty() || window.Customer() == Customer) << window.Customer();
+    EXPECT_FALSE(window.ModuleReady());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,6 @@
 
 #include "HeldTerminal.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "Texts.h"
 
@@ -39,7 +38,7 @@ TEST_F(PassedOverTest, PortHeldByAnotherProgramIsNamedAsBusy) {
     HeldDevice holder(module.TerminalPath());
     ASSERT_TRUE(holder.Lock());
 
-    ScanModule(view);
+    window.Scan(view);
 
     // The holder is this test's own process.
     const std::string hint = "Ports passed over:\nCOM2 (" + module.TerminalPath() +
@@ -91,7 +90,7 @@ TEST_P(PassedOverReasonTest, HintNamesPortDeviceAndReasonInTheLanguage) {
     KnowPlace(2, "19200,e,8,1", 5);
     LanguageIndex = c.language;
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Hint(), WithFolder(c.hint, ports.path()));
     EXPECT_EQ(view.Caption(Panel::Msg), Text(TextId::txtNotFound, c.language));
@@ -136,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PassedOverTest, NextScanStartsWithoutTheHint) {
     ModuleSerialDevice& device = UseModuleDevices();
     device.SetOpenFailure(ports.PortPath(2), OpenFailure::AccessDenied);
-    ScanModule(view);
+    window.Scan(view);
     ASSERT_FALSE(view.Hint().empty());
 
     device.AddModule(ports.PortPath(2), sim::ModuleConfig{});  // the operator fixed the access
     device.SetOpenFailure(ports.PortPath(2), OpenFailure::None);
     view = ViewRecorder{};
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Lines()[2], "Hint: ");
     EXPECT_EQ(view.HintCalls(), 1);
@@ -156,7 +155,7 @@ TEST_F(PassedOverTest, NoHintWhenTheModuleWasFoundButCouldNotBeRead) {
     config.faults.silent = {{"G06", -1}};
     device.AddModule(ports.PortPath(5), config);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Error. (COM : #5)");
     EXPECT_EQ(view.Hint(), "");
@@ -192,7 +191,7 @@ TEST_P(UnansweredTest, HintNamesWhereTheScanLookedInVain) {
     for (int port : c.answering) device.AddModule(ports.PortPath(port), sim::ModuleConfig{});
     LanguageIndex = c.language;
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Hint(), WithFolder(c.hint, ports.path()));
     const TextId outcome = c.answering.empty() ? TextId::txtNotFound : TextId::txtInfoOk;

@@ -9,7 +9,6 @@
 #include "Clear.h"
 #include "MaintenanceFixture.h"
 #include "PortLink.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -38,17 +37,17 @@ TEST_P(PauseTest, OneCommandPauseBeforeEachReadOrClearCommand) {
     config.compareSpeedOnly = false;
     sim::MarlokModule& module = device.AddModule(ports.PortPath(4), config);
     if (c.clear) {
-        ScanModule(view);  // found by the sweep, at index 5 of COM4
-        ASSERT_TRUE(ModuleReady);
+        window.Scan(view);  // found by the sweep, at index 5 of COM4
+        ASSERT_TRUE(window.ModuleReady());
     }
     module.config().faults.silent = c.silent;
     const std::size_t before = module.log().size();
     clock.ForgetSleeps();
 
     if (c.clear) {
-        ClearCustomerRegister(view);
+        window.Clear(view);
     } else {
-        ScanModule(view);
+        window.Scan(view);
     }
 
     std::vector<std::string> payloads;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 #include "Texts.h"
 
@@ -32,7 +31,7 @@ TEST_F(ScanTest, FoundAtStoredPlaceReadsModuleWithoutSweepOrStoring) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Lines(),
               Join(PrepareLines, {
@@ -46,7 +45,7 @@ TEST_F(ScanTest, FoundAtStoredPlaceReadsModuleWithoutSweepOrStoring) {
                                      "Tone 1000 300",
                                      "Default cursor",
                                  }));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     EXPECT_EQ(Payloads(module.Log()), (Lines{"S01", "V01", "G06"}));
     EXPECT_FALSE(store.HoldsAnyFile());
     EXPECT_EQ(ScanSettings.commNo, 3);
@@ -58,7 +57,7 @@ TEST_F(ScanTest, PreparationLetsEventsRunBeforeAndAfterThePlaceholders) {
     PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     const Lines lines = view.Lines(true);
     ASSERT_GE(lines.size(), 9u);
@@ -70,9 +69,9 @@ TEST_F(ScanTest, PreparationLetsEventsRunBeforeAndAfterThePlaceholders) {
 
 TEST_F(ScanTest, NoModuleAnywhereIsNotFoundAndStoresNothing) {
     KnowPlace(3, "19200,e,8,1", 5);  // COM3 has gone away, and no port has a device
-    ModuleReady = true;              // left from an earlier scan
+    window.KnowModule(3, "19200,e,8,1", "MK200417");  // left from an earlier scan
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Lines(), Join(PrepareLines, {
                                                    "Busy off",
@@ -86,7 +85,7 @@ TEST_F(ScanTest, NoModuleAnywhereIsNotFoundAndStoresNothing) {
                                                    "Tone 300 300",
                                                    "Default cursor",
                                                }));
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window.ModuleReady());
     EXPECT_FALSE(store.HoldsAnyFile());
     EXPECT_EQ(ScanSettings.commNo, 3);
 }
@@ -115,22 +114,21 @@ TEST_P(ScanInfoTest, ShowsWhatWasReadAndTheOutcome) {
     config.faults.garbled = c.garbled;
     sim::PtyModule& module = PlugModule(3, config);
     KnowPlace(3, "19200,e,8,1", 5);
-    ModuleReady = true;
+    window.KnowModule(3, "19200,e,8,1", "MK200417");
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(Payloads(module.Log()), c.payloads);
     EXPECT_EQ(view.Caption(Panel::Serial), "S/N : MK200417");
     EXPECT_EQ(view.Caption(Panel::Version), c.version);
     EXPECT_EQ(view.Caption(Panel::Customer), c.customer);
     // What was read is kept as received, and is exactly what the panels show.
-    EXPECT_EQ(ScannedModule.serial, "MK200417");
+    EXPECT_EQ(window.Serial(), "MK200417");
+    EXPECT_EQ(window.Version().empty() ? VersionPlaceholderText : "VER : " + window.Version(),
+              c.version);
     EXPECT_EQ(
-        ScannedModule.version.empty() ? VersionPlaceholderText : "VER : " + ScannedModule.version,
-        c.version);
-    EXPECT_EQ(ScannedModule.customer.empty() ? CustomerPlaceholderText
-                                             : "Customer : " + ScannedModule.customer,
-              c.customer);
+        window.Customer().empty() ? CustomerPlaceholderText : "Customer : " + window.Customer(),
+        c.customer);
     const Lines lines = view.Lines();
     const Lines outcome(lines.end() - 5, lines.end());
     if (c.ok) {
@@ -140,7 +138,7 @@ TEST_P(ScanInfoTest, ShowsWhatWasReadAndTheOutcome) {
         EXPECT_EQ(outcome, (Lines{"Msg: Get Module Info Error. (COM : #3)", "Busy off",
                                   "Indicator red", "Tone 300 300", "Default cursor"}));
     }
-    EXPECT_EQ(ModuleReady, c.ok);
+    EXPECT_EQ(window.ModuleReady(), c.ok);
     EXPECT_FALSE(store.HoldsAnyFile());
 }
 
@@ -211,7 +209,7 @@ TEST_P(ScanLanguageTest, StatusLinesComeInTheCurrentLanguage) {
     KnowPlace(12, "19200,e,8,1", 5);
     LanguageIndex = c.language;
 
-    ScanModule(view);
+    window.Scan(view);
 
     const Lines shown = view.Captions(Panel::Msg);
     ASSERT_EQ(shown.size(), 3u);
@@ -234,21 +232,23 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ScanTest, AFailedScanForgetsWhatTheLastOneRead) {
-    ScannedModule = {"MK000001", "01.00-00", "OLD CUSTOMER"};
+    window.KnowModule(3, "19200,e,8,1", "MK000001");
+    window.scanned.finding.version = "01.00-00";
+    window.scanned.finding.customer = "OLD CUSTOMER";
     KnowPlace(0, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
-    EXPECT_EQ(ScannedModule.serial, "");
-    EXPECT_EQ(ScannedModule.version, "");
-    EXPECT_EQ(ScannedModule.customer, "");
+    EXPECT_EQ(window.Serial(), "");
+    EXPECT_EQ(window.Version(), "");
+    EXPECT_EQ(window.Customer(), "");
 }
 
 TEST_F(ScanTest, NotFoundInSimplifiedChinese) {
     LanguageIndex = 1;
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(DecodeText(view.Caption(Panel::Msg), 1), "模组没有连线");
 }

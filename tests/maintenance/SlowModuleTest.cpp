@@ -8,7 +8,6 @@
 #include "Clear.h"
 #include "FileText.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -39,18 +38,15 @@ TEST_P(SlowModuleScanTest, NoFieldFromAnotherReply) {
     sim::PtyModule& module = PlugModule(3, config);
     if (c.storedPlace) KnowPlace(3, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
-    EXPECT_TRUE(ScannedModule.serial.empty() || ScannedModule.serial == "MK200417")
-        << ScannedModule.serial;
-    EXPECT_TRUE(ScannedModule.version.empty() || ScannedModule.version == Version)
-        << ScannedModule.version;
-    EXPECT_TRUE(ScannedModule.customer.empty() || ScannedModule.customer == Customer)
-        << ScannedModule.customer;
+    EXPECT_TRUE(window.Serial().empty() || window.Serial() == "MK200417") << window.Serial();
+    EXPECT_TRUE(window.Version().empty() || window.Version() == Version) << window.Version();
+    EXPECT_TRUE(window.Customer().empty() || window.Customer() == Customer) << window.Customer();
     const std::string outcome = view.Caption(Panel::Msg);
-    if (ModuleReady) {
-        EXPECT_EQ(ScannedModule.version, Version);
-        EXPECT_EQ(ScannedModule.customer, Customer);
+    if (window.ModuleReady()) {
+        EXPECT_EQ(window.Version(), Version);
+        EXPECT_EQ(window.Customer(), Customer);
     } else {
         EXPECT_TRUE(outcome == "Module Not Find" || outcome == "Get Module Info Error. (COM : #3)")
             << outcome;
@@ -58,7 +54,7 @@ TEST_P(SlowModuleScanTest, NoFieldFromAnotherReply) {
     }
     // A reply later than the limit is never taken: this module is never read completely, and
     // the hint says that a module answered, too late.
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window.ModuleReady());
     EXPECT_NE(view.Hint().find("a module answered on COM3 at "), std::string::npos) << view.Hint();
     EXPECT_NE(view.Hint().find(" ms or more after each request; the limit is 250 ms"),
               std::string::npos)
@@ -79,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Delays, SlowModuleScanTest,
 TEST_F(MaintenanceTest, SlowModuleThatNeverConfirmsIsNotCleared) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
-    ScanModule(view);
-    ASSERT_TRUE(ModuleReady);
+    window.Scan(view);
+    ASSERT_TRUE(window.ModuleReady());
     module.Configure([](sim::ModuleConfig& slow) {
         slow.faults.delayMs = 260;
         slow.faults.silent = {{"F06", -1}};
     });
 
-    ClearCustomerRegister(view);
+    window.Clear(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Clear Customer Register Error");
     EXPECT_EQ(module.CustomerRegister().substr(0, 30), Customer);

@@ -3,7 +3,6 @@
 
 #include "LineSettings.h"
 #include "MaintenanceFixture.h"
-#include "ProgramState.h"
 #include "Scan.h"
 
 namespace razidoziv::test {
@@ -21,7 +20,7 @@ TEST_F(SweepTest, PassesAbsentPortsAndASilentOneAndStoresTheFoundPlace) {
     config.line = {9600, 'n', 8, 1};
     sim::PtyModule& module = PlugModule(4, config);
 
-    ScanModule(view);
+    window.Scan(view);
 
     const std::vector<sim::ReceivedFrame> silentLog = silent.Log();
     ASSERT_EQ(silentLog.size(), 24u);
@@ -41,7 +40,7 @@ TEST_F(SweepTest, PassesAbsentPortsAndASilentOneAndStoresTheFoundPlace) {
     expectedMsg.insert(expectedMsg.end(), 3, "Scan COM : #4");
     expectedMsg.push_back("Get Module Info Ok. (COM : #4)");
     EXPECT_EQ(view.Captions(Panel::Msg), expectedMsg);
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
 
     EXPECT_EQ(ScanSettings.commNo, 4);
     EXPECT_EQ(ScanSettings.baudRate, "9600,n,8,1");
@@ -68,7 +67,7 @@ TEST_F(SweepTest, ParityDecidesTheFoundIndex) {
     sim::MarlokModule& module =
         device.AddModule(ports.PortPath(5), ModuleOnLine({57600, 'e', 8, 1}));
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(device.openedPaths[0], ports.PortPath(1));
     EXPECT_EQ(device.openedPaths[1], ports.PortPath(2));
@@ -87,7 +86,7 @@ TEST_F(SweepTest, ParityDecidesTheFoundIndex) {
     EXPECT_EQ(log[20].payload, "G06");
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Get Module Info Ok. (COM : #5)");
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window.ModuleReady());
     // 18 unanswered tries wait 250 ms each, letting the window's events run at least every
     // 20 ms meanwhile.
     EXPECT_GE(view.Pumps(), 18 * 250 / 20);
@@ -116,12 +115,12 @@ TEST_P(SweepEndTest, FindsTheModuleThere) {
     device.AddModule(ports.PortPath(c.port),
                      ModuleOnLine(*ParseLineSettings(LineSettingsTable[c.index])));
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg),
               "Get Module Info Ok. (COM : #" + std::to_string(c.port) + ")");
-    EXPECT_TRUE(ModuleReady);
-    EXPECT_EQ(ScannedModule.serial, "MK200417");
+    EXPECT_TRUE(window.ModuleReady());
+    EXPECT_EQ(window.Serial(), "MK200417");
     const TScanSettings stored = StoredPlace();
     EXPECT_EQ(stored.commNo, c.port);
     EXPECT_EQ(stored.baudRate, LineSettingsTable[c.index]);
@@ -141,7 +140,7 @@ TEST_F(SweepTest, StoredPortWithoutModuleIsTriedThreeTimesThenSweptAgain) {
         device.AddModule(ports.PortPath(2), ModuleOnLine({38400, 'n', 8, 1}));
     KnowPlace(2, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     const std::vector<sim::ReceivedFrame>& log = module.log();
     ASSERT_EQ(log.size(), 3u + 6u * 2u + 1u + 2u);
@@ -167,11 +166,11 @@ TEST_P(WrongSizeTest, SerialReplyOfWrongSizeIsNotFound) {
     sim::MarlokModule& module = device.AddModule(ports.PortPath(3), config);
     KnowPlace(3, "19200,e,8,1", 5);
 
-    ScanModule(view);
+    window.Scan(view);
 
     EXPECT_EQ(view.Caption(Panel::Msg), "Module Not Find");
     EXPECT_EQ(view.Caption(Panel::Serial), SerialPlaceholderText);
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window.ModuleReady());
     EXPECT_FALSE(store.HoldsAnyFile());
     // Three tries at the stored place, then every setting on COM3 twice.
     EXPECT_EQ(Payloads(module.log()), Lines(3 + 24, "S01"));

@@ -2,7 +2,6 @@
 
 #include "ClearRecord.h"
 #include "LinkState.h"
-#include "ProgramState.h"
 #include "Settings.h"
 #include "SettingsStore.h"
 
@@ -12,8 +11,6 @@ void ResetProgramState() {
     ResetLinkState();
     SetSettingsStoreFactory({});
     ResetSettingsState();
-    ModuleReady = false;
-    ScannedModule = {};
     ResetClearRecordState();
 }
 

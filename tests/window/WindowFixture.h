@@ -12,7 +12,6 @@
 #include "LineTime.h"
 #include "Module.h"
 #include "PortFolder.h"
-#include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "PtyModule.h"
 #include "RecordFolder.h"
@@ -33,7 +32,6 @@ class WindowTest : public ::testing::Test {
         ASSERT_FALSE(records.path().empty());
         ResetProgramState();
         records.Use();
-        ModuleReady = true;  // the window's creation must clear it
     }
     void TearDown() override {
         window.reset();

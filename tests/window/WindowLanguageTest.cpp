@@ -32,14 +32,13 @@ class LanguageSwitchTest : public WindowTest, public ::testing::WithParamInterfa
 TEST_P(LanguageSwitchTest, StoresFlagReappliesTextsKeepsIndicatorAndReadiness) {
     const SwitchCase& c = GetParam();
     // Start in another language than the one switched to.
-    settings.Write(c.index == LanguageChineseGB ? "[General]\nLanguageFlag=ChineseBIG5\n"
-                                                : "[General]\nLanguageFlag=ChineseGB\n");
+    PlugModule(3);
+    const std::string place = "ScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n";
+    settings.Write(c.index == LanguageChineseGB ? "[General]\nLanguageFlag=ChineseBIG5\n" + place
+                                                : "[General]\nLanguageFlag=ChineseGB\n" + place);
     Open();
-    // As after a successful scan.
-    ModuleReady = true;
-    window->SetIndicator(IndicatorColour::Yellow);
-    window->SetCaption(Panel::Serial, SerialLine(LanguageIndex, "MK200417"));
-    window->SetCaption(Panel::Msg, InfoOkLine(LanguageIndex, 3));
+    window->btnScan->click();
+    ASSERT_TRUE(window->ModuleReady());
 
     c.button(*window)->click();
 
@@ -57,7 +56,8 @@ TEST_P(LanguageSwitchTest, StoresFlagReappliesTextsKeepsIndicatorAndReadiness) {
     EXPECT_EQ(window->btnExit->text(), Shown(TextId::txtExit, c.index));
     EXPECT_EQ(window->btnEng->text(), "English");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window->ModuleReady());
+    EXPECT_EQ(ScannedSerial(window->Scanned()), "MK200417");
 }
 
 const SwitchCase Switches[] = {

@@ -34,7 +34,7 @@ TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
     EXPECT_EQ(window->pnVersion->text(), "VER : 03.20-01");
     EXPECT_EQ(window->pnCustomer->text(), "Customer : TELQUIN DEMO CUSTOMER 00000001");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
-    EXPECT_TRUE(ModuleReady);
+    EXPECT_TRUE(window->ModuleReady());
     ExpectIdle();
 
     window->btnClear->click();
@@ -42,6 +42,7 @@ TEST_F(WindowProcedureTest, ScanShowsTheModuleThenClearWipesItsRegister) {
     EXPECT_EQ(window->pnCustomer->text(), "Customer : ******************************");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 255, 0));
     EXPECT_EQ(module->CustomerRegister(), std::string(32, '*'));
+    EXPECT_EQ(window->LastClear(), WindowClearOutcome::Cleared);
     ExpectIdle();
 }
 
@@ -54,7 +55,7 @@ TEST_F(WindowProcedureTest, ClearIsRecordedOrNotDone) {
     std::filesystem::create_directories(records.ownFile());
     Open();
     window->btnScan->click();
-    ASSERT_TRUE(ModuleReady);
+    ASSERT_TRUE(window->ModuleReady());
 
     window->btnClear->click();
     EXPECT_EQ(window->pnMsg->text(), "Clear Customer Register Error");
@@ -64,6 +65,7 @@ TEST_F(WindowProcedureTest, ClearIsRecordedOrNotDone) {
         QString::fromStdString(records.machineFile().string()) + ": not a regular file"))
         << window->pnMsg->toolTip().toStdString();
     EXPECT_EQ(module->CustomerRegister(), "TELQUIN DEMO CUSTOMER 00000001  ");
+    EXPECT_EQ(window->LastClear(), WindowClearOutcome::NotStarted);
     ExpectIdle();
 
     std::filesystem::remove(records.machineFile());
@@ -105,7 +107,31 @@ TEST_F(WindowProcedureTest, ScanWithoutModuleInSimplifiedChineseEndsRed) {
     EXPECT_EQ(window->pnMsg->text(), "模组没有连线");
     EXPECT_EQ(window->pnSerial->text(), "序号 : ________");
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window->ModuleReady());
+    ExpectIdle();
+}
+
+// The window forgets the module its last good scan read once a later scan finds none: a clear
+// then asks for a scan and sends nothing.
+TEST_F(WindowProcedureTest, AFailedScanLeavesNoModuleToClear) {
+    PlugModule(3);
+    settings.Write("[General]\nScanCommNo=3\nScanBaudRate=\"19200,e,8,1\"\nScanBaudRateNo=5\n");
+    Open();
+    window->btnScan->click();
+    ASSERT_TRUE(window->ModuleReady());
+    module->Stop();
+
+    window->btnScan->click();
+    ASSERT_EQ(window->pnMsg->text(), "Module Not Find");
+    EXPECT_FALSE(window->ModuleReady());
+    window->btnClear->click();
+
+    EXPECT_EQ(window->pnMsg->text(), "Start Scan Module!");
+    EXPECT_EQ(window->LastClear(), WindowClearOutcome::NoModule);
+    std::vector<std::string> payloads;
+    for (const sim::ReceivedFrame& frame : module->Log()) payloads.push_back(frame.payload);
+    EXPECT_EQ(payloads, (std::vector<std::string>{"S01", "V01", "G06"}));
+    EXPECT_EQ(module->CustomerRegister(), "TELQUIN DEMO CUSTOMER 00000001  ");
     ExpectIdle();
 }
 

@@ -30,7 +30,7 @@ TEST_F(WindowTest, StartWithoutSettingsIsEnglishAndRed) {
     EXPECT_TRUE(window->btnGB->text().isEmpty());
     EXPECT_TRUE(window->btnBIG5->text().isEmpty());
     EXPECT_EQ(window->shComm->BrushColor(), QColor(255, 0, 0));
-    EXPECT_FALSE(ModuleReady);
+    EXPECT_FALSE(window->ModuleReady());
     EXPECT_FALSE(window->tmrBusy->isActive());
     EXPECT_EQ(window->tmrBusy->interval(), 200);
     EXPECT_EQ(window->tmrBusy->tag, 0);

@@ -1,6 +1,5 @@
 #include "MaintenanceFixture.h"
 
-#include "ProgramState.h"
 #include "ProgramStateGuard.h"
 #include "SerialPort.h"
 #include "Texts.h"

@@ -17,10 +17,11 @@
 #include "Settings.h"
 #include "SettingsFolder.h"
 #include "ViewRecorder.h"
+#include "WindowTurns.h"
 
 namespace razidoziv::test {
 
-// English texts, settings at their defaults, no module ready, the link as a fresh program has
+// English texts, settings at their defaults, no module scanned, the link as a fresh program has
 // it but for its clock, a LineTime, so that how the machine schedules the modules' threads does
 // not decide the outcome; ports in a private folder, settings in a private store, records of
 // clears in a private folder, a recording window.
@@ -44,6 +45,7 @@ class MaintenanceTest : public ::testing::Test {
     SettingsFolder store;  // the machine-wide settings the procedures write land here
     RecordFolder records;  // and the records of their clears here
     ViewRecorder view;
+    WindowTurns window;                // what the window keeps between its procedures, on CommPort
     std::optional<LineTime> lineTime;  // made in SetUp, after the program state is reset
     std::vector<std::unique_ptr<sim::PtyModule>> modules;
     ScriptedClock clock;

@@ -1,8 +1,0 @@
-#include "ProgramState.h"
-
-namespace razidoziv {
-
-bool ModuleReady = false;
-TScannedModule ScannedModule;
-
-}  // namespace razidoziv
