@@ -104,7 +104,7 @@ class ClearRecordTest : public MaintenanceTest {
         device->modules.AddModule(ports.PortPath(3), config);
         KnowPlace(3, "19200,e,8,1", 5);
         window.Scan(view);
-        ASSERT_TRUE(window.ModuleReady());
+        ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
         view = ViewRecorder{};
         device->writes.clear();
         opensBeforeClear = device->modules.openedPaths.size();

@@ -18,7 +18,7 @@ TEST_F(EventPumpTest, TheViewsEventsRunWhileTheModuleIsAwaited) {
     KnowPlace(3, "19200,e,8,1", 5);
 
     window.Scan(view);
-    ASSERT_TRUE(window.ModuleReady());
+    ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
     const int scanPumps = view.Pumps();
     // Three replies of 100 ms each; the loop gives the view its turn at least every 20 ms.
     EXPECT_GE(scanPumps, 3 * 100 / 20);

@@ -60,7 +60,7 @@ TEST_P(MissedRequestTest, TheNextTryRecoversIt) {
     std::size_t from = 0;
     if (c.step == Step::ClearAfterScan) {
         window.Scan(view);
-        ASSERT_TRUE(window.ModuleReady());
+        ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
         from = module.Log().size();
     }
     // Counted from the step's own requests on: the scan's S01 is the first the clear sees.
@@ -166,7 +166,7 @@ TEST_P(SlowMissTest, NeverAnotherRepliesFieldsNorAFalseOk) {
     KnowPlace(3, "19200,e,8,1", 5);
     if (c.clear) {
         window.Scan(view);
-        ASSERT_TRUE(window.ModuleReady());
+        ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
     }
     module.Configure([&c](sim::ModuleConfig& m) {
         m.faults.delayMs = c.delayMs;

@@ -38,7 +38,7 @@ TEST_P(PauseTest, OneCommandPauseBeforeEachReadOrClearCommand) {
     sim::MarlokModule& module = device.AddModule(ports.PortPath(4), config);
     if (c.clear) {
         window.Scan(view);  // found by the sweep, at index 5 of COM4
-        ASSERT_TRUE(window.ModuleReady());
+        ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
     }
     module.config().faults.silent = c.silent;
     const std::size_t before = module.log().size();

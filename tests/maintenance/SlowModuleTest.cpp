@@ -76,7 +76,7 @@ TEST_F(MaintenanceTest, SlowModuleThatNeverConfirmsIsNotCleared) {
     sim::PtyModule& module = PlugModule(3);
     KnowPlace(3, "19200,e,8,1", 5);
     window.Scan(view);
-    ASSERT_TRUE(window.ModuleReady());
+    ASSERT_TRUE(window.ModuleReady()) << view.Caption(Panel::Msg) << "\n" << view.Hint();
     module.Configure([](sim::ModuleConfig& slow) {
         slow.faults.delayMs = 260;
         slow.faults.silent = {{"F06", -1}};
