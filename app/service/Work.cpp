@@ -70,7 +70,7 @@ void KeepFoundPlace(const PortFinding& finding) {
     if (RememberFoundPlace(finding, ScanSettings)) SaveScanSettings();
 }
 
-int RunOnPorts(const CliOptions& options, const std::string& caller) {
+int RunOnPorts(const CliOptions& options, const ClearCaller& caller) {
     std::vector<BenchPort> ports;
     std::string error;
     if (!cli::BenchPortsOf(options, ports, error)) return Usage(error);
@@ -100,7 +100,7 @@ int RunOnPorts(const CliOptions& options, const std::string& caller) {
 
 }  // namespace
 
-int RunWork(const std::vector<std::string>& arguments, const std::string& caller) {
+int RunWork(const std::vector<std::string>& arguments, const ClearCaller& caller) {
     CliOptions options;
     std::string error;
     if (!cli::ParseCliOptions(arguments, options, error)) return Usage(error);
