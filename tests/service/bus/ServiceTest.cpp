@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "JournalEntries.h"
 #include "Service.h"
@@ -137,7 +138,11 @@ TEST_F(ServiceTest, ACallerKilledMidClearLeavesTheClearWholeInTheRecord) {
     EXPECT_EQ(lines[1]["check"], "read back");
     EXPECT_EQ(lines[0]["clear"], lines[1]["clear"]);
     const std::string caller = "requested by uid " + std::to_string(Operator().uid) + ", pid ";
-    for (auto& line : lines) EXPECT_TRUE(line["detail"].starts_with(caller)) << line["detail"];
+    for (auto& line : lines) {
+        EXPECT_TRUE(line["detail"].starts_with(caller)) << line["detail"];
+        // The caller's user, not the service's.
+        EXPECT_EQ(line["user"], "razidoziv-operator");
+    }
     EXPECT_TRUE(lines[1]["detail"].ends_with(PlaceOf(Operator()).cli().string()))
         << lines[1]["detail"];
     const std::vector<std::string> frames = StopModule();
@@ -206,10 +211,46 @@ TEST_F(ServiceTest, ItsJournalEntriesNameTheCallerAndTheRecordMatchesThem) {
         EXPECT_EQ(entry.at("RAZIDOZIV_DETAIL").find("requested by " + named), 0u);
         EXPECT_EQ(entry.at("_EXE"), std::filesystem::canonical(RAZIDOZIVD).string());
     }
-    // The service's program is the tool's where it is installed; here it is named.
+    // The service's program is the tool's where it is installed; here it is named. The
+    // entries name the operator, whom journald did not see send them: the service names its
+    // caller.
     const ProgramResult verify =
         RunCli({"record", "--verify", "--json", "--trusted-program", RAZIDOZIVD});
     EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
+// Where the service runs, a clear an operator's own process made and sent to the journal is
+// not the service's: the genuine command line run directly is refused as any other sender.
+TEST_F(ServiceTest, AJournalsEntriesFromADirectClearAreNotTheServices) {
+    if (PrivateJournalProcess() == 0) {
+        GTEST_SKIP() << "runs beside a private journal too (in-private-journal)";
+    }
+    // A module of its own, whose entries the other tests' leave apart.
+    StartModule(5, {"--serial", "MK300001"});
+    const ProgramResult clear = RunDirect({"clear", "--serial", "MK300001", "--port", "COM5"});
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=MK300001"}, 2, Generous).size(), 2u);
+    const ProgramResult verify =
+        RunCli({"record", "--verify", "--serial", "MK300001", "--trusted-program", RAZIDOZIVD});
+    EXPECT_EQ(verify.exitCode, 4) << verify.out << verify.err;
+    // Each refusal names the service it expected, its program among the paths and its user.
+    std::size_t forged = 0;
+    std::istringstream lines(verify.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("journal: forged: ")) continue;
+        ++forged;
+        EXPECT_NE(line.find(": not sent by the service razidozivd, which clears on this machine "
+                            "(expected "),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find(std::string(RAZIDOZIVD) + " as user razidozivd) (forged)"),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(forged, 2u) << verify.out;
+    const ProgramResult json = RunCli(
+        {"record", "--verify", "--serial", "MK300001", "--json", "--trusted-program", RAZIDOZIVD});
+    EXPECT_NE(json.out.find("\"why\":\"not_the_service\""), std::string::npos) << json.out;
 }
 
 TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
