@@ -107,6 +107,86 @@ TEST_F(ServiceTest, AnOperatorWithoutTheRightIsRefusedBeforeAnyFrame) {
     EXPECT_TRUE(RecordLines().empty());
 }
 
+// The record is read through the service by whoever polkit's record action allows (an
+// administrator), with what a direct run on the same record gives, and by no one else.
+class RecordThroughServiceTest : public ServiceFixture {
+  protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        StartModule(5, {});
+        const ProgramResult clear =
+            RunThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5"});
+        ASSERT_EQ(clear.exitCode, 0) << clear.err;
+        ASSERT_EQ(RecordLines().size(), 2u);
+    }
+};
+
+TEST_F(RecordThroughServiceTest, AnOperatorWithoutTheRightIsRefused) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"record"}, std::vector<std::string>{"record", "--verify"}}) {
+        const ProgramResult refused = RunThrough(Operator(), arguments);
+        EXPECT_EQ(refused.exitCode, 77) << refused.out << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err,
+                  "razidoziv-cli: not allowed by polkit's com.telquin.razidoziv.record; nothing "
+                  "was sent (razidozivd: org.freedesktop.DBus.Error.AccessDenied)\n");
+    }
+}
+
+TEST_F(RecordThroughServiceTest, TheAdministratorReadsWhatADirectRunShows) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"record"},
+                                               {"record", "--lines", "--serial", "MK200417"},
+                                               {"record", "-n", "1", "-r"},
+                                               {"record", "--serial", "MK999999"},
+                                               {"record", "--verify"}}) {
+        const ProgramResult service = RunThroughAsRoot(arguments);
+        const ProgramResult direct = RunCli(arguments);
+        EXPECT_EQ(service.exitCode, direct.exitCode) << arguments.back() << service.err;
+        EXPECT_EQ(service.out, direct.out) << arguments.back();
+        EXPECT_FALSE(service.out.empty()) << arguments.back();
+    }
+    // The JSON document is the same, on one line.
+    std::vector<std::string> json = {"record", "--json"};
+    for (int verify = 0; verify < 2; ++verify) {
+        const ProgramResult service = RunThroughAsRoot(json);
+        const ProgramResult direct = RunCli(json);
+        EXPECT_EQ(service.exitCode, direct.exitCode);
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(service.out)),
+                  QJsonDocument::fromJson(QByteArray::fromStdString(direct.out)))
+            << service.out;
+        EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(service.out)).isNull())
+            << service.out;
+        json.push_back("--verify");
+    }
+}
+
+// Record and Verify take the record's own options, and of them only those the service reads.
+TEST_F(RecordThroughServiceTest, AnOptionNotTheRecordsIsRefusedWithItsReason) {
+    struct Refused {
+        const char* method;
+        const char* option;
+        const char* why;
+    };
+    for (const Refused& refused :
+         {Refused{"Record", "--port=COM5", "--port belongs to scan and clear"},
+          Refused{"Record", "--own-records", "--own-records"},
+          Refused{"Verify", "--journal-dir=/var/log/journal/remote", "--journal-dir"},
+          Refused{"Record", "--json", "--json"},
+          Refused{"Record", "--verify", "--verify is the method Verify"}}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+            QLatin1String(cli::ServiceInterface), QLatin1String(refused.method));
+        call << QStringList{QLatin1String(refused.option)} << QString();
+        const QDBusMessage reply = QDBusConnection::systemBus().call(call);
+        EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.InvalidArgs")
+            << refused.option;
+        EXPECT_NE(reply.errorMessage().toStdString().find(refused.why), std::string::npos)
+            << refused.option << ": " << reply.errorMessage().toStdString();
+    }
+}
+
 TEST_F(ServiceTest, DirectOpensThePortsInTheProgramItself) {
     StartModule(5, {});
     // The module is on the service's COM5; the operator's own COM5 is the machine's, which is
