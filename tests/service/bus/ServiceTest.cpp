@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -331,6 +332,69 @@ TEST_F(ServiceTest, AJournalsEntriesFromADirectClearAreNotTheServices) {
     const ProgramResult json = RunCli(
         {"record", "--verify", "--serial", "MK300001", "--json", "--trusted-program", RAZIDOZIVD});
     EXPECT_NE(json.out.find("\"why\":\"not_the_service\""), std::string::npos) << json.out;
+}
+
+// The genuine client with a library of the operator's preloaded sends the journal what it
+// likes; it stays the operator's entry, which the service's record and what verify trusts
+// know nothing of.
+TEST_F(ServiceTest, APreloadedClientChangesNothingTheJournalWitnesses) {
+    if (PrivateJournalProcess() == 0) {
+        GTEST_SKIP() << "runs beside a private journal too (in-private-journal)";
+    }
+    constexpr char Serial[] = "MK300002";
+    StartModule(5, {"--serial", Serial});
+    const OperatorPlace& place = PlaceOf(Operator());
+    // The library where the operator can read it, as any file of theirs.
+    const std::filesystem::path library = place.home() / "libforged.so";
+    std::filesystem::copy_file(FORGED_ENTRY, library,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(library, std::filesystem::perms(0755));
+    std::vector<std::string> extra = {"HOME=" + place.home().string(),
+                                      "TZ=UTC",
+                                      "RAZIDOZIV_PORT_DIR=",
+                                      "RAZIDOZIV_RECORD_DIR=",
+                                      "LD_PRELOAD=" + library.string(),
+                                      std::string("RAZIDOZIV_FORGE_SERIAL=") + Serial,
+                                      "RAZIDOZIV_FORGE_RECORD=" + record_.machineFile().string()};
+    // A sanitized build's runtime then comes after the library, which it allows.
+    for (const std::string& entry : place.Environment()) {
+        if (entry.starts_with("ASAN_OPTIONS="))
+            extra.push_back(entry + ":verify_asan_link_order=0");
+    }
+    const ProgramResult clear =
+        place.Run(place.cli(), {"clear", "--serial", Serial, "--port", "COM5"}, extra, Generous);
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    // The service's two entries and the forged one.
+    const std::vector<JournalEntry> entries =
+        JournalEntries({std::string("RAZIDOZIV_SERIAL=") + Serial}, 3, Generous);
+    ASSERT_EQ(entries.size(), 3u);
+    std::size_t forged = 0;
+    for (const JournalEntry& entry : entries) {
+        if (entry.at("_COMM") != "razidoziv-cli") continue;
+        ++forged;
+        EXPECT_EQ(entry.at("_UID"), std::to_string(Operator().uid));
+    }
+    EXPECT_EQ(forged, 1u);
+    // The record holds the service's two lines only.
+    const std::vector<std::map<std::string, std::string>> lines = RecordLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].at("event"), "starting");
+    EXPECT_EQ(lines[1].at("event"), "cleared");
+    // Verify matches the service's lines and entries, and names the operator's entry forged.
+    const ProgramResult verify = RunCli(
+        {"record", "--verify", "--serial", Serial, "--json", "--trusted-program", RAZIDOZIVD});
+    EXPECT_EQ(verify.exitCode, 4) << verify.out << verify.err;
+    const QJsonObject report =
+        QJsonDocument::fromJson(QByteArray::fromStdString(verify.out)).object();
+    EXPECT_EQ(report.value(QStringLiteral("matched")).toInt(), 2) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("forged")).toInt(), 1) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("added")).toInt(), 0) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("changed")).toInt(), 0) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("removed")).toInt(), 0) << verify.out;
+    const QJsonArray findings = report.value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].toObject().value(QStringLiteral("why")).toString().toStdString(),
+              "not_the_service");
 }
 
 TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
