@@ -32,7 +32,7 @@ NamedClear Judge(const std::string& serial, const std::vector<PortFinding>& find
 }
 
 ClearRecordEntry RecordEntryOf(const PortFinding& finding, int language, ProgramFace face,
-                               const std::string& caller) {
+                               const ClearCaller& caller) {
     ClearRecordEntry entry;
     entry.face = face;
     entry.caller = caller;
@@ -59,7 +59,7 @@ struct ClearUnderWay {
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
                              const std::vector<BenchPort>& ports, const TScanSettings& stored,
                              SweepProgress& progress, const std::function<void()>& events,
-                             int language, ProgramFace face, const std::string& caller) {
+                             int language, ProgramFace face, const ClearCaller& caller) {
     BenchClear bench;
     bench.findings = ScanPorts(ports, stored, progress, events);
     for (const std::string& serial : serials) bench.clears.push_back(Judge(serial, bench.findings));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BenchPort.h"
+#include "ClearRecord.h"
 #include "PortClear.h"
 #include "PortScan.h"
 #include "Settings.h"
@@ -51,6 +52,6 @@ struct BenchClear {
 BenchClear ClearNamedModules(const std::vector<std::string>& serials,
                              const std::vector<BenchPort>& ports, const TScanSettings& stored,
                              SweepProgress& progress, const std::function<void()>& events,
-                             int language, ProgramFace face, const std::string& caller = {});
+                             int language, ProgramFace face, const ClearCaller& caller = {});
 
 }  // namespace razidoziv

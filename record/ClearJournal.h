@@ -19,6 +19,7 @@ struct JournalClearEntry {
     std::string cursor;
     std::string bootId;                         // _BOOT_ID
     std::string uid, comm, exe;                 // _UID, _COMM, _EXE as journald recorded them
+    std::string unit;                           // _SYSTEMD_UNIT, where journald gives one
     std::uint64_t realtimeUs = 0;               // __REALTIME_TIMESTAMP
     std::map<std::string, std::string> fields;  // every field of the entry, by name
 };

@@ -25,9 +25,9 @@ RecordFolders& FoldersInstead() {
     return folders;
 }
 
-std::string WithCaller(const std::string& detail, const std::string& caller) {
+std::string WithCaller(const std::string& detail, const ClearCaller& caller) {
     if (caller.empty()) return detail;
-    const std::string said = "requested by " + caller;
+    const std::string said = "requested by " + caller.said;
     return detail.empty() ? said : detail + "; " + said;
 }
 
@@ -44,7 +44,7 @@ std::string Now() {
 
 // Who clears and where, beside what is cleared.
 ClearRecordEntry WithTheProgram(ClearRecordEntry entry) {
-    entry.user = RecordUserName();
+    entry.user = entry.caller.empty() ? RecordUserName() : entry.caller.user;
     entry.machine = QSysInfo::machineHostName().toStdString();
     return entry;
 }
@@ -83,6 +83,7 @@ void ResetClearRecordState() {
 }
 
 // The machine-wide record first; an operator who may not write it keeps a record of their own.
+// A clear the service runs for a caller goes to the machine's record or is not made.
 // The system's log hears of a clear only once a record has taken its starting line.
 bool ClearRecord::Start(const ClearRecordEntry& module) {
     entry_ = WithTheProgram(module);
@@ -93,6 +94,7 @@ bool ClearRecord::Start(const ClearRecordEntry& module) {
     SetClearRecordAdapter(entry_, IdentifyPort(entry_.device));
     failed_.clear();
     for (const RecordScope scope : {RecordScope::Machine, RecordScope::Operator}) {
+        if (scope == RecordScope::Operator && !entry_.caller.empty()) break;
         path_ = ClearRecordPath(scope);
         scope_ = scope;
         if (path_.empty()) continue;

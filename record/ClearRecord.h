@@ -30,6 +30,16 @@ struct ClearResult {
     std::string detail;  // English, UTF-8, one line
 };
 
+// Who asked the service for a clear it runs for them; empty for a program that clears for its
+// own user. The service is the witness of its callers: its lines name the caller's user, not
+// its own, and go to the machine's record only (the service's user keeps no record of its own,
+// and the caller's own is the caller's to write).
+struct ClearCaller {
+    std::string user;  // the caller's user name, or the uid where the user database has none
+    std::string said;  // "uid 1001, pid 4242, /usr/bin/razidoziv-cli", as the detail names it
+    bool empty() const { return said.empty(); }
+};
+
 // What one line of the record says. The module's fields are its bytes as received.
 struct ClearRecordEntry {
     std::string time;  // UTC, ISO 8601 with milliseconds
@@ -59,7 +69,7 @@ struct ClearRecordEntry {
     std::string record;
     // Who asked the service that ran the clear (user, process, program); empty when the
     // program cleared for its own user. Every line's detail names it too.
-    std::string caller;
+    ClearCaller caller;
 };
 
 // The adapter's columns of a line from what the system knows of the device.

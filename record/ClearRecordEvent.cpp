@@ -49,7 +49,7 @@ ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
             event.fields.push_back({spec.hexField, ClearRecordHex(*spec.bytes(entry))});
     }
     event.fields.push_back({RecordPathField, entry.record});
-    if (!entry.caller.empty()) event.fields.push_back({CallerField, entry.caller});
+    if (!entry.caller.empty()) event.fields.push_back({CallerField, entry.caller.said});
     return event;
 }
 

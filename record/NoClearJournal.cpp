@@ -19,6 +19,11 @@ LogWitness LogWitnessHere() {
     return LogWitness::NoLog;
 }
 
+// No service runs the clears here.
+std::optional<ServiceSender> ServiceSenderHere() {
+    return std::nullopt;
+}
+
 std::string UserOfSender(const std::string& uid) {
     return uid;
 }

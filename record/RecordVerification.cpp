@@ -158,9 +158,40 @@ bool EveryColumnEqual(const RecordEvent& line, const JournalClearEntry& entry) {
     return true;
 }
 
+namespace {
+
+// Where the service runs: its program where the tool is installed, its user, and its unit
+// where journald names one (no systemd started it, as in a trial set-up, and there is none).
+SenderVerdict JudgeServiceSender(const JournalClearEntry& entry, const TrustRule& rule,
+                                 const ServiceSender& service) {
+    SenderVerdict verdict;
+    std::string_view exe = entry.exe;
+    if (exe.ends_with(Replaced)) exe.remove_suffix(Replaced.size());
+    bool program = false;
+    for (const std::string& path : rule.programs) {
+        if (FileName(path) != ServiceProgram) continue;
+        program = program || path == exe;
+        verdict.expected.push_back(path);
+    }
+    const bool user = entry.uid == service.uid;
+    const bool unit = entry.unit.empty() || entry.unit == ServiceUnit;
+    if (user && unit && entry.comm == ServiceProgram && entry.exe.empty()) {
+        verdict.expected.clear();
+        verdict.refusal = SenderVerdict::ProgramUnknown;
+    } else if (!(user && unit && program && entry.comm == ServiceProgram)) {
+        verdict.refusal = SenderVerdict::NotTheService;
+    } else {
+        verdict.expected.clear();
+    }
+    return verdict;
+}
+
+}  // namespace
+
 SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule) {
     SenderVerdict verdict;
     if (!LogNamesTheSender()) return verdict;
+    if (rule.service) return JudgeServiceSender(entry, rule, *rule.service);
     const bool named = std::find(std::begin(FacePrograms), std::end(FacePrograms), entry.comm) !=
                            std::end(FacePrograms) ||
                        entry.comm == ServiceProgram;
@@ -183,6 +214,17 @@ SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule)
     }
     verdict.refusal = SenderVerdict::NotTheProgram;
     return verdict;
+}
+
+TrustRule TrustRuleHere(const std::vector<std::string>& otherPrograms,
+                        const std::string& collectorDir) {
+    TrustRule rule;
+    rule.programs = ToolProgramsHere();
+    rule.programs.insert(rule.programs.end(), otherPrograms.begin(), otherPrograms.end());
+    rule.usersOfThisMachine = collectorDir.empty();
+    // A collector's entries come from the benches' journals, whose service users it does not know.
+    if (collectorDir.empty()) rule.service = ServiceSenderHere();
+    return rule;
 }
 
 bool ColumnOfEntry(const JournalClearEntry& entry, int column, std::string& value) {

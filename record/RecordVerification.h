@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ namespace razidoziv {
 // that name where the tool is installed, and, in the machine's own journal, the user it names
 // is the one journald saw. Any program can be named razidoziv-cli, and journald records no
 // _EXE for a sender that ended before it was read, so the name alone never suffices.
+// Where the service razidozivd runs the clears, it alone is their witness: whatever an
+// operator runs can be made to send any entry (a library preloaded into the genuine program),
+// so there an entry counts only when journald saw the service's program send it as the
+// service's user, from the service's unit where journald names one. The service names its
+// caller in the entry's user, so that is not held against _UID.
+struct ServiceSender {
+    std::string uid;  // the service's user, as journald records it (_UID)
+};
+
 struct TrustRule {
     // The programs' paths (_EXE) whose entries count: the tool's own where it runs
     // (ToolProgramsHere), and any other build of them the administrator names.
@@ -29,6 +39,8 @@ struct TrustRule {
     // Whether the user an entry names is held against _UID through this machine's user
     // database (the machine's own journal; a collector's entries come from other machines).
     bool usersOfThisMachine = true;
+    // Set on a machine where the service runs: only its entries count (ServiceSender).
+    std::optional<ServiceSender> service;
 };
 
 struct SenderVerdict {
@@ -37,15 +49,27 @@ struct SenderVerdict {
         NotTheProgram,   // another program sent it, or one named like the tool from elsewhere
         ProgramUnknown,  // journald could not see the program (it had ended before)
         NotTheUser,      // the user it names is not the one journald saw
+        NotTheService,   // where the service runs: sent by anything but the service
     } refusal = Trusted;
     // NotTheProgram: the paths the rule expected the entry from (those of the program it was
-    // sent under, or every program of the tool when its name is none of theirs).
+    // sent under, or every program of the tool when its name is none of theirs);
+    // NotTheService: the service's program where the tool is installed.
     std::vector<std::string> expected;
 };
 
 // The rule applied to one entry. Where the log does not name the sender (Windows' event log),
 // every entry is trusted.
 SenderVerdict JudgeSender(const JournalClearEntry& entry, const TrustRule& rule);
+
+// The service's sender on this machine: set where the user database has the service's user
+// (the package makes it with the service), else none, and every entry is judged as where no
+// service runs.
+std::optional<ServiceSender> ServiceSenderHere();
+
+// The rule for this machine: the tool's programs here and the others named; for the machine's
+// own journal (collectorDir empty) its users and its service, where it runs, too.
+TrustRule TrustRuleHere(const std::vector<std::string>& otherPrograms,
+                        const std::string& collectorDir);
 
 // The tool's programs as journald records them, where this program runs: its own file (as
 // /proc/self/exe names it) and razidoziv and razidoziv-cli beside it and in the tool's libexec

@@ -28,6 +28,9 @@ inline constexpr const char* FacePrograms[] = {"razidoziv", "razidoziv-cli"};
 // The system service that runs the command line's clears for its callers: a program of the
 // tool's too, whose entries name it so.
 inline constexpr char ServiceProgram[] = "razidozivd";
+// The system user the service runs as, and the systemd unit that runs it.
+inline constexpr char ServiceUser[] = "razidozivd";
+inline constexpr char ServiceUnit[] = "razidozivd.service";
 
 constexpr const char* ProgramOf(ProgramFace face) {
     return FacePrograms[static_cast<int>(face)];

@@ -18,6 +18,7 @@
 #include "ClearMessageIds.h"
 #include "RecordColumns.h"
 #include "RecordVerification.h"
+#include "RecordWords.h"
 
 namespace razidoziv {
 
@@ -129,6 +130,8 @@ void KeepField(const void* data, std::size_t length, JournalClearEntry& entry) {
         entry.comm = value;
     } else if (name == "_EXE") {
         entry.exe = value;
+    } else if (name == "_SYSTEMD_UNIT") {
+        entry.unit = value;
     }
     entry.fields.insert_or_assign(std::move(name), std::move(value));
 }
@@ -298,6 +301,12 @@ std::string UserOfSender(const std::string& uid) {
     if (number > static_cast<uid_t>(-1)) return uid;
     const passwd* user = getpwuid(static_cast<uid_t>(number));
     return user != nullptr && user->pw_name != nullptr ? user->pw_name : uid;
+}
+
+std::optional<ServiceSender> ServiceSenderHere() {
+    const passwd* user = getpwnam(ServiceUser);
+    if (user == nullptr) return std::nullopt;
+    return ServiceSender{std::to_string(user->pw_uid)};
 }
 
 bool ReadClearEntries(const std::string& dir, const JournalSelection& selection,

@@ -129,6 +129,11 @@ LogWitness LogWitnessHere() {
     return LogWitness::NamesNoSender;
 }
 
+// No service runs the clears here.
+std::optional<ServiceSender> ServiceSenderHere() {
+    return std::nullopt;
+}
+
 std::string UserOfSender(const std::string& uid) {
     return uid;
 }

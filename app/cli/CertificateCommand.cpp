@@ -318,7 +318,7 @@ int RunCertificate(const CliOptions& options) {
     const QString output =
         drawn ? QFileInfo(QString::fromLocal8Bit(options.output)).absoluteFilePath() : QString();
     request.output = output.toStdString();
-    request.trust.programs = ToolProgramsHere();
+    request.trust = TrustRuleHere({}, {});
     std::vector<JournalClearEntry> journal;
     request.witness = ReadWitness(WitnessSelections(lines, clears, request), journal);
     CertificateSet set = MakeCertificates(lines, clears, journal, request);

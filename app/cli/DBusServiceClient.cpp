@@ -49,6 +49,8 @@ QDBusMessage CallOf(const ServiceRequest& request) {
     const QString language = QString::fromStdString(request.language);
     if (request.method == "Ports") {
         call << request.all << language;
+    } else if (request.method == "Record" || request.method == "Verify") {
+        call << ListOf(request.options) << language;
     } else if (request.method == "Scan") {
         call << ListOf(request.ports) << request.all << language;
     } else {

@@ -101,6 +101,7 @@ constexpr JsonWord Refusals[] = {
     {"not_the_program", nullptr, "another program sent it, or one named like the tool's"},
     {"program_unknown", nullptr, "journald could not see the program: it had ended"},
     {"not_the_user", nullptr, "the user it names is not the one journald saw"},
+    {"not_the_service", nullptr, "where the service runs: sent by anything but the service"},
 };
 
 // In the order of CertificateWitness, then the clear's own.

@@ -58,9 +58,9 @@ int ReportDevices(bool json) {
 }
 
 int RunTheCommand(const CliOptions& options) {
+    if (GoesThroughService(options)) return RunThroughService(options);
     if (options.command == Command::Record) return RunRecord(options);
     if (options.command == Command::Certificate) return RunCertificate(options);
-    if (GoesThroughService(options)) return RunThroughService(options);
     // One procedure from the check of the ports named to the end of the work.
     const PortReaders run;
     if (options.command == Command::Scan && options.ports.empty() && !options.all) {

@@ -19,7 +19,8 @@ struct ServiceAnswer {
 
 // One method of the service's interface and its arguments (ServiceInterface).
 struct ServiceRequest {
-    std::string method;  // Ports, Scan or Clear
+    std::string method;                // Ports, Scan, Clear, Record or Verify
+    std::vector<std::string> options;  // Record and Verify: the record's options
     std::vector<std::string> serials;
     std::vector<std::string> ports;
     bool all = false;

@@ -16,5 +16,6 @@ inline constexpr char AccessDeniedError[] = "org.freedesktop.DBus.Error.AccessDe
 // The polkit actions the service asks for.
 inline constexpr char ScanAction[] = "com.telquin.razidoziv.scan";
 inline constexpr char ClearAction[] = "com.telquin.razidoziv.clear";
+inline constexpr char RecordAction[] = "com.telquin.razidoziv.record";
 
 }  // namespace razidoziv::cli

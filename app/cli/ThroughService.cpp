@@ -1,9 +1,13 @@
 #include "ThroughService.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "ClearRecordPlace.h"
 #include "ExitStatus.h"
 #include "Interrupted.h"
 #include "ProgressBoard.h"
@@ -16,9 +20,31 @@
 namespace razidoziv::cli {
 namespace {
 
+// A time as the record's options read it back exactly: typed times are to the second.
+std::string TimeOption(const char* option, std::int64_t ms) {
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return option + time.toString(ms % 1000 == 0 ? Qt::ISODate : Qt::ISODateWithMs).toStdString();
+}
+
+// The record's options as the service's Record and Verify take them back.
+std::vector<std::string> RecordOptionsOf(const CliOptions& options) {
+    std::vector<std::string> given;
+    if (options.lines) given.push_back("--lines");
+    if (options.reverse) given.push_back("--reverse");
+    if (options.newest) given.push_back("--newest=" + std::to_string(*options.newest));
+    for (const std::string& serial : options.serials) given.push_back("--serial=" + serial);
+    if (options.sinceMs) given.push_back(TimeOption("--since=", *options.sinceMs));
+    if (options.untilMs) given.push_back(TimeOption("--until=", *options.untilMs));
+    return given;
+}
+
 ServiceRequest RequestOf(const CliOptions& options) {
     ServiceRequest request;
     switch (options.command) {
+        case Command::Record:
+            request.method = options.verify ? "Verify" : "Record";
+            request.options = RecordOptionsOf(options);
+            break;
         case Command::Ports:
             request.method = "Ports";
             break;
@@ -29,7 +55,7 @@ ServiceRequest RequestOf(const CliOptions& options) {
             request.method = "Clear";
             break;
     }
-    request.serials = options.serials;
+    if (options.command != Command::Record) request.serials = options.serials;
     request.ports = options.ports;
     request.all = options.all;
     // The language this run shows, whether named for it or stored.
@@ -55,6 +81,15 @@ bool GoesThroughService(const CliOptions& options) {
     // machine's.
     const char* trialPorts = std::getenv(PortFolderVariable);
     if (trialPorts != nullptr && trialPorts[0] != '\0') return false;
+    if (options.command == Command::Record) {
+        // A trial's own record, another user's own records, a collector's journal or other
+        // programs' entries are this program's to read; the service reads the machine's.
+        const char* trialRecord = std::getenv(RecordFolderVariable);
+        if (trialRecord != nullptr && trialRecord[0] != '\0') return false;
+        if (options.ownRecords || !options.journalDir.empty() || !options.trustedPrograms.empty())
+            return false;
+        return ServiceOnBus();
+    }
     const bool onPorts =
         options.command == Command::Clear || options.command == Command::Ports ||
         (options.command == Command::Scan && (options.all || !options.ports.empty()));

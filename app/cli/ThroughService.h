@@ -6,7 +6,9 @@ namespace razidoziv::cli {
 
 // Whether the command goes through razidozivd: ports, scan of named ports or of every module,
 // and clear, unless --direct or a trial's own ports (RAZIDOZIV_PORT_DIR), where the system bus
-// has the service. The window's own scan (scan alone) is always run here.
+// has the service. The window's own scan (scan alone) is always run here. record and record
+// --verify of the machine's record and journal go through it too, unless a trial's own record
+// (RAZIDOZIV_RECORD_DIR), --own-records, --journal-dir or --trusted-program.
 bool GoesThroughService(const CliOptions& options);
 
 // Runs the command through the service with the progress board on standard error, prints the

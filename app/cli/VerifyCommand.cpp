@@ -58,12 +58,7 @@ int RunRecordVerify(const CliOptions& options) {
     filter.sinceMs = options.sinceMs;
     filter.untilMs = options.untilMs;
 
-    TrustRule rule;
-    rule.programs = ToolProgramsHere();
-    rule.programs.insert(rule.programs.end(), options.trustedPrograms.begin(),
-                         options.trustedPrograms.end());
-    rule.usersOfThisMachine = options.journalDir.empty();
-    StreamedVerification streamed(rule);
+    StreamedVerification streamed(TrustRuleHere(options.trustedPrograms, options.journalDir));
 
     const std::vector<std::pair<std::string, RecordScope>> records = RecordsToRead();
     for (const auto& record : records) {

@@ -29,6 +29,7 @@ struct VerifyWords {
     const char* noLine;
     const char* notTheProgram;  // {EXPECTED}
     const char* notTheUser;     // {USER} {UID}
+    const char* notTheService;  // {SERVICE} {EXPECTED} {USER}
     const char* programUnknown;
     const char* record;
     const char* journal;
@@ -56,6 +57,9 @@ constexpr VerifyWords English = {
                       "not sent by the tool's programs (expected {EXPECTED}) (forged)"),
     QT_TRANSLATE_NOOP("VerifyReport",
                       "names the user {USER}, but journald saw user {UID} send it (forged)"),
+    QT_TRANSLATE_NOOP("VerifyReport",
+                      "not sent by the service {SERVICE}, which clears on this machine (expected "
+                      "{EXPECTED} as user {USER}) (forged)"),
     QT_TRANSLATE_NOOP(
         "VerifyReport",
         "journald did not record which program sent it (the sender had ended): not counted as "
@@ -192,6 +196,10 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
         out += Replaced(Replaced(words.notTheUser, "{USER}",
                                  Known(FieldOf(entry, ColumnSpec(ColumnUser).field))),
                         "{UID}", Known(entry.uid));
+    } else if (finding.sender.refusal == SenderVerdict::NotTheService) {
+        out += Replaced(Replaced(Replaced(words.notTheService, "{SERVICE}", ServiceProgram),
+                                 "{EXPECTED}", ExpectedPrograms(finding.sender)),
+                        "{USER}", ServiceUser);
     } else {
         out += Replaced(words.notTheProgram, "{EXPECTED}", ExpectedPrograms(finding.sender));
     }

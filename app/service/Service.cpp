@@ -10,6 +10,7 @@
 #include "Polkit.h"
 #include "ProgressLine.h"
 #include "ServiceNames.h"
+#include "Work.h"
 
 namespace razidoziv::service {
 namespace {
@@ -88,7 +89,7 @@ bool Service::handleMessage(const QDBusMessage& message, const QDBusConnection&)
     }
     ++calls_;
     // Taken as the call comes, before the caller can go.
-    call.caller = CallerText(CallerOf(bus_, message.service()));
+    call.caller = ClearCallerOf(CallerOf(bus_, message.service()));
     message.setDelayedReply(true);
     AskPolkit(bus_, message.service(), QString::fromLatin1(call.action),
               message.isInteractiveAuthorizationAllowed(),
@@ -119,7 +120,8 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
     // Parented to the service: a caller that goes away does not end the work.
     auto* work = new QProcess(this);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("RAZIDOZIV_CALLER"), QString::fromStdString(call.caller));
+    environment.insert(QLatin1String(CallerVariable), QString::fromStdString(call.caller.said));
+    environment.insert(QLatin1String(CallerUserVariable), QString::fromStdString(call.caller.user));
     work->setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("--work")};
     for (const std::string& argument : call.arguments) {

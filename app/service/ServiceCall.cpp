@@ -20,7 +20,8 @@ struct Method {
     const char* name;
     const char* signature;
 };
-constexpr std::array<Method, 3> Methods{{{"Ports", "bs"}, {"Scan", "asbs"}, {"Clear", "asass"}}};
+constexpr std::array<Method, 5> Methods{
+    {{"Ports", "bs"}, {"Scan", "asbs"}, {"Clear", "asass"}, {"Record", "ass"}, {"Verify", "ass"}}};
 
 bool ListOf(const QVariant& value, const char* what, QStringList& list, std::string& error) {
     list = value.toStringList();
@@ -50,6 +51,44 @@ std::vector<std::string> DevicesOf(const std::vector<std::string>& ports) {
         devices.push_back(cli::NamedPort(value, port) ? DeviceBehind(port.device) : value);
     }
     return devices;
+}
+
+bool IsRecordMethod(const QString& member) {
+    return member == QLatin1String("Record") || member == QLatin1String("Verify");
+}
+
+// Record and Verify: the record's own options as razidoziv-cli takes them, each value in the
+// argument of its option (--serial=MK200417). The service gives both forms, reads the records
+// of the machine only (its sandbox keeps it out of the homes) and the machine's own journal.
+bool RecordCallOf(const QString& member, const QList<QVariant>& values, ServiceCall& call,
+                  std::string& error) {
+    QStringList given;
+    if (!ListOf(values[0], "options", given, error)) return false;
+    call.action = cli::RecordAction;
+    call.claimsPorts = false;
+    call.arguments = {"record"};
+    if (member == QLatin1String("Verify")) call.arguments.push_back("--verify");
+    for (const QString& option : given) call.arguments.push_back(option.toStdString());
+    const QString language = values.last().toString();
+    if (!language.isEmpty()) call.arguments.push_back("--language=" + language.toStdString());
+    cli::CliOptions options;
+    if (!cli::ParseCliOptions(call.arguments, options, error)) return false;
+    if (options.command != cli::Command::Record) {
+        error = member.toStdString() + " takes the record's options only";
+        return false;
+    }
+    if (options.verify != (member == QLatin1String("Verify"))) {
+        error = "--verify is the method Verify";
+        return false;
+    }
+    if (options.json || options.ownRecords || !options.journalDir.empty() ||
+        !options.trustedPrograms.empty() || options.direct) {
+        error = member.toStdString() +
+                " takes neither --json (both forms are given), --own-records, --journal-dir, "
+                "--trusted-program nor --direct";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -82,6 +121,7 @@ bool ServiceCallOf(const QString& member, const QString& signature, const QList<
         error = "overlong language";
         return false;
     }
+    if (IsRecordMethod(member)) return RecordCallOf(member, values, call, error);
     QStringList ports;
     QStringList serials;
     bool all = false;

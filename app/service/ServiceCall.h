@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ClearRecord.h"
+
 namespace razidoziv::service {
 
 // A method call of the service's interface as the work it asks for.
@@ -14,7 +16,7 @@ struct ServiceCall {
     std::vector<std::string> arguments;  // the work's, as razidoziv-cli takes them
     bool claimsPorts = true;             // false: nothing is opened (every device listed)
     std::vector<std::string> devices;    // the devices worked; empty: every port
-    std::string caller;                  // who asked (CallerText), set by the service
+    ClearCaller caller;                  // who asked (ClearCallerOf), set by the service
 };
 
 // The work a call of member with these arguments (D-Bus signature signature) asks for.

@@ -1,8 +1,12 @@
 #include "Work.h"
 
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "BenchPorts.h"
 #include "BenchReports.h"
@@ -13,6 +17,7 @@
 #include "PortReaders.h"
 #include "PortSurvey.h"
 #include "ProgressLine.h"
+#include "RecordCommand.h"
 #include "Reports.h"
 #include "ScanPorts.h"
 #include "Settings.h"
@@ -70,7 +75,7 @@ void KeepFoundPlace(const PortFinding& finding) {
     if (RememberFoundPlace(finding, ScanSettings)) SaveScanSettings();
 }
 
-int RunOnPorts(const CliOptions& options, const std::string& caller) {
+int RunOnPorts(const CliOptions& options, const ClearCaller& caller) {
     std::vector<BenchPort> ports;
     std::string error;
     if (!cli::BenchPortsOf(options, ports, error)) return Usage(error);
@@ -98,9 +103,45 @@ int RunOnPorts(const CliOptions& options, const std::string& caller) {
     return cli::ExitStatusOf(report);
 }
 
+// What the command printed to standard output, run with standard output in a file of its own.
+bool Captured(const std::function<int()>& command, std::string& out, int& status) {
+    std::FILE* held = std::tmpfile();
+    if (held == nullptr) return false;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const bool moved = saved >= 0 && dup2(fileno(held), STDOUT_FILENO) >= 0;
+    if (moved) status = command();
+    std::fflush(stdout);
+    const bool back = saved >= 0 && dup2(saved, STDOUT_FILENO) >= 0;
+    if (saved >= 0) close(saved);
+    std::rewind(held);
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, held)) > 0;)
+        out.append(buffer, got);
+    std::fclose(held);
+    return moved && back;
+}
+
+// record and record --verify in both forms: the JSON document on one line (its line ends are
+// only between its values, never in a string), then the text.
+int RunRecordBoth(CliOptions options) {
+    options.json = true;
+    std::string json;
+    int status = cli::ExitNotVerified;
+    if (!Captured([&options] { return cli::RunRecord(options); }, json, status)) {
+        std::fprintf(stderr, "razidozivd: the record's report could not be held\n");
+        return status;
+    }
+    std::erase(json, '\n');
+    json += '\n';
+    std::fwrite(json.data(), 1, json.size(), stdout);
+    options.json = false;
+    return cli::RunRecord(options);
+}
+
 }  // namespace
 
-int RunWork(const std::vector<std::string>& arguments, const std::string& caller) {
+int RunWork(const std::vector<std::string>& arguments, const ClearCaller& caller) {
     CliOptions options;
     std::string error;
     if (!cli::ParseCliOptions(arguments, options, error)) return Usage(error);
@@ -113,8 +154,10 @@ int RunWork(const std::vector<std::string>& arguments, const std::string& caller
         case Command::Scan:
         case Command::Clear:
             return RunOnPorts(options, caller);
+        case Command::Record:
+            return RunRecordBoth(options);
         default:
-            return Usage("the service runs ports, scan and clear only");
+            return Usage("the service runs ports, scan, clear and record only");
     }
 }
 

@@ -24,9 +24,11 @@ int Work(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::LoadSettings();
-    const char* caller = std::getenv("RAZIDOZIV_CALLER");
-    const int status = razidoziv::service::RunWork(std::vector<std::string>(argv + 2, argv + argc),
-                                                   caller != nullptr ? caller : "");
+    const char* said = std::getenv(razidoziv::service::CallerVariable);
+    const char* user = std::getenv(razidoziv::service::CallerUserVariable);
+    const int status =
+        razidoziv::service::RunWork(std::vector<std::string>(argv + 2, argv + argc),
+                                    {user != nullptr ? user : "", said != nullptr ? said : ""});
     std::fflush(stdout);
     razidoziv::ReleaseTextTable();
     return status;

@@ -776,6 +776,10 @@
         <translation>条目写的用户是 {USER}，但 journald 记录的发送者是用户 {UID} (伪造)</translation>
     </message>
     <message>
+        <source>not sent by the service {SERVICE}, which clears on this machine (expected {EXPECTED} as user {USER}) (forged)</source>
+        <translation>不是本机负责清除的服务 {SERVICE} 发送的 (应为以用户 {USER} 运行的 {EXPECTED}) (伪造)</translation>
+    </message>
+    <message>
         <source>journald did not record which program sent it (the sender had ended): not counted as razidoziv&apos;s (forged)</source>
         <translation>journald 未记录发送此条目的程序 (发送者已结束)：不算作 razidoziv 的条目 (伪造)</translation>
     </message>

@@ -776,6 +776,10 @@
         <translation>條目寫的使用者是 {USER}，但 journald 記錄的傳送者是使用者 {UID} (偽造)</translation>
     </message>
     <message>
+        <source>not sent by the service {SERVICE}, which clears on this machine (expected {EXPECTED} as user {USER}) (forged)</source>
+        <translation>不是本機負責清除的服務 {SERVICE} 傳送的 (應為以使用者 {USER} 執行的 {EXPECTED}) (偽造)</translation>
+    </message>
+    <message>
         <source>journald did not record which program sent it (the sender had ended): not counted as razidoziv&apos;s (forged)</source>
         <translation>journald 未記錄傳送此條目的程式 (傳送者已結束)：不算作 razidoziv 的條目 (偽造)</translation>
     </message>

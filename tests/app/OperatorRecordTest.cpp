@@ -156,5 +156,41 @@ TEST_F(OperatorRecordTest, AdministratorWritesTheMachineWideRecordOnly) {
     EXPECT_TRUE(fs::is_empty(folder.own()));
 }
 
+// The service clears for its callers: the lines name the caller's user, not the user the
+// service runs as, and a clear the machine's record does not take is not made, never kept in
+// a record of the service's user's own.
+std::string RecordAClearFor(const ClearCaller& caller) {
+    ClearRecordEntry entry = ScannedModule();
+    entry.caller = caller;
+    ClearRecord record;
+    const bool started = record.Start(entry);
+    const bool finished = started && record.Finish(true);
+    return std::to_string(started) + std::to_string(finished);
+}
+
+const ClearCaller AnOperator{"ann", "uid 1001, pid 4242, /usr/bin/razidoziv-cli"};
+
+TEST_F(OperatorRecordTest, AClearForTheServicesCallerNamesTheCaller) {
+    ASSERT_EQ(chown(folder.machine().c_str(), user.uid, user.gid), 0);
+
+    EXPECT_EQ(AsOperator([] { return RecordAClearFor(AnOperator); }), "11");
+
+    EXPECT_EQ(UsersAndEvents(folder.machineFile()), "ann starting;ann cleared;");
+    const std::string record = ReadFile(folder.machineFile());
+    EXPECT_NE(record.find("requested by uid 1001, pid 4242, /usr/bin/razidoziv-cli"),
+              std::string::npos)
+        << record;
+    EXPECT_TRUE(fs::is_empty(folder.own()));
+}
+
+TEST_F(OperatorRecordTest, AClearForTheServicesCallerIsNeverKeptInARecordOfItsOwn) {
+    CloseMachineFolder();
+
+    EXPECT_EQ(AsOperator([] { return RecordAClearFor(AnOperator); }), "00");
+
+    EXPECT_FALSE(fs::exists(folder.machineFile()));
+    EXPECT_TRUE(fs::is_empty(folder.own()));
+}
+
 }  // namespace
 }  // namespace razidoziv

@@ -378,6 +378,109 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Where the service runs the clears, its entries alone count, and an operator's process is
+// refused whatever it sends: the genuine command line too, since a preloaded library makes it
+// send anything.
+struct ServiceSenderCase {
+    const char* name;
+    std::string comm;
+    std::string exe;
+    std::string uid;
+    std::string unit;
+    SenderVerdict::Refusal refusal;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const ServiceSenderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const std::vector<std::string> WithService = {"/opt/rz/bin/razidoziv-cli",
+                                              "/opt/rz/libexec/razidoziv/razidozivd"};
+constexpr char ServiceUid[] = "997";
+constexpr char OperatorUid[] = "1001";
+
+class ServiceTrustRuleTest : public ::testing::TestWithParam<ServiceSenderCase> {};
+
+TEST_P(ServiceTrustRuleTest, OnlyTheServicesEntriesCount) {
+    const ServiceSenderCase& c = GetParam();
+    // The service names its caller, an operator, as the clear's user.
+    ClearRecordEntry line = Clears()[0];
+    line.user = "op";
+    JournalClearEntry entry = EntryOf(line, 1);
+    entry.comm = c.comm;
+    entry.exe = c.exe;
+    entry.uid = c.uid;
+    entry.unit = c.unit;
+    TrustRule rule{WithService, true, ServiceSender{ServiceUid}};
+    const SenderVerdict verdict = JudgeSender(entry, rule);
+    EXPECT_EQ(verdict.refusal, c.refusal);
+    EXPECT_EQ(verdict.expected, c.expected);
+}
+
+const std::vector<std::string> TheService = {"/opt/rz/libexec/razidoziv/razidozivd"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, ServiceTrustRuleTest,
+    ::testing::Values(
+        ServiceSenderCase{"the_services_unit_and_user",
+                          "razidozivd",
+                          TheService[0],
+                          ServiceUid,
+                          "razidozivd.service",
+                          SenderVerdict::Trusted,
+                          {}},
+        // No systemd started it (a trial set-up): journald names no unit.
+        ServiceSenderCase{
+            "no_unit", "razidozivd", TheService[0], ServiceUid, "", SenderVerdict::Trusted, {}},
+        ServiceSenderCase{"replaced_while_it_ran",
+                          "razidozivd",
+                          TheService[0] + " (deleted)",
+                          ServiceUid,
+                          "razidozivd.service",
+                          SenderVerdict::Trusted,
+                          {}},
+        ServiceSenderCase{"the_services_path_but_another_user", "razidozivd", TheService[0],
+                          OperatorUid, "", SenderVerdict::NotTheService, TheService},
+        ServiceSenderCase{"the_services_user_from_another_unit", "razidozivd", TheService[0],
+                          ServiceUid, "cron.service", SenderVerdict::NotTheService, TheService},
+        ServiceSenderCase{"a_client_program_of_the_operator", "razidoziv-cli", WithService[0],
+                          OperatorUid, "session-3.scope", SenderVerdict::NotTheService, TheService},
+        ServiceSenderCase{"the_client_run_by_root", "razidoziv-cli", WithService[0], "0", "",
+                          SenderVerdict::NotTheService, TheService},
+        ServiceSenderCase{"a_copy_of_the_service_elsewhere", "razidozivd", "/home/op/razidozivd",
+                          OperatorUid, "", SenderVerdict::NotTheService, TheService},
+        ServiceSenderCase{"another_program_as_the_services_user", "logger", "/usr/bin/logger",
+                          ServiceUid, "razidozivd.service", SenderVerdict::NotTheService,
+                          TheService},
+        ServiceSenderCase{"the_service_unseen",
+                          "razidozivd",
+                          "",
+                          ServiceUid,
+                          "",
+                          SenderVerdict::ProgramUnknown,
+                          {}},
+        ServiceSenderCase{"an_operator_unseen", "razidozivd", "", OperatorUid, "",
+                          SenderVerdict::NotTheService, TheService}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a service on the machine the operators' entries are judged as before.
+TEST(TrustRule, WithoutTheServiceTheCommandLinesEntriesCount) {
+    JournalClearEntry entry = EntryOf(Clears()[0], 1);  // names the user root
+    entry.comm = "razidoziv-cli";
+    entry.exe = WithService[0];
+    entry.uid = "0";
+    EXPECT_EQ(JudgeSender(entry, {WithService, true}).refusal, SenderVerdict::Trusted);
+    EXPECT_EQ(JudgeSender(entry, {WithService, true, ServiceSender{ServiceUid}}).refusal,
+              SenderVerdict::NotTheService);
+}
+
+// A collector does not know the benches' service users: its rule has none.
+TEST(TrustRule, ACollectorsRuleHasNoService) {
+    EXPECT_FALSE(TrustRuleHere({}, "/var/log/journal/remote").service.has_value());
+    EXPECT_FALSE(TrustRuleHere({}, "/var/log/journal/remote").usersOfThisMachine);
+}
+
 // A collector's entries come from other machines: their users are not this machine's.
 TEST(TrustRule, ACollectorsEntriesAreNotHeldToThisMachinesUsers) {
     JournalClearEntry entry = EntryOf(Clears()[0], 1);

@@ -58,10 +58,20 @@ std::string ModelUser(const std::string& uid) {
 // The trust rule in its own words: the sender is razidoziv or razidoziv-cli by _COMM, at one of
 // the rule's paths of that name by _EXE (perhaps replaced since), and the user the entry names
 // is the one journald saw, where the rule holds users to this machine.
+// Where the service runs, only its entries: razidozivd by _COMM and at one of the rule's paths of
+// that name, sent as the service's user, from its unit or none; the user an entry names is its
+// caller.
 bool ModelTrusts(const JournalClearEntry& entry, const TrustRule& rule) {
-    if (entry.comm != "razidoziv" && entry.comm != "razidoziv-cli") return false;
     std::string exe = entry.exe;
     if (std::string_view(exe).ends_with(Replaced)) exe.resize(exe.size() - Replaced.size());
+    if (rule.service) {
+        const bool program = std::any_of(
+            rule.programs.begin(), rule.programs.end(),
+            [&](const std::string& path) { return path == exe && path.ends_with("/razidozivd"); });
+        return entry.comm == "razidozivd" && program && entry.uid == rule.service->uid &&
+               (entry.unit.empty() || entry.unit == "razidozivd.service");
+    }
+    if (entry.comm != "razidoziv" && entry.comm != "razidoziv-cli") return false;
     const bool program =
         std::any_of(rule.programs.begin(), rule.programs.end(), [&](const std::string& path) {
             const std::size_t slash = path.find_last_of("/\\");
@@ -101,6 +111,11 @@ Case CaseOf(std::string_view input) {
     made.rule.programs = {std::string(Installed) + "razidoziv",
                           std::string(Installed) + "razidoziv-cli"};
     if ((options & 2) != 0) made.rule.programs.push_back(bytes.Piece());
+    const bool service = (options & 0x80) != 0;
+    if (service) {
+        made.rule.service = ServiceSender{"0"};
+        made.rule.programs.push_back(std::string(Installed) + "razidozivd");
+    }
 
     // The record: a clear's starting line and its outcome, another module's, a line of the
     // first shape.
@@ -130,10 +145,12 @@ Case CaseOf(std::string_view input) {
     ParseClearRecord(text, "clears.csv", RecordScope::Machine, {}, reading);
     made.lines = std::move(reading.events);
 
-    const std::string programs[] = {made.rule.programs[0], made.rule.programs[1],
-                                    made.rule.programs[1] + std::string(Replaced),
-                                    "/usr/bin/python3", ""};
-    const std::string names[] = {"razidoziv", "razidoziv-cli", "python3", ""};
+    const std::string programs[] = {
+        made.rule.programs[0], made.rule.programs[1], made.rule.programs[1] + std::string(Replaced),
+        service ? made.rule.programs.back() : std::string("/usr/bin/python3"), ""};
+    const std::string names[] = {"razidoziv", "razidoziv-cli", service ? "razidozivd" : "python3",
+                                 ""};
+    const std::string units[] = {"", "razidozivd.service", "cron.service", "session-3.scope"};
     while (!bytes.AtEnd() && made.entries.size() < 8) {
         JournalClearEntry entry;
         const unsigned sender = bytes.Next();
@@ -144,6 +161,7 @@ Case CaseOf(std::string_view input) {
                     : uid == 1 ? "0"
                     : uid == 2 ? "65534"
                                : bytes.Piece();
+        entry.unit = units[bytes.Next() & 3];
         entry.cursor = "s=" + std::to_string(made.entries.size());
         entry.realtimeUs = made.entries.size();
         const unsigned copy = bytes.Next();

@@ -140,5 +140,68 @@ TEST(ServiceCallClaims, NamedPortsClaimTheirDevicesAndTheRestEveryPort) {
     EXPECT_STREQ(call.action, "com.telquin.razidoziv.clear");
 }
 
+// The record's calls open no port and are allowed by the record's action.
+INSTANTIATE_TEST_SUITE_P(
+    RecordCalls, ServiceCallTest,
+    ::testing::Values(
+        CallCase{"Record", "Record", "ass", {QStringList{}, QString()}, {"record"}, ""},
+        CallCase{"RecordLinesOfOneModuleInChinese",
+                 "Record",
+                 "ass",
+                 {QStringList{"--lines", "--serial=MK200417"}, QStringLiteral("chinesebig5")},
+                 {"record", "--lines", "--serial=MK200417", "--language=chinesebig5"},
+                 ""},
+        CallCase{"VerifySince",
+                 "Verify",
+                 "ass",
+                 {QStringList{"--since=2026-12-15T08:00:00Z"}, QString()},
+                 {"record", "--verify", "--since=2026-12-15T08:00:00Z"},
+                 ""},
+        CallCase{"VerifyWithNewest",
+                 "Verify",
+                 "ass",
+                 {QStringList{"--newest=3"}, QString()},
+                 {},
+                 "-n/--newest belongs to record (not --verify)"},
+        CallCase{"RecordOfAnotherCommand",
+                 "Record",
+                 "ass",
+                 {QStringList{"--all"}, QString()},
+                 {},
+                 "--all belongs to scan and ports"},
+        CallCase{"RecordVerifying",
+                 "Record",
+                 "ass",
+                 {QStringList{"--verify"}, QString()},
+                 {},
+                 "--verify is the method Verify"},
+        CallCase{"RecordOfOwnRecords",
+                 "Record",
+                 "ass",
+                 {QStringList{"--own-records"}, QString()},
+                 {},
+                 "Record takes neither --json (both forms are given), --own-records, "
+                 "--journal-dir, --trusted-program nor --direct"},
+        CallCase{"VerifyOfAnotherSignature",
+                 "Verify",
+                 "as",
+                 {QStringList{}},
+                 {},
+                 "Verify takes (ass), not (as)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ServiceCallClaims, TheRecordsCallsClaimNoPort) {
+    ServiceCall call;
+    std::string error;
+    for (const char* member : {"Record", "Verify"}) {
+        ASSERT_TRUE(
+            ServiceCallOf(QLatin1String(member), "ass", {QStringList{}, QString()}, call, error))
+            << error;
+        EXPECT_FALSE(call.claimsPorts);
+        EXPECT_STREQ(call.action, "com.telquin.razidoziv.record");
+        EXPECT_TRUE(IsServiceMethod(QLatin1String(member)));
+    }
+}
+
 }  // namespace
 }  // namespace razidoziv::service

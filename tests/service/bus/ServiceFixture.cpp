@@ -91,7 +91,12 @@ std::unique_ptr<ProgramRun> ServiceFixture::StartThrough(
     const OperatorPlace& place = PlaceOf(as);
     // The ports are the service's: the client has no folder of its own for them.
     return place.Start(place.cli(), arguments,
-                       {"HOME=" + place.home().string(), "TZ=UTC", "RAZIDOZIV_PORT_DIR="});
+                       {"HOME=" + place.home().string(), "TZ=UTC",
+                        "RAZIDOZIV_PORT_DIR=", "RAZIDOZIV_RECORD_DIR="});
+}
+
+ProgramResult ServiceFixture::RunThroughAsRoot(const std::vector<std::string>& arguments) {
+    return RunCli(arguments, {"RAZIDOZIV_PORT_DIR=", "RAZIDOZIV_RECORD_DIR="});
 }
 
 ProgramResult ServiceFixture::RunThrough(const razidoziv::test::RunAs& as,

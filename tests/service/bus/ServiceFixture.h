@@ -21,11 +21,14 @@ class ServiceFixture : public CliFixture {
     static RunAs Operator();
     static RunAs Stranger();
 
-    // razidoziv-cli as the user, through the service, to its end or started.
+    // razidoziv-cli as the user, through the service, to its end or started. The record too:
+    // the client has no record folder of its own.
     ProgramResult RunThrough(const razidoziv::test::RunAs& as,
                              const std::vector<std::string>& arguments);
     std::unique_ptr<ProgramRun> StartThrough(const razidoziv::test::RunAs& as,
                                              const std::vector<std::string>& arguments);
+    // razidoziv-cli as root through the service (polkit's administrator).
+    ProgramResult RunThroughAsRoot(const std::vector<std::string>& arguments);
     // razidoziv-cli --direct as root, opening the ports itself.
     ProgramResult RunDirect(std::vector<std::string> arguments);
     // A second module, as COMn.

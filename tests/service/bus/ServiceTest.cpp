@@ -8,11 +8,13 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QEventLoop>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "JournalEntries.h"
 #include "Service.h"
@@ -106,6 +108,86 @@ TEST_F(ServiceTest, AnOperatorWithoutTheRightIsRefusedBeforeAnyFrame) {
     EXPECT_TRUE(RecordLines().empty());
 }
 
+// The record is read through the service by whoever polkit's record action allows (an
+// administrator), with what a direct run on the same record gives, and by no one else.
+class RecordThroughServiceTest : public ServiceFixture {
+  protected:
+    void SetUp() override {
+        ServiceFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        StartModule(5, {});
+        const ProgramResult clear =
+            RunThrough(Operator(), {"clear", "--serial", "MK200417", "--port", "COM5"});
+        ASSERT_EQ(clear.exitCode, 0) << clear.err;
+        ASSERT_EQ(RecordLines().size(), 2u);
+    }
+};
+
+TEST_F(RecordThroughServiceTest, AnOperatorWithoutTheRightIsRefused) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"record"}, std::vector<std::string>{"record", "--verify"}}) {
+        const ProgramResult refused = RunThrough(Operator(), arguments);
+        EXPECT_EQ(refused.exitCode, 77) << refused.out << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err,
+                  "razidoziv-cli: not allowed by polkit's com.telquin.razidoziv.record; nothing "
+                  "was sent (razidozivd: org.freedesktop.DBus.Error.AccessDenied)\n");
+    }
+}
+
+TEST_F(RecordThroughServiceTest, TheAdministratorReadsWhatADirectRunShows) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"record"},
+                                               {"record", "--lines", "--serial", "MK200417"},
+                                               {"record", "-n", "1", "-r"},
+                                               {"record", "--serial", "MK999999"},
+                                               {"record", "--verify"}}) {
+        const ProgramResult service = RunThroughAsRoot(arguments);
+        const ProgramResult direct = RunCli(arguments);
+        EXPECT_EQ(service.exitCode, direct.exitCode) << arguments.back() << service.err;
+        EXPECT_EQ(service.out, direct.out) << arguments.back();
+        EXPECT_FALSE(service.out.empty()) << arguments.back();
+    }
+    // The JSON document is the same, on one line.
+    std::vector<std::string> json = {"record", "--json"};
+    for (int verify = 0; verify < 2; ++verify) {
+        const ProgramResult service = RunThroughAsRoot(json);
+        const ProgramResult direct = RunCli(json);
+        EXPECT_EQ(service.exitCode, direct.exitCode);
+        EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(service.out)),
+                  QJsonDocument::fromJson(QByteArray::fromStdString(direct.out)))
+            << service.out;
+        EXPECT_FALSE(QJsonDocument::fromJson(QByteArray::fromStdString(service.out)).isNull())
+            << service.out;
+        json.push_back("--verify");
+    }
+}
+
+// Record and Verify take the record's own options, and of them only those the service reads.
+TEST_F(RecordThroughServiceTest, AnOptionNotTheRecordsIsRefusedWithItsReason) {
+    struct Refused {
+        const char* method;
+        const char* option;
+        const char* why;
+    };
+    for (const Refused& refused :
+         {Refused{"Record", "--port=COM5", "--port belongs to scan and clear"},
+          Refused{"Record", "--own-records", "--own-records"},
+          Refused{"Verify", "--journal-dir=/var/log/journal/remote", "--journal-dir"},
+          Refused{"Record", "--json", "--json"},
+          Refused{"Record", "--verify", "--verify is the method Verify"}}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QLatin1String(cli::ServiceBusName), QLatin1String(cli::ServiceObjectPath),
+            QLatin1String(cli::ServiceInterface), QLatin1String(refused.method));
+        call << QStringList{QLatin1String(refused.option)} << QString();
+        const QDBusMessage reply = QDBusConnection::systemBus().call(call);
+        EXPECT_EQ(reply.errorName().toStdString(), "org.freedesktop.DBus.Error.InvalidArgs")
+            << refused.option;
+        EXPECT_NE(reply.errorMessage().toStdString().find(refused.why), std::string::npos)
+            << refused.option << ": " << reply.errorMessage().toStdString();
+    }
+}
+
 TEST_F(ServiceTest, DirectOpensThePortsInTheProgramItself) {
     StartModule(5, {});
     // The module is on the service's COM5; the operator's own COM5 is the machine's, which is
@@ -137,7 +219,11 @@ TEST_F(ServiceTest, ACallerKilledMidClearLeavesTheClearWholeInTheRecord) {
     EXPECT_EQ(lines[1]["check"], "read back");
     EXPECT_EQ(lines[0]["clear"], lines[1]["clear"]);
     const std::string caller = "requested by uid " + std::to_string(Operator().uid) + ", pid ";
-    for (auto& line : lines) EXPECT_TRUE(line["detail"].starts_with(caller)) << line["detail"];
+    for (auto& line : lines) {
+        EXPECT_TRUE(line["detail"].starts_with(caller)) << line["detail"];
+        // The caller's user, not the service's.
+        EXPECT_EQ(line["user"], "razidoziv-operator");
+    }
     EXPECT_TRUE(lines[1]["detail"].ends_with(PlaceOf(Operator()).cli().string()))
         << lines[1]["detail"];
     const std::vector<std::string> frames = StopModule();
@@ -206,10 +292,109 @@ TEST_F(ServiceTest, ItsJournalEntriesNameTheCallerAndTheRecordMatchesThem) {
         EXPECT_EQ(entry.at("RAZIDOZIV_DETAIL").find("requested by " + named), 0u);
         EXPECT_EQ(entry.at("_EXE"), std::filesystem::canonical(RAZIDOZIVD).string());
     }
-    // The service's program is the tool's where it is installed; here it is named.
+    // The service's program is the tool's where it is installed; here it is named. The
+    // entries name the operator, whom journald did not see send them: the service names its
+    // caller.
     const ProgramResult verify =
         RunCli({"record", "--verify", "--json", "--trusted-program", RAZIDOZIVD});
     EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
+// Where the service runs, a clear an operator's own process made and sent to the journal is
+// not the service's: the genuine command line run directly is refused as any other sender.
+TEST_F(ServiceTest, AJournalsEntriesFromADirectClearAreNotTheServices) {
+    if (PrivateJournalProcess() == 0) {
+        GTEST_SKIP() << "runs beside a private journal too (in-private-journal)";
+    }
+    // A module of its own, whose entries the other tests' leave apart.
+    StartModule(5, {"--serial", "MK300001"});
+    const ProgramResult clear = RunDirect({"clear", "--serial", "MK300001", "--port", "COM5"});
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    ASSERT_EQ(JournalEntries({"RAZIDOZIV_SERIAL=MK300001"}, 2, Generous).size(), 2u);
+    const ProgramResult verify =
+        RunCli({"record", "--verify", "--serial", "MK300001", "--trusted-program", RAZIDOZIVD});
+    EXPECT_EQ(verify.exitCode, 4) << verify.out << verify.err;
+    // Each refusal names the service it expected, its program among the paths and its user.
+    std::size_t forged = 0;
+    std::istringstream lines(verify.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("journal: forged: ")) continue;
+        ++forged;
+        EXPECT_NE(line.find(": not sent by the service razidozivd, which clears on this machine "
+                            "(expected "),
+                  std::string::npos)
+            << line;
+        EXPECT_NE(line.find(std::string(RAZIDOZIVD) + " as user razidozivd) (forged)"),
+                  std::string::npos)
+            << line;
+    }
+    EXPECT_EQ(forged, 2u) << verify.out;
+    const ProgramResult json = RunCli(
+        {"record", "--verify", "--serial", "MK300001", "--json", "--trusted-program", RAZIDOZIVD});
+    EXPECT_NE(json.out.find("\"why\":\"not_the_service\""), std::string::npos) << json.out;
+}
+
+// The genuine client with a library of the operator's preloaded sends the journal what it
+// likes; it stays the operator's entry, which the service's record and what verify trusts
+// know nothing of.
+TEST_F(ServiceTest, APreloadedClientChangesNothingTheJournalWitnesses) {
+    if (PrivateJournalProcess() == 0) {
+        GTEST_SKIP() << "runs beside a private journal too (in-private-journal)";
+    }
+    constexpr char Serial[] = "MK300002";
+    StartModule(5, {"--serial", Serial});
+    const OperatorPlace& place = PlaceOf(Operator());
+    // The library where the operator can read it, as any file of theirs.
+    const std::filesystem::path library = place.home() / "libforged.so";
+    std::filesystem::copy_file(FORGED_ENTRY, library,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(library, std::filesystem::perms(0755));
+    std::vector<std::string> extra = {"HOME=" + place.home().string(),
+                                      "TZ=UTC",
+                                      "RAZIDOZIV_PORT_DIR=",
+                                      "RAZIDOZIV_RECORD_DIR=",
+                                      "LD_PRELOAD=" + library.string(),
+                                      std::string("RAZIDOZIV_FORGE_SERIAL=") + Serial,
+                                      "RAZIDOZIV_FORGE_RECORD=" + record_.machineFile().string()};
+    // A sanitized build's runtime then comes after the library, which it allows.
+    for (const std::string& entry : place.Environment()) {
+        if (entry.starts_with("ASAN_OPTIONS="))
+            extra.push_back(entry + ":verify_asan_link_order=0");
+    }
+    const ProgramResult clear =
+        place.Run(place.cli(), {"clear", "--serial", Serial, "--port", "COM5"}, extra, Generous);
+    ASSERT_EQ(clear.exitCode, 0) << clear.err;
+    // The service's two entries and the forged one.
+    const std::vector<JournalEntry> entries =
+        JournalEntries({std::string("RAZIDOZIV_SERIAL=") + Serial}, 3, Generous);
+    ASSERT_EQ(entries.size(), 3u);
+    std::size_t forged = 0;
+    for (const JournalEntry& entry : entries) {
+        if (entry.at("_COMM") != "razidoziv-cli") continue;
+        ++forged;
+        EXPECT_EQ(entry.at("_UID"), std::to_string(Operator().uid));
+    }
+    EXPECT_EQ(forged, 1u);
+    // The record holds the service's two lines only.
+    const std::vector<std::map<std::string, std::string>> lines = RecordLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].at("event"), "starting");
+    EXPECT_EQ(lines[1].at("event"), "cleared");
+    // Verify matches the service's lines and entries, and names the operator's entry forged.
+    const ProgramResult verify = RunCli(
+        {"record", "--verify", "--serial", Serial, "--json", "--trusted-program", RAZIDOZIVD});
+    EXPECT_EQ(verify.exitCode, 4) << verify.out << verify.err;
+    const QJsonObject report =
+        QJsonDocument::fromJson(QByteArray::fromStdString(verify.out)).object();
+    EXPECT_EQ(report.value(QStringLiteral("matched")).toInt(), 2) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("forged")).toInt(), 1) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("added")).toInt(), 0) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("changed")).toInt(), 0) << verify.out;
+    EXPECT_EQ(report.value(QStringLiteral("removed")).toInt(), 0) << verify.out;
+    const QJsonArray findings = report.value(QStringLiteral("findings")).toArray();
+    ASSERT_EQ(findings.size(), 1);
+    EXPECT_EQ(findings[0].toObject().value(QStringLiteral("why")).toString().toStdString(),
+              "not_the_service");
 }
 
 TEST_F(ServiceTest, IntrospectionIsTheInstalledInterface) {
