@@ -49,12 +49,14 @@ void Print(const std::string& text) {
 
 }  // namespace
 
-bool GoesThroughService(const CliOptions& options) {
-    if (options.direct) return false;
-    // A trial's own ports (the demo's, the tests') are its caller's; the service has the
-    // machine's.
+bool ServiceTakesThePorts(bool direct) {
+    if (direct) return false;
     const char* trialPorts = std::getenv(PortFolderVariable);
-    if (trialPorts != nullptr && trialPorts[0] != '\0') return false;
+    return trialPorts == nullptr || trialPorts[0] == '\0';
+}
+
+bool GoesThroughService(const CliOptions& options) {
+    if (!ServiceTakesThePorts(options.direct)) return false;
     const bool onPorts =
         options.command == Command::Clear || options.command == Command::Ports ||
         (options.command == Command::Scan && (options.all || !options.ports.empty()));

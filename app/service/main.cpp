@@ -15,6 +15,7 @@
 #include "ServiceNames.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "WindowWork.h"
 #include "Work.h"
 
 namespace {
@@ -25,8 +26,11 @@ int Work(int argc, char** argv) {
     razidoziv::ClosePortOnEndingSignals();
     razidoziv::LoadSettings();
     const char* caller = std::getenv("RAZIDOZIV_CALLER");
-    const int status = razidoziv::service::RunWork(std::vector<std::string>(argv + 2, argv + argc),
-                                                   caller != nullptr ? caller : "");
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const int status =
+        razidoziv::service::IsWindowWork(arguments)
+            ? razidoziv::service::RunWindowWork(arguments)
+            : razidoziv::service::RunWork(arguments, caller != nullptr ? caller : "");
     std::fflush(stdout);
     razidoziv::ReleaseTextTable();
     return status;
