@@ -19,13 +19,6 @@ constexpr char Mark[] = "razidozivd-view ";
 constexpr int LastPanel = static_cast<int>(Panel::Customer);
 constexpr int LastColour = static_cast<int>(IndicatorColour::Yellow);
 
-void Say(const QJsonArray& call) {
-    const std::string line =
-        Mark + QJsonDocument(call).toJson(QJsonDocument::Compact).toStdString() + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
-
 // The module's bytes and the language's own encodings are not UTF-8: on the line as hex.
 QString HexOf(const std::string& bytes) {
     return QString::fromLatin1(QByteArray::fromStdString(bytes).toHex());
@@ -64,7 +57,43 @@ bool FieldsOf(const QString& name, const QJsonArray& call) {
     return false;
 }
 
+// The D-Bus signature of the values as they arrive (a message made here has none of its own
+// until it is sent).
+QString TypesOf(const QList<QVariant>& values) {
+    QString types;
+    for (const QVariant& value : values) {
+        switch (value.metaType().id()) {
+            case QMetaType::Int:
+                types += QLatin1String("i");
+                break;
+            case QMetaType::Bool:
+                types += QLatin1String("b");
+                break;
+            case QMetaType::QString:
+                types += QLatin1String("s");
+                break;
+            case QMetaType::QByteArray:
+                types += QLatin1String("ay");
+                break;
+            default:
+                types += QLatin1String("?");
+                break;
+        }
+    }
+    return types;
+}
+
 }  // namespace
+
+// A line the pipe does not take is a step the window does not see; the procedure goes on, and
+// its answer still tells what it found.
+void ViewToLines::Say(const QJsonArray& call) {
+    const std::string line =
+        Mark + QJsonDocument(call).toJson(QJsonDocument::Compact).toStdString() + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
+        std::clearerr(out_);
+    }
+}
 
 void ViewToLines::SetCaption(Panel panel, const std::string& text) {
     Say({QLatin1String(CaptionSignal), static_cast<int>(panel), HexOf(text)});
@@ -125,7 +154,7 @@ std::optional<QDBusMessage> ViewSignalOf(const std::string& line, const QString&
 bool ReplayViewSignal(const QDBusMessage& signal, ModuleView& view) {
     const QString name = signal.member();
     const QList<QVariant> values = signal.arguments();
-    const QString signature = signal.signature();
+    const QString signature = TypesOf(values);
     if (name == QLatin1String(CaptionSignal) && signature == QLatin1String("iay")) {
         const int panel = values[0].toInt();
         if (panel < 0 || panel > LastPanel) return false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDBusMessage>
+#include <QJsonArray>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,11 @@ inline constexpr char HourglassSignal[] = "Hourglass";          // (b on)
 inline constexpr char ToneSignal[] = "Tone";                    // (i frequency_hz, i duration_ms)
 inline constexpr char MsgHintSignal[] = "MsgHint";              // (s text)
 
-// A ModuleView whose every call is one line on standard error, flushed at once.
-// ProcessPendingEvents is the work's own: the window runs its events while it waits.
+// A ModuleView whose every call is one line on out (the work's standard error), flushed at
+// once. ProcessPendingEvents is the work's own: the window runs its events while it waits.
 class ViewToLines final : public ModuleView {
   public:
+    explicit ViewToLines(std::FILE* out = stderr) : out_(out) {}
     void SetCaption(Panel panel, const std::string& text) override;
     void SetIndicator(IndicatorColour colour) override;
     void SetBusy(bool on) override;
@@ -34,6 +37,11 @@ class ViewToLines final : public ModuleView {
     void ProcessPendingEvents() override;
     void Tone(int frequencyHz, int durationMs) override;
     void SetMsgHint(const std::string& text) override;
+
+  private:
+    void Say(const QJsonArray& call);
+
+    std::FILE* out_;
 };
 
 // The signal a line of ViewToLines stands for, addressed to caller alone; nothing for any
