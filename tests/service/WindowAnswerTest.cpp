@@ -13,7 +13,10 @@ ModuleScan Found() {
     f.port = {5, "/dev/ttyUSB0"};
     f.lineSettings = "57600,e,8,1";
     f.lineIndex = 9;
-    f.serial = std::string("MK2\0\xff" "0417", 9);
+    f.serial = std::string(
+        "MK2\0\xff"
+        "0417",
+        9);
     f.infoRead = true;
     f.version = "03.20-01";
     f.customer = std::string("\xc4\xa3\xba\xfe", 4);
@@ -73,18 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
     Documents, BadScanAnswerTest,
     ::testing::Values(
         BadScan{"Empty", ""}, BadScan{"NotAnObject", "[1]"},
-        BadScan{"SerialNotHex",
-                R"({"found":true,"ready":true,"info_read":true,"port":5,"device":"d",)"
-                R"("line_setting":"x","line_index":1,"serial":"4g","version":null,"customer":null})"},
-        BadScan{"PortNotANumber",
-                R"({"found":true,"ready":true,"info_read":true,"port":"5","device":"d",)"
-                R"("line_setting":"x","line_index":1,"serial":"41","version":null,"customer":null})"},
-        BadScan{"NoReady",
-                R"({"found":true,"info_read":true,"port":5,"device":"d",)"
-                R"("line_setting":"x","line_index":1,"serial":"41","version":null,"customer":null})"},
-        BadScan{"FractionalLineIndex",
-                R"({"found":true,"ready":true,"info_read":true,"port":5,"device":"d",)"
-                R"("line_setting":"x","line_index":1.5,"serial":"41","version":null,"customer":null})"}),
+        BadScan{
+            "SerialNotHex",
+            R"({"found":true,"ready":true,"info_read":true,"port":5,"device":"d",)"
+            R"("line_setting":"x","line_index":1,"serial":"4g","version":null,"customer":null})"},
+        BadScan{
+            "PortNotANumber",
+            R"({"found":true,"ready":true,"info_read":true,"port":"5","device":"d",)"
+            R"("line_setting":"x","line_index":1,"serial":"41","version":null,"customer":null})"},
+        BadScan{
+            "NoReady",
+            R"({"found":true,"info_read":true,"port":5,"device":"d",)"
+            R"("line_setting":"x","line_index":1,"serial":"41","version":null,"customer":null})"},
+        BadScan{
+            "FractionalLineIndex",
+            R"({"found":true,"ready":true,"info_read":true,"port":5,"device":"d",)"
+            R"("line_setting":"x","line_index":1.5,"serial":"41","version":null,"customer":null})"}),
     [](const ::testing::TestParamInfo<BadScan>& info) { return std::string(info.param.name); });
 
 class ClearAnswerTest : public ::testing::TestWithParam<WindowClearOutcome> {};

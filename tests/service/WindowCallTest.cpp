@@ -31,8 +31,8 @@ TEST_P(WindowCallTest, ReadsAsTheWorkOrIsRefused) {
     const WindowCallCase& c = GetParam();
     ServiceCall call;
     std::string error;
-    const bool taken = WindowCallOf(QString::fromLatin1(c.member),
-                                    QString::fromLatin1(c.signature), c.values, call, error);
+    const bool taken = WindowCallOf(QString::fromLatin1(c.member), QString::fromLatin1(c.signature),
+                                    c.values, call, error);
     EXPECT_EQ(taken, !c.arguments.empty());
     EXPECT_EQ(error, c.error);
     if (taken) EXPECT_EQ(call.arguments, c.arguments);
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "isayayays",
                        {5, QStringLiteral("19200,e,8,1"), Serial, QByteArray("03.20-01"),
                         QByteArray("\x00\xff", 2), QStringLiteral("English")},
-                       {"window-clear", "5", "19200,e,8,1", "4d4b323030343137",
-                        "30332e32302d3031", "00ff", "English"},
+                       {"window-clear", "5", "19200,e,8,1", "4d4b323030343137", "30332e32302d3031",
+                        "00ff", "English"},
                        ""},
         WindowCallCase{"ClearWithoutASerialNumber",
                        "WindowClear",
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCallCase{"ClearOfAnOverlongRegister",
                        "WindowClear",
                        "isayayays",
-                       {5, QStringLiteral("19200,e,8,1"), Serial, QByteArray(),
-                        QByteArray(65, '*'), QStringLiteral("English")},
+                       {5, QStringLiteral("19200,e,8,1"), Serial, QByteArray(), QByteArray(65, '*'),
+                        QStringLiteral("English")},
                        {},
                        "an overlong customer register"}),
     [](const ::testing::TestParamInfo<WindowCallCase>& info) {
@@ -122,8 +122,8 @@ TEST(WindowCallsTest, TheScanClaimsEveryPortAndTheClearItsOwn) {
     EXPECT_TRUE(call.claimsPorts);
     EXPECT_EQ(call.devices, std::vector<std::string>{});  // every port
     ASSERT_TRUE(WindowCallOf("WindowClear", "isayayays",
-                             {5, "19200,e,8,1", Serial, QByteArray(), QByteArray(), "English"}, call,
-                             error));
+                             {5, "19200,e,8,1", Serial, QByteArray(), QByteArray(), "English"},
+                             call, error));
     EXPECT_STREQ(call.action, cli::ClearAction);
     EXPECT_TRUE(call.claimsPorts);
     EXPECT_EQ(call.devices, std::vector<std::string>{ports.PortPath(5)});

@@ -90,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, ViewCallTest,
     ::testing::Values(
         // GB2312 bytes and a zero byte: the panel gets the very bytes.
-        CallCase{"CaptionOfChineseBytes",
-                 [](ModuleView& v) { v.SetCaption(Panel::Customer, std::string("\xc4\xa3\0*", 4)); },
-                 CaptionSignal, "iay"},
+        CallCase{
+            "CaptionOfChineseBytes",
+            [](ModuleView& v) { v.SetCaption(Panel::Customer, std::string("\xc4\xa3\0*", 4)); },
+            CaptionSignal, "iay"},
         CallCase{"CaptionOfTheMessage",
                  [](ModuleView& v) { v.SetCaption(Panel::Msg, "Module Not Find"); }, CaptionSignal,
                  "iay"},
@@ -102,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
                  IndicatorSignal, "i"},
         CallCase{"Busy", [](ModuleView& v) { v.SetBusy(true); }, BusySignal, "b"},
         CallCase{"NotBusy", [](ModuleView& v) { v.SetBusy(false); }, BusySignal, "b"},
-        CallCase{"Disabled", [](ModuleView& v) { v.SetWindowEnabled(false); },
-                 WindowEnabledSignal, "b"},
+        CallCase{"Disabled", [](ModuleView& v) { v.SetWindowEnabled(false); }, WindowEnabledSignal,
+                 "b"},
         CallCase{"Hourglass", [](ModuleView& v) { v.SetHourglass(true); }, HourglassSignal, "b"},
         CallCase{"Tone", [](ModuleView& v) { v.Tone(300, 300); }, ToneSignal, "ii"},
         CallCase{"HintInUtf8", [](ModuleView& v) { v.SetMsgHint("COM5: 端口被占用\nline"); },
@@ -163,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ViewCallsTest, ASignalThatIsNotACallIsNotPlayed) {
     test::ViewRecorder window;
-    QDBusMessage other = QDBusMessage::createSignal("/com/telquin/RaziDoziv1",
-                                                    "com.telquin.RaziDoziv1", "Trying");
+    QDBusMessage other =
+        QDBusMessage::createSignal("/com/telquin/RaziDoziv1", "com.telquin.RaziDoziv1", "Trying");
     other << 5 << QStringLiteral("/dev/ttyUSB0") << QStringLiteral("9600,e,8,1") << 1;
     EXPECT_FALSE(ReplayViewSignal(other, window));
     QDBusMessage wrongTypes = QDBusMessage::createSignal("/com/telquin/RaziDoziv1",

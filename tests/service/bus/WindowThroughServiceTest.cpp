@@ -164,8 +164,7 @@ using WindowServiceTest = WindowClientFixture;
 
 TEST_F(WindowServiceTest, ARefusedOperatorSeesTheWindowsErrorAndKeepsItsWindow) {
     StartModule(5, {});
-    const ProgramResult result =
-        StartWindowThrough(Stranger(), {"scan", "clear"})->Wait(Generous);
+    const ProgramResult result = StartWindowThrough(Stranger(), {"scan", "clear"})->Wait(Generous);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(StopModule(), std::vector<std::string>{});
     EXPECT_NE(result.out.find("hint " + HexOf("razidozivd: not allowed by polkit's "
@@ -185,14 +184,16 @@ TEST_F(WindowServiceTest, WithoutTheClearRightNoFrameGoesOut) {
     const OperatorPlace& place = PlaceOf(Stranger());
     const ProgramResult result =
         place
-            .Start("/usr/bin/busctl",
-                   {"--system", "call", "com.telquin.RaziDoziv1", "/com/telquin/RaziDoziv1",
-                    "com.telquin.RaziDoziv1", "WindowClear", "isayayays", "5", "19200,e,8,1",
-                    "8", "77", "75", "50", "48", "48", "52", "49", "55", "0", "0", "English"},
+            .Start(DBUS_SEND,
+                   {"--system", "--print-reply", "--dest=com.telquin.RaziDoziv1",
+                    "/com/telquin/RaziDoziv1", "com.telquin.RaziDoziv1.WindowClear", "int32:5",
+                    "string:19200,e,8,1", "array:byte:77,75,50,48,48,52,49,55", "array:byte:48",
+                    "array:byte:42", "string:English"},
                    {"HOME=" + place.home().string()})
             ->Wait(Generous);
     EXPECT_NE(result.exitCode, 0);
-    EXPECT_NE(result.err.find("not allowed by polkit's com.telquin.razidoziv.clear"),
+    EXPECT_NE(result.err.find("org.freedesktop.DBus.Error.AccessDenied: not allowed by polkit's "
+                              "com.telquin.razidoziv.clear"),
               std::string::npos)
         << result.err;
     EXPECT_EQ(StopModule(), std::vector<std::string>{});
@@ -207,9 +208,16 @@ TEST_F(WindowServiceTest, AServiceThatGoesAwayEndsTheWindowsWait) {
     const ProgramResult result = window->Wait(Generous);
     EXPECT_TRUE(result.exited) << "still waiting: " << result.out;
     StopModule();
-    EXPECT_NE(result.out.find("hint " + HexOf("razidozivd: razidozivd left the bus")),
-              std::string::npos)
-        << result.out;
+    // Why, from the bus (the service went without answering) or from the window's own watch
+    // on the service's name, whichever came first.
+    std::string hint;
+    for (const std::string& line : LinesOf(result.out)) {
+        if (line.starts_with("hint "))
+            hint = QByteArray::fromHex(line.substr(5).c_str()).toStdString();
+    }
+    EXPECT_TRUE(hint.find("org.freedesktop.DBus.Error.NoReply") != std::string::npos ||
+                hint.find("razidozivd left the bus") != std::string::npos)
+        << hint;
     EXPECT_EQ(Last(result.out, "message"), "Module Not Find");
     EXPECT_EQ(Last(result.out, "usable"), "1");
 }
