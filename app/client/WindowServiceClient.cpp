@@ -17,7 +17,6 @@
 namespace razidoziv::client {
 namespace {
 
-constexpr char GoneError[] = "com.telquin.RaziDoziv1.Error.Gone";
 constexpr char LateError[] = "org.freedesktop.DBus.Error.NoReply";
 
 // The service's view signals to this window, played on its view.
@@ -55,7 +54,6 @@ WindowServiceAnswer Call(const QDBusMessage& call, ModuleView& view, int withinM
     QDBusConnection bus = QDBusConnection::systemBus();
     WindowServiceAnswer answer;
     if (!bus.isConnected()) {
-        answer.errorName = GoneError;
         answer.errorMessage = "no system bus";
         return answer;
     }
@@ -67,7 +65,6 @@ WindowServiceAnswer Call(const QDBusMessage& call, ModuleView& view, int withinM
                                HourglassSignal, ToneSignal, MsgHintSignal}) {
         if (!bus.connect(name, path, interface, QLatin1String(signal), &receiver,
                          SLOT(Heard(QDBusMessage)))) {
-            answer.errorName = GoneError;
             answer.errorMessage = "razidozivd's signals cannot be heard";
             return answer;
         }
@@ -84,7 +81,6 @@ WindowServiceAnswer Call(const QDBusMessage& call, ModuleView& view, int withinM
     QObject::connect(&pending, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
     if (!pending.isFinished()) loop.exec();
     if (!pending.isFinished() && gone) {
-        answer.errorName = GoneError;
         answer.errorMessage = "razidozivd left the bus before it answered";
         return answer;
     }

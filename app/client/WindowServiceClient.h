@@ -16,7 +16,7 @@ bool WindowGoesThroughService(bool direct);
 struct WindowServiceAnswer {
     bool answered = false;  // false: errorName and errorMessage say why (refused, gone, late)
     std::string json;       // WindowAnswer.h's document
-    std::string errorName;
+    std::string errorName;  // the D-Bus error's; empty where no message said why
     std::string errorMessage;
 };
 

@@ -14,7 +14,9 @@ namespace {
 constexpr int AnswerWithinMs = 3 * 60 * 1000;
 
 std::string WhyNot(const client::WindowServiceAnswer& answer) {
-    return "razidozivd: " + answer.errorMessage + " (" + answer.errorName + ")";
+    std::string why = "razidozivd: " + answer.errorMessage;
+    if (!answer.errorName.empty()) why += " (" + answer.errorName + ")";
+    return why;
 }
 
 // The window's own ending for whatever the procedure in the service could not finish: the

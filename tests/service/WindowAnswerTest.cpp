@@ -104,11 +104,18 @@ TEST_P(ClearAnswerTest, ComesBackAsItEnded) {
     EXPECT_EQ(read, GetParam());
 }
 
+std::string OutcomeName(const ::testing::TestParamInfo<WindowClearOutcome>& info) {
+    static const char* const names[] = {"NoModule", "NotStarted", "Cleared", "Failed",
+                                        "OutcomeNotRecorded"};
+    return names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Outcomes, ClearAnswerTest,
                          ::testing::Values(WindowClearOutcome::NoModule,
                                            WindowClearOutcome::NotStarted,
                                            WindowClearOutcome::Cleared, WindowClearOutcome::Failed,
-                                           WindowClearOutcome::OutcomeNotRecorded));
+                                           WindowClearOutcome::OutcomeNotRecorded),
+                         OutcomeName);
 
 TEST(WindowAnswerTest, AClearOutcomeNotKnownIsRefused) {
     WindowClearOutcome read = WindowClearOutcome::NotStarted;
