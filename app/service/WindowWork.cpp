@@ -60,7 +60,7 @@ int RunScan(const std::vector<std::string>& a) {
     return cli::ExitDone;
 }
 
-int RunClear(const std::vector<std::string>& a) {
+int RunClear(const std::vector<std::string>& a, const std::string& caller) {
     int port = 0;
     if (a.size() != 7 || !NumberOf(a[1], port) || port < 1) {
         return Usage("window-clear PORT LINE SERIAL VERSION CUSTOMER LANGUAGE");
@@ -79,6 +79,7 @@ int RunClear(const std::vector<std::string>& a) {
     request.module.ready = true;
     request.language = LanguageIndexOf(a[6]);
     request.face = ProgramFace::Window;
+    request.caller = caller;
     client::ViewToLines view;
     Answer(client::ClearOutcomeJson(ClearCustomerRegister(view, request)));
     return cli::ExitDone;
@@ -91,8 +92,9 @@ bool IsWindowWork(const std::vector<std::string>& arguments) {
            (arguments[0] == WindowScanWork || arguments[0] == WindowClearWork);
 }
 
-int RunWindowWork(const std::vector<std::string>& arguments) {
-    const int status = arguments[0] == WindowScanWork ? RunScan(arguments) : RunClear(arguments);
+int RunWindowWork(const std::vector<std::string>& arguments, const std::string& caller) {
+    const int status =
+        arguments[0] == WindowScanWork ? RunScan(arguments) : RunClear(arguments, caller);
     // The text after the document's line: the window's answer has none.
     std::fflush(stdout);
     return status;

@@ -16,7 +16,7 @@ bool IsWindowWork(const std::vector<std::string>& arguments);
 // for the service to pass on (ViewToLines); prints the answer's document (WindowAnswer.h) on
 // the first line of standard output and an empty text after it, and returns 0, or
 // cli::ExitUsage with the reason printed for arguments it does not take. The found place is
-// the caller's to store, not the service's.
-int RunWindowWork(const std::vector<std::string>& arguments);
+// the caller's to store, not the service's. caller names who asked, for the record.
+int RunWindowWork(const std::vector<std::string>& arguments, const std::string& caller);
 
 }  // namespace razidoziv::service

@@ -27,10 +27,10 @@ int Work(int argc, char** argv) {
     razidoziv::LoadSettings();
     const char* caller = std::getenv("RAZIDOZIV_CALLER");
     const std::vector<std::string> arguments(argv + 2, argv + argc);
-    const int status =
-        razidoziv::service::IsWindowWork(arguments)
-            ? razidoziv::service::RunWindowWork(arguments)
-            : razidoziv::service::RunWork(arguments, caller != nullptr ? caller : "");
+    const std::string asking = caller != nullptr ? caller : "";
+    const int status = razidoziv::service::IsWindowWork(arguments)
+                           ? razidoziv::service::RunWindowWork(arguments, asking)
+                           : razidoziv::service::RunWork(arguments, asking);
     std::fflush(stdout);
     razidoziv::ReleaseTextTable();
     return status;

@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -161,6 +164,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 using WindowServiceTest = WindowClientFixture;
+
+TEST_F(WindowServiceTest, TheWindowsClearThroughTheServiceNamesItsCaller) {
+    StartModule(5, {});
+    const ProgramResult result = StartWindowThrough(Operator(), {"scan", "clear"})->Wait(Generous);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(Last(result.out, "message"), "Clear Customer Register Ok");
+    const std::vector<std::map<std::string, std::string>> lines = RecordLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string caller = "requested by uid " + std::to_string(Operator().uid) + ", pid ";
+    for (const auto& line : lines) {
+        EXPECT_TRUE(line.at("detail").starts_with(caller)) << line.at("detail");
+        EXPECT_EQ(line.at("serial number"), "MK200417");
+    }
+    EXPECT_EQ(lines[1].at("event"), "cleared");
+    const std::vector<std::string> frames = StopModule();
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), "F06"), 1);
+}
 
 TEST_F(WindowServiceTest, ARefusedOperatorSeesTheWindowsErrorAndKeepsItsWindow) {
     StartModule(5, {});
