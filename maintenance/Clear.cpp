@@ -38,6 +38,7 @@ ClearRecordEntry EntryOf(const ClearRequest& request) {
     entry.customer = ScannedCustomer(request.module);
     entry.face = request.face;
     entry.language = request.language;
+    entry.caller = request.caller;
     return entry;
 }
 

@@ -14,6 +14,7 @@ struct ClearRequest {
     int language = LanguageEnglish;  // of the panels, the hint and the record's line
     ProgramFace face = ProgramFace::Window;  // which program clears, as the record names it
     SerialPort* port = nullptr;              // the port to clear on; nullptr: one of its own
+    ClearCaller caller;  // who asked the service that clears (ClearRecordEntry::caller)
 };
 
 // How one clear ended.

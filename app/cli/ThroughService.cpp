@@ -75,12 +75,16 @@ void Print(const std::string& text) {
 
 }  // namespace
 
-bool GoesThroughService(const CliOptions& options) {
-    if (options.direct) return false;
+bool ServiceTakesThePorts(bool direct) {
+    if (direct) return false;
     // A trial's own ports (the demo's, the tests') are its caller's; the service has the
     // machine's.
     const char* trialPorts = std::getenv(PortFolderVariable);
-    if (trialPorts != nullptr && trialPorts[0] != '\0') return false;
+    return trialPorts == nullptr || trialPorts[0] == '\0';
+}
+
+bool GoesThroughService(const CliOptions& options) {
+    if (!ServiceTakesThePorts(options.direct)) return false;
     if (options.command == Command::Record) {
         // A trial's own record, another user's own records, a collector's journal or other
         // programs' entries are this program's to read; the service reads the machine's.

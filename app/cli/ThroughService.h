@@ -11,6 +11,11 @@ namespace razidoziv::cli {
 // (RAZIDOZIV_RECORD_DIR), --own-records, --journal-dir or --trusted-program.
 bool GoesThroughService(const CliOptions& options);
 
+// Whether a program may leave the ports to razidozivd at all: not with --direct (direct), nor
+// with a trial's own ports (RAZIDOZIV_PORT_DIR: the demo's, the tests'), which are its
+// caller's while the service has the machine's.
+bool ServiceTakesThePorts(bool direct);
+
 // Runs the command through the service with the progress board on standard error, prints the
 // report the service gives in the form asked for, and returns its exit status; a call the
 // service refuses is said on standard error, with a status of its own (ExitStatus.h).

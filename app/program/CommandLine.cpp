@@ -14,6 +14,8 @@ Everything else happens in the window.
 
   -h, --help   show this text and exit
   --version    show the program's version and exit
+  --direct     open the serial ports in the program itself, even where the service
+               razidozivd owns them (for a member of dialout)
 
 Qt's own options, such as -platform xcb or -style fusion, are passed on to Qt.
 RAZIDOZIV_PORT_DIR=DIR makes COMn the path DIR/COMn instead of a serial device.
@@ -39,6 +41,13 @@ std::optional<int> AnswerCommandLine(int argc, const char* const* argv) {
         }
     }
     return std::nullopt;
+}
+
+bool DirectAsked(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--direct") == 0) return true;
+    }
+    return false;
 }
 
 }  // namespace razidoziv

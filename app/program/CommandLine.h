@@ -9,4 +9,8 @@ namespace razidoziv {
 // nothing when the window is to open; every other argument is left to Qt.
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv);
 
+// Whether --direct was given: the window opens the ports itself, as the command line's
+// --direct does.
+bool DirectAsked(int argc, const char* const* argv);
+
 }  // namespace razidoziv

@@ -16,8 +16,9 @@ namespace {
 // Qt would add that to every window caption.
 const char ApplicationTitle[] = "TELQUIN MARLOK-F Module Clear";
 
-int RunWindow() {
+int RunWindow(bool direct) {
     razidoziv::TfrmModule window;
+    window.SetDirect(direct);
     // The program's icon is the window's: read once, for both.
     razidoziv::TApplication::setWindowIcon(window.windowIcon());
     window.show();
@@ -28,6 +29,7 @@ int RunWindow() {
 
 int main(int argc, char** argv) {
     if (const auto code = razidoziv::AnswerCommandLine(argc, argv)) return *code;
+    const bool direct = razidoziv::DirectAsked(argc, argv);
     razidoziv::BuildTextTable();
     razidoziv::PrepareWindowSystem();
     std::optional<razidoziv::WindowSystemGuard> guard(std::in_place);
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     razidoziv::TApplication::setDesktopFileName(QStringLiteral("razidoziv"));
     int exitCode = 0;
     try {
-        RunWindow();
+        RunWindow(direct);
     } catch (const std::exception& error) {
         razidoziv::TApplication::ShowException(QString::fromLocal8Bit(error.what()));
         exitCode = 1;

@@ -10,6 +10,8 @@
 #include "Polkit.h"
 #include "ProgressLine.h"
 #include "ServiceNames.h"
+#include "WindowCall.h"
+#include "WindowViewCalls.h"
 #include "Work.h"
 
 namespace razidoziv::service {
@@ -74,10 +76,15 @@ bool Service::handleMessage(const QDBusMessage& message, const QDBusConnection&)
         message.interface() != QLatin1String(cli::ServiceInterface)) {
         return false;
     }
-    if (!IsServiceMethod(message.member())) return false;
+    const bool window = IsWindowMethod(message.member());
+    if (!window && !IsServiceMethod(message.member())) return false;
     ServiceCall call;
     std::string error;
-    if (!ServiceCallOf(message.member(), message.signature(), message.arguments(), call, error)) {
+    const bool read = window ? WindowCallOf(message.member(), message.signature(),
+                                            message.arguments(), call, error)
+                             : ServiceCallOf(message.member(), message.signature(),
+                                             message.arguments(), call, error);
+    if (!read) {
         Refuse(message, cli::InvalidArgsError, error);
         return true;
     }
@@ -137,6 +144,10 @@ void Service::Start(const QDBusMessage& message, const ServiceCall& call, int cl
             errors->remove(0, newline + 1);
             const std::optional<ProgressStep> step = ProgressStepOf(line);
             if (!step) {
+                if (const auto view = client::ViewSignalOf(line, caller)) {
+                    Send(bus_, *view);
+                    continue;
+                }
                 qWarning("%s", line.substr(0, line.size() - 1).c_str());
                 continue;
             }

@@ -15,6 +15,7 @@
 #include "ServiceNames.h"
 #include "Settings.h"
 #include "Texts.h"
+#include "WindowWork.h"
 #include "Work.h"
 
 namespace {
@@ -26,9 +27,11 @@ int Work(int argc, char** argv) {
     razidoziv::LoadSettings();
     const char* said = std::getenv(razidoziv::service::CallerVariable);
     const char* user = std::getenv(razidoziv::service::CallerUserVariable);
-    const int status =
-        razidoziv::service::RunWork(std::vector<std::string>(argv + 2, argv + argc),
-                                    {user != nullptr ? user : "", said != nullptr ? said : ""});
+    const razidoziv::ClearCaller caller{user != nullptr ? user : "", said != nullptr ? said : ""};
+    const std::vector<std::string> arguments(argv + 2, argv + argc);
+    const int status = razidoziv::service::IsWindowWork(arguments)
+                           ? razidoziv::service::RunWindowWork(arguments, caller)
+                           : razidoziv::service::RunWork(arguments, caller);
     std::fflush(stdout);
     razidoziv::ReleaseTextTable();
     return status;

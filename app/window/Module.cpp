@@ -13,6 +13,7 @@
 #include "Look.h"
 #include "ScanPorts.h"
 #include "SerialPort.h"
+#include "ServiceRoute.h"
 #include "Settings.h"
 #include "Texts.h"
 #include "Tone.h"
@@ -127,15 +128,19 @@ void TfrmModule::RunProcedure(const std::function<void(ModuleView&)>& procedure)
 void TfrmModule::btnScanClick() {
     RunProcedure([this](ModuleView& view) {
         scanned_ = {};  // forgotten as the scan starts, as its panels are
-        scanned_ = ScanModule(view, {ScanSettings, LanguageIndex, &CommPort});
+        scanned_ = ProceduresThroughService(direct_)
+                       ? ScanThroughService(view, ScanSettings, LanguageIndex)
+                       : ScanModule(view, {ScanSettings, LanguageIndex, &CommPort});
         if (RememberFoundPlace(scanned_.finding, ScanSettings)) SaveScanSettings();
     });
 }
 
 void TfrmModule::btnClearClick() {
     RunProcedure([this](ModuleView& view) {
-        lastClear_ =
-            ClearCustomerRegister(view, {scanned_, LanguageIndex, ProgramFace::Window, &CommPort});
+        lastClear_ = ProceduresThroughService(direct_)
+                         ? ClearThroughService(view, scanned_, LanguageIndex)
+                         : ClearCustomerRegister(
+                               view, {scanned_, LanguageIndex, ProgramFace::Window, &CommPort});
     });
 }
 

@@ -58,6 +58,9 @@ class TfrmModule : public QWidget, public ModuleView {
     const ModuleScan& Scanned() const { return scanned_; }
     // How the last Clear ended (its panels tell the operator); NoModule before any.
     WindowClearOutcome LastClear() const { return lastClear_; }
+    // Whether the scan and the clear open the ports in the window even where razidozivd owns
+    // them (razidoziv --direct); else they go through the service wherever it is on the bus.
+    void SetDirect(bool direct) { direct_ = direct; }
 
     // ModuleView.
     void SetCaption(Panel panel, const std::string& text) override;
@@ -83,6 +86,7 @@ class TfrmModule : public QWidget, public ModuleView {
     bool exitPressed_ = false;
     bool procedureRunning_ = false;
     bool hourglass_ = false;
+    bool direct_ = false;
     QPointer<QWidget> focusBeforeDisable_;
     ModuleScan scanned_;
     WindowClearOutcome lastClear_ = WindowClearOutcome::NoModule;
