@@ -45,12 +45,12 @@ bool RestsOnTheRecordAlone(CertificateWitness witness) {
 
 JournalWitnesses::JournalWitnesses(const std::vector<JournalClearEntry>& journal) {
     for (const JournalClearEntry& entry : journal) {
-        const std::string* event = FieldOf(entry, ColumnSpec(ColumnEvent).field);
+        const std::string* event = FieldOf(entry, ColumnRow(ColumnEvent).field);
         if (event == nullptr) continue;
-        const std::string* id = FieldOf(entry, ColumnSpec(ColumnClear).field);
+        const std::string* id = FieldOf(entry, ColumnRow(ColumnClear).field);
         if (id != nullptr && !id->empty()) byLine_[KeyById(*id, *event)].push_back(&entry);
-        const std::string* time = FieldOf(entry, ColumnSpec(ColumnTime).field);
-        const std::string* machine = FieldOf(entry, ColumnSpec(ColumnMachine).field);
+        const std::string* time = FieldOf(entry, ColumnRow(ColumnTime).field);
+        const std::string* machine = FieldOf(entry, ColumnRow(ColumnMachine).field);
         if (time != nullptr && machine != nullptr)
             byLine_[KeyByTime(*time, *machine, *event)].push_back(&entry);
     }

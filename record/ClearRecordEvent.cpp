@@ -43,10 +43,10 @@ ClearEvent ClearRecordEvent(const ClearRecordEntry& entry) {
     event.program = ProgramOf(entry.face);
     event.message = Message(event.kind, serial, entry);
     for (const RecordColumn column : JournalFieldOrder) {
-        const RecordColumnSpec& spec = ColumnSpec(column);
-        event.fields.push_back({spec.field, spec.text(entry)});
-        if (spec.hexField != nullptr)
-            event.fields.push_back({spec.hexField, ClearRecordHex(*spec.bytes(entry))});
+        const RecordColumnRow& row = ColumnRow(column);
+        event.fields.push_back({row.field, row.text(entry)});
+        if (row.hexField != nullptr)
+            event.fields.push_back({row.hexField, ClearRecordHex(*row.bytes(entry))});
     }
     event.fields.push_back({RecordPathField, entry.record});
     if (!entry.caller.empty()) event.fields.push_back({CallerField, entry.caller.said});

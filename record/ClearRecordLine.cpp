@@ -177,7 +177,7 @@ std::string ClearRecordLine(const ClearRecordEntry& entry) {
     std::string line;
     for (int column = 0; column < RecordColumns; ++column) {
         if (column > 0) line += ',';
-        line += Field(ColumnSpec(column).text(entry));
+        line += Field(ColumnRow(column).text(entry));
     }
     return line + LineEnd;
 }

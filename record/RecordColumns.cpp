@@ -18,7 +18,7 @@ std::string ModuleText(const std::string& bytes, const ClearRecordEntry& entry) 
 }
 
 // In the order of RecordColumn.
-constexpr RecordColumnSpec Columns[] = {
+constexpr RecordColumnRow Columns[] = {
     {ColumnTime, "time", "RAZIDOZIV_TIME", nullptr, "time", ColumnShape::Text,
      [](const ClearRecordEntry& e) { return e.time; }, nullptr},
     {ColumnUser, "user", "RAZIDOZIV_USER", nullptr, "user", ColumnShape::Text,
@@ -91,7 +91,7 @@ constexpr std::array<RecordColumn, RecordColumns - 1> JournalFieldOrder = {
     ColumnAdapterLink, ColumnAdapterUsb,  ColumnAdapterProduct, ColumnAdapterSerial,
 };
 
-const RecordColumnSpec& ColumnSpec(int column) {
+const RecordColumnRow& ColumnRow(int column) {
     return Columns[column];
 }
 

@@ -47,7 +47,7 @@ enum class ColumnShape {
 
 // One column, under each of its names. A line of the record, its entry in the system's log,
 // verification's comparison of the two and the JSON of record all come from these.
-struct RecordColumnSpec {
+struct RecordColumnRow {
     RecordColumn column;
     const char* header;    // in the record's header line
     const char* field;     // the field of the system's log that keeps it, as the record shows it
@@ -61,7 +61,7 @@ struct RecordColumnSpec {
     const std::string* (*bytes)(const ClearRecordEntry& entry);
 };
 
-const RecordColumnSpec& ColumnSpec(int column);
+const RecordColumnRow& ColumnRow(int column);
 
 // Each column's name in the record's header line.
 extern const std::array<const char*, RecordColumns> RecordColumnNames;

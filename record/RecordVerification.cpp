@@ -19,7 +19,7 @@ namespace {
 
 // Each column's field in the programs' entries.
 const char* FieldOfColumn(int column) {
-    return ColumnSpec(column).field;
+    return ColumnRow(column).field;
 }
 
 // What /proc shows, and so journald records, for a program whose file was replaced while it

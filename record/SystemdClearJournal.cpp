@@ -176,7 +176,7 @@ class Handle {
         const bool byClear = !selection_.clears.empty();
         const bool byTime = !selection_.times.empty();
         if ((byClear || !byTime) &&
-            !AddTerm(selection_.clears, ColumnSpec(ColumnClear).field, error))
+            !AddTerm(selection_.clears, ColumnRow(ColumnClear).field, error))
             return false;
         if (byClear && byTime) {
             const int added = sd_.addDisjunction(journal_);
@@ -185,7 +185,7 @@ class Handle {
                 return false;
             }
         }
-        if (byTime && !AddTerm(selection_.times, ColumnSpec(ColumnTime).field, error)) return false;
+        if (byTime && !AddTerm(selection_.times, ColumnRow(ColumnTime).field, error)) return false;
         sd_.setDataThreshold(journal_, 0);  // every field whole
         return true;
     }
@@ -202,7 +202,7 @@ class Handle {
             if (!AddMatch(sd_, journal_, "MESSAGE_ID", id, error)) return false;
         }
         if (!selection_.serial.empty() &&
-            !AddMatch(sd_, journal_, ColumnSpec(ColumnSerial).field, selection_.serial, error)) {
+            !AddMatch(sd_, journal_, ColumnRow(ColumnSerial).field, selection_.serial, error)) {
             return false;
         }
         for (const std::string& value : values) {

@@ -65,15 +65,15 @@ bool Selected(const JournalClearEntry& entry, const JournalSelection& selection)
         const auto found = entry.fields.find(name);
         return found == entry.fields.end() ? std::string() : found->second;
     };
-    if (!selection.serial.empty() && field(ColumnSpec(ColumnSerial).field) != selection.serial)
+    if (!selection.serial.empty() && field(ColumnRow(ColumnSerial).field) != selection.serial)
         return false;
     const auto among = [](const std::vector<std::string>& values, const std::string& value) {
         return std::find(values.begin(), values.end(), value) != values.end();
     };
     // Of the clears or of the times, when either is named.
     if ((!selection.clears.empty() || !selection.times.empty()) &&
-        !among(selection.clears, field(ColumnSpec(ColumnClear).field)) &&
-        !among(selection.times, field(ColumnSpec(ColumnTime).field))) {
+        !among(selection.clears, field(ColumnRow(ColumnClear).field)) &&
+        !among(selection.times, field(ColumnRow(ColumnTime).field))) {
         return false;
     }
     return !selection.sinceUs || entry.realtimeUs >= *selection.sinceUs;

@@ -22,7 +22,7 @@ QString Utf8(std::string_view text) {
 
 // The key of a column of the record, as every JSON names it.
 QString Key(int column) {
-    return QString::fromLatin1(ColumnSpec(column).jsonKey);
+    return QString::fromLatin1(ColumnRow(column).jsonKey);
 }
 
 QJsonValue TextOrNull(const std::string* text) {

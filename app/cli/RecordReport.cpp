@@ -248,10 +248,10 @@ void AppendJsonValue(std::string& out, const RecordEvent& line, int column) {
         } else {
             AppendJsonString(out, word);
         }
-    } else if (ColumnSpec(column).shape == ColumnShape::Prose && value.empty()) {
+    } else if (ColumnRow(column).shape == ColumnShape::Prose && value.empty()) {
         out += "null";
     } else {
-        const bool hex = ColumnSpec(column).shape == ColumnShape::Hex;
+        const bool hex = ColumnRow(column).shape == ColumnShape::Hex;
         AppendJsonString(out, hex ? JsonHex(value) : std::string(value));
     }
 }
@@ -279,7 +279,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
     AppendJsonString(out, WordOf(WordKind::Outcome, OutcomeName(OutcomeOf(clear, lines))));
     for (const int column : {ColumnCheck, ColumnReason, ColumnDetail}) {
         out += ',';
-        AppendJsonKey(out, ColumnSpec(column).jsonKey);
+        AppendJsonKey(out, ColumnRow(column).jsonKey);
         AppendJsonColumn(out, outcome, column);
     }
     out += ",\"started\":";
@@ -294,7 +294,7 @@ void AppendClearJson(std::string& out, const RecordClear& clear,
             continue;
         }
         out += ',';
-        AppendJsonKey(out, ColumnSpec(column).jsonKey);
+        AppendJsonKey(out, ColumnRow(column).jsonKey);
         AppendJsonValue(out, first, column);
     }
     out += ',';
@@ -423,7 +423,7 @@ void PrintJsonLinesBatch(const std::vector<RecordEvent>& lines,
         const RecordEvent& line = lines[shown[i]];
         out += i == 0 && first ? "\n{" : ",\n{";
         for (int column = 0; column < RecordColumns; ++column) {
-            AppendJsonKey(out, ColumnSpec(column).jsonKey);
+            AppendJsonKey(out, ColumnRow(column).jsonKey);
             AppendJsonValue(out, line, column);
             out += ',';
         }

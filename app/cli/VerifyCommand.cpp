@@ -32,10 +32,10 @@ bool Kept(const JournalClearEntry& entry, const RecordFilter& filter) {
         const auto found = entry.fields.find(name);
         return found == entry.fields.end() ? std::string() : found->second;
     };
-    if (!filter.serial.empty() && field(ColumnSpec(ColumnSerial).field) != filter.serial)
+    if (!filter.serial.empty() && field(ColumnRow(ColumnSerial).field) != filter.serial)
         return false;
     if (!filter.sinceMs && !filter.untilMs) return true;
-    const std::optional<std::int64_t> time = IsoTimeMs(field(ColumnSpec(ColumnTime).field));
+    const std::optional<std::int64_t> time = IsoTimeMs(field(ColumnRow(ColumnTime).field));
     return !time || ((!filter.sinceMs || *time >= *filter.sinceMs) &&
                      (!filter.untilMs || *time < *filter.untilMs));
 }

@@ -109,9 +109,9 @@ std::string Known(const std::string& value) {
 
 // What the entry says of itself: its time, event and module.
 std::string EntrySummary(const JournalClearEntry& entry) {
-    return OneLine(FieldOf(entry, ColumnSpec(ColumnTime).field)) + "  " +
-           OneLine(FieldOf(entry, ColumnSpec(ColumnEvent).field)) + "  " +
-           OneLine(FieldOf(entry, ColumnSpec(ColumnSerial).field));
+    return OneLine(FieldOf(entry, ColumnRow(ColumnTime).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnRow(ColumnEvent).field)) + "  " +
+           OneLine(FieldOf(entry, ColumnRow(ColumnSerial).field));
 }
 
 std::string LineSummary(const RecordEvent& line) {
@@ -194,7 +194,7 @@ void AppendFinding(std::string& out, const VerificationFinding& finding, const V
         out += words.programUnknown;
     } else if (finding.sender.refusal == SenderVerdict::NotTheUser) {
         out += Replaced(Replaced(words.notTheUser, "{USER}",
-                                 Known(FieldOf(entry, ColumnSpec(ColumnUser).field))),
+                                 Known(FieldOf(entry, ColumnRow(ColumnUser).field))),
                         "{UID}", Known(entry.uid));
     } else if (finding.sender.refusal == SenderVerdict::NotTheService) {
         out += Replaced(Replaced(Replaced(words.notTheService, "{SERVICE}", ServiceProgram),
@@ -228,10 +228,10 @@ QJsonObject EntryJson(const JournalClearEntry& entry) {
     object[QStringLiteral("comm")] = QString::fromStdString(entry.comm);
     object[QStringLiteral("exe")] = QString::fromStdString(entry.exe);
     object[QStringLiteral("time")] =
-        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnTime).field));
-    object[QStringLiteral("event")] = EventWord(FieldOf(entry, ColumnSpec(ColumnEvent).field));
+        QString::fromStdString(FieldOf(entry, ColumnRow(ColumnTime).field));
+    object[QStringLiteral("event")] = EventWord(FieldOf(entry, ColumnRow(ColumnEvent).field));
     object[QStringLiteral("serial")] =
-        QString::fromStdString(FieldOf(entry, ColumnSpec(ColumnSerial).field));
+        QString::fromStdString(FieldOf(entry, ColumnRow(ColumnSerial).field));
     return object;
 }
 

@@ -129,7 +129,7 @@ TEST_P(RecordColumnTest, HeaderLineEntryAndJsonAgree) {
     const std::map<std::string, std::string> fields = FieldsOf(ClearRecordEvent(entry));
     ASSERT_EQ(fields.count(c.field), 1u);
     EXPECT_EQ(fields.at(c.field), c.value);
-    EXPECT_STREQ(ColumnSpec(c.column).field, c.field);
+    EXPECT_STREQ(ColumnRow(c.column).field, c.field);
 
     // Verification takes the column from the entry as the record writes it.
     JournalClearEntry journal;
@@ -141,7 +141,7 @@ TEST_P(RecordColumnTest, HeaderLineEntryAndJsonAgree) {
     journal.fields[c.field] += "x";
     EXPECT_EQ(DifferingColumns(line, journal), std::vector<int>{c.column});
 
-    EXPECT_STREQ(ColumnSpec(c.column).jsonKey, c.jsonKey);
+    EXPECT_STREQ(ColumnRow(c.column).jsonKey, c.jsonKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, RecordColumnTest, ::testing::ValuesIn(ColumnCases),
